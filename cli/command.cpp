@@ -1,0 +1,29 @@
+#include "command.h"
+
+namespace vajh::cli {
+
+QList<Command *> &Command::all()
+{
+    static QList<Command *> commands;
+    return commands;
+}
+
+Command *Command::find(const QString &name)
+{
+    for (Command *command : all())
+        if (command->name() == name)
+            return command;
+    return nullptr;
+}
+
+QString takeOption(QStringList &args, const QString &name, const QString &fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size())
+        return fallback;
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+} // namespace vajh::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace vajh::cli {
+
+// One verb of vajh-tool. A verb file defines a subclass and registers it with VAJH_COMMAND.
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual QString name() const = 0;
+    virtual QString usage() const = 0; // one line: arguments and what the verb does
+    // Verbs that draw windows need a QApplication; the rest run on a QCoreApplication.
+    virtual bool needsGui() const { return false; }
+    // args: the arguments after the verb. Returns the process exit code.
+    virtual int run(const QStringList &args, QTextStream &out, QTextStream &err) = 0;
+
+    static QList<Command *> &all();
+    static Command *find(const QString &name);
+};
+
+struct CommandRegistrar
+{
+    explicit CommandRegistrar(Command *command) { Command::all().append(command); }
+};
+
+// Value of "--name VALUE" in args (removed from args), or `fallback`.
+QString takeOption(QStringList &args, const QString &name, const QString &fallback = {});
+
+} // namespace vajh::cli
+
+#define VAJH_COMMAND(Class) static ::vajh::cli::CommandRegistrar registrar_##Class(new Class)

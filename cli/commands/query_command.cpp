@@ -1,0 +1,45 @@
+// query: prints a table through the dataset engine, with its filter and sort.
+#include "command.h"
+
+#include "data/dataset.h"
+
+namespace vajh::cli {
+namespace {
+
+class QueryCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("query"); }
+    QString usage() const override { return QStringLiteral("TABLE [--filter EXPR] [--sort COLS] - print rows, tab-separated"); }
+    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
+    {
+        QStringList args = arguments;
+        const QString filter = takeOption(args, QStringLiteral("--filter"));
+        const QString sort = takeOption(args, QStringLiteral("--sort"));
+        if (args.size() != 1) {
+            err << "query needs one table name\n";
+            return 2;
+        }
+        Dataset dataset;
+        dataset.setTable(args.first());
+        dataset.open();
+        dataset.setFilter(filter);
+        dataset.setSort(sort);
+
+        QStringList names;
+        for (const Field &field : dataset.fields())
+            names.append(field.name);
+        out << names.join(QLatin1Char('\t')) << "\n";
+        for (dataset.first(); !dataset.eof(); dataset.next()) {
+            QStringList values;
+            for (const Field &field : dataset.fields())
+                values.append(dataset.text(field.name));
+            out << values.join(QLatin1Char('\t')) << "\n";
+        }
+        return 0;
+    }
+};
+VAJH_COMMAND(QueryCommand);
+
+} // namespace
+} // namespace vajh::cli

@@ -1,0 +1,97 @@
+#include "data/connection.h"
+
+#include "data/data_error.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vajh {
+namespace {
+
+const char *const kConnectionName = "vajh-store";
+
+QString &configuredPath()
+{
+    static QString path = QString::fromLatin1(Connection::kDefaultStore);
+    return path;
+}
+
+void pragma(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw DataError(QStringLiteral("The store '%1' cannot be used: %2")
+                            .arg(db.databaseName(), query.lastError().text()));
+}
+
+} // namespace
+
+void Connection::setStorePath(const QString &path)
+{
+    configuredPath() = path;
+}
+
+QString Connection::storePath()
+{
+    return configuredPath();
+}
+
+bool Connection::isOpen()
+{
+    return QSqlDatabase::contains(QLatin1String(kConnectionName))
+        && QSqlDatabase::database(QLatin1String(kConnectionName), false).isOpen();
+}
+
+QSqlDatabase Connection::database()
+{
+    if (isOpen())
+        return QSqlDatabase::database(QLatin1String(kConnectionName), false);
+
+    const QFileInfo file(storePath());
+    if (!file.exists())
+        throw DataError(QStringLiteral("Could not find file '%1'.").arg(file.absoluteFilePath()));
+
+    QSqlDatabase db = QSqlDatabase::contains(QLatin1String(kConnectionName))
+        ? QSqlDatabase::database(QLatin1String(kConnectionName), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    db.setDatabaseName(file.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open())
+        throw DataError(QStringLiteral("The store '%1' cannot be opened: %2")
+                            .arg(file.absoluteFilePath(), db.lastError().text()));
+    try {
+        // A posted row must survive a crash or a power cut.
+        pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    return db;
+}
+
+void Connection::reset()
+{
+    if (!QSqlDatabase::contains(QLatin1String(kConnectionName)))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
+}
+
+void Connection::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database());
+    if (!query.prepare(sql))
+        throw DataError(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DataError(query.lastError().text());
+}
+
+} // namespace vajh

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vajh {
+
+// The one shared connection to the store. It opens on first use (the first opening of a dataset)
+// and stays open for the run.
+class Connection
+{
+public:
+    static constexpr const char *kDefaultStore = "kelbor.db";
+
+    // Which store file the connection opens; relative paths are taken from the working folder.
+    static void setStorePath(const QString &path);
+    static QString storePath();
+
+    // The open connection; opens it on the first call. Throws DataError when the store is missing,
+    // locked or unreadable.
+    static QSqlDatabase database();
+    static bool isOpen();
+
+    // Closes the connection so the next use opens the (possibly other) store afresh. Only tests and
+    // the command-line tool switch stores within one process.
+    static void reset();
+
+    // Runs one statement with bound values; throws DataError with the engine's message on failure.
+    static void exec(const QString &sql, const QVariantList &values = {});
+};
+
+} // namespace vajh

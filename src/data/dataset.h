@@ -1,0 +1,132 @@
+#pragma once
+
+#include "data/field.h"
+#include "data/filter_expression.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace vajh {
+
+// A client-side static snapshot of one table or one fixed query of the shared connection.
+// open() fetches every row; filter and sort work on the snapshot in memory; writes go to the store
+// one row at a time when a row is posted (explicitly, or when the cursor leaves an edited row).
+// Every failure throws DataError and leaves the dataset as it was (a row that failed to post stays
+// in edit).
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    // How a changed or deleted row is found again: by key alone (last write wins), or by key and
+    // the values its changed columns held when read (a row changed elsewhere fails to post).
+    enum class UpdateCriteria { KeyOnly, KeyAndChangedColumns };
+
+    explicit Dataset(QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // A table, with the columns a window reads (empty: every column). A declared column missing
+    // from the table fails opening with "Field '<name>' not found".
+    void setTable(const QString &table, const QStringList &columns = {});
+    // A read-only query; `baseTable` names the table its columns come from, for their types.
+    void setQuery(const QString &sql, const QString &baseTable);
+    QString tableName() const { return m_table; }
+    void setUpdateCriteria(UpdateCriteria criteria) { m_criteria = criteria; }
+    UpdateCriteria updateCriteria() const { return m_criteria; }
+
+    void open();
+    void close(); // drops an unposted edit
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // Navigation over the rows that pass the filter, in sort order. Leaving an edited row posts it.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    int recordCount() const;
+    int recNo() const; // 1-based; 0 when there is no current row
+    void setRecNo(int recNo);
+    // Moves to the first row (of those shown) whose field equals value; false (and no move) if none.
+    bool locate(const QString &field, const QVariant &value);
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    // Writes the pending row, then re-reads the values of the rows of the snapshot.
+    void refresh();
+    bool isModified() const { return m_modified; }
+
+    // A malformed filter throws and keeps the previous one. Moves to the first row.
+    void setFilter(const QString &text);
+    QString filter() const { return m_filterText; }
+    // Column names separated by ";", ascending. Empty: table order.
+    void setSort(const QString &columns);
+    QString sort() const { return m_sortText; }
+
+    const FieldList &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const; // -1 when missing; names ignore case
+    const Field &field(const QString &name) const; // throws "Field '%s' not found"
+
+    // Values of the current row.
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const; // amounts and integers as plain digits, null as ""
+    void setValue(const QString &field, const QVariant &value); // needs Edit or Insert
+    bool isNull(const QString &field) const { return value(field).isNull(); }
+
+    // Rows as shown (filter and sort applied), for models and reports.
+    int rowCount() const { return recordCount(); }
+    QVariant valueAt(int row, int column) const;
+    int currentRow() const { return m_current; } // 0-based, -1 when none
+
+Q_SIGNALS:
+    void rowsReset();              // the shown rows changed (open, close, filter, sort, append...)
+    void rowChanged(int row);      // a value of a shown row changed
+    void currentRowChanged(int row);
+    void stateChanged();
+
+private:
+    struct Row;
+    void requireOpen() const;
+    void requireEditing() const;
+    void checkBrowseMode(); // posts a changed row, drops an unchanged edit
+    void rebuildView(qint64 keepId);
+    void moveTo(int row);
+    void fetch();
+    void insertRow(Row &row);
+    void updateRow(Row &row);
+    qint64 currentId() const;
+    Row &currentRowData();
+    const Row &currentRowData() const;
+
+    QString m_table;
+    QString m_sql;
+    QStringList m_declared;
+    bool m_readOnly = false;
+    UpdateCriteria m_criteria = UpdateCriteria::KeyAndChangedColumns;
+
+    FieldList m_fields;
+    int m_idColumn = -1;
+    QVector<Row *> m_rows; // snapshot in table order
+    QVector<int> m_view;   // indices into m_rows: filtered, sorted
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    State m_state = State::Inactive;
+    bool m_modified = false;
+    QVector<QVariant> m_before; // values of the current row when editing began
+
+    QString m_filterText;
+    FilterExpression m_filter;
+    QString m_sortText;
+    QVector<int> m_sortColumns;
+};
+
+} // namespace vajh

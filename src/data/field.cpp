@@ -1,0 +1,81 @@
+#include "data/field.h"
+
+#include "data/data_error.h"
+
+#include <QRegularExpression>
+
+namespace vajh {
+namespace {
+
+QString notValidInteger(const QString &text, const Field &field)
+{
+    return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field.name);
+}
+
+QVariant toInteger(const Field &field, const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return value;
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt) {
+        const qlonglong number = value.toLongLong();
+        if (number < INT_MIN || number > INT_MAX)
+            throw DataError(notValidInteger(value.toString(), field));
+        return int(number);
+    }
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok)
+        throw DataError(notValidInteger(value.toString(), field));
+    return number;
+}
+
+QVariant toAmount(const Field &field, const QVariant &value)
+{
+    qlonglong number = 0;
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+        number = value.toLongLong();
+    } else {
+        // What a decimal(18,0) field takes: an optional sign, up to 18 digits, and a zero fraction.
+        static const QRegularExpression form(QStringLiteral("^([+-]?)0*(\\d{1,18})(\\.0*)?$"));
+        const QString text = value.toString().trimmed();
+        const QRegularExpressionMatch match = form.match(text);
+        if (!match.hasMatch())
+            throw DataError(QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)")
+                                .arg(value.toString(), field.name));
+        number = match.captured(2).toLongLong();
+        if (match.captured(1) == QLatin1String("-"))
+            number = -number;
+    }
+    if (number > kMaxAmount || number < -kMaxAmount)
+        throw DataError(QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)")
+                            .arg(value.toString(), field.name));
+    return number;
+}
+
+} // namespace
+
+QVariant coerceFieldValue(const Field &field, const QVariant &value)
+{
+    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    if (value.isNull() || !value.isValid() || (field.isNumeric() && emptyText))
+        return QVariant();
+    switch (field.type) {
+    case FieldType::AutoNumber:
+        throw DataError(QStringLiteral("Field '%1' cannot be modified").arg(field.name));
+    case FieldType::Integer:
+        return toInteger(field, value);
+    case FieldType::Amount:
+        return toAmount(field, value);
+    case FieldType::Text: {
+        const QString text = value.toString();
+        if (field.size > 0 && text.size() > field.size)
+            throw DataError(QStringLiteral("The text for field '%1' is too long: %2 characters, at most %3")
+                                .arg(field.name).arg(text.size()).arg(field.size));
+        return text;
+    }
+    }
+    return value;
+}
+
+} // namespace vajh

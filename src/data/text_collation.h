@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace vajh {
+
+// Persian ordering of texts (پ after ب, چ after ج, ژ after ز, گ after ک), case ignored; digits
+// compare as characters, so "10" < "100" < "9".
+int compareText(const QString &a, const QString &b);
+
+} // namespace vajh

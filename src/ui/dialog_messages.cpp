@@ -1,0 +1,62 @@
+#include "ui/dialog_messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace vajh {
+namespace {
+
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
+} // namespace
+
+void DialogMessages::info(const QString &text)
+{
+    show(m_parent, QMessageBox::Information, text);
+}
+
+void DialogMessages::warning(const QString &text)
+{
+    show(m_parent, QMessageBox::Warning, text);
+}
+
+void DialogMessages::error(const QString &text)
+{
+    show(m_parent, QMessageBox::Critical, text);
+}
+
+bool DialogMessages::question(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool DialogMessages::inputText(const QString &caption, const QString &prompt, QString &value, bool masked)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+QString DialogMessages::chooseFolder(const QString &caption)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption);
+}
+
+} // namespace vajh

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/messages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vajh {
+
+// The real message boxes, input boxes and folder chooser, right to left.
+class DialogMessages : public Messages
+{
+public:
+    explicit DialogMessages(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void info(const QString &text) override;
+    void warning(const QString &text) override;
+    void error(const QString &text) override;
+    bool question(const QString &text) override;
+    bool inputText(const QString &caption, const QString &prompt, QString &value, bool masked) override;
+    QString chooseFolder(const QString &caption) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace vajh
