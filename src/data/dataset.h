@@ -98,6 +98,7 @@ private:
     void requireEditing() const;
     void checkBrowseMode(); // posts a changed row, drops an unchanged edit
     void rebuildView(qint64 keepId);
+    QVector<int> sortColumnsOf(const QString &columns) const; // throws for an unknown column
     void moveTo(int row);
     void fetch();
     void insertRow(Row &row);

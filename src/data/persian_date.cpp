@@ -46,7 +46,7 @@ JalaliDate fromGregorian(const QDate &date)
 {
     Calendar calendar = persianCalendar();
     UErrorCode status = U_ZERO_ERROR;
-    const double millis = double(QDateTime(date, QTime(12, 0), QTimeZone::UTC).toMSecsSinceEpoch());
+    const double millis = double(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
     ucal_setMillis(calendar.get(), millis, &status);
     JalaliDate result;
     result.year = ucal_get(calendar.get(), UCAL_EXTENDED_YEAR, &status);
@@ -67,7 +67,7 @@ QDate toGregorian(const JalaliDate &date)
     const UDate millis = ucal_getMillis(calendar.get(), &status);
     if (U_FAILURE(status))
         return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(millis), QTimeZone::UTC).date();
+    return QDateTime::fromMSecsSinceEpoch(qint64(millis), Qt::UTC).date();
 }
 
 QString monthName(int month)

@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <openssl/crypto.h>
