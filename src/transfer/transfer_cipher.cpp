@@ -1,0 +1,263 @@
+#include "transfer/transfer_cipher.h"
+
+#include "data/messages.h"
+#include "transfer/transfer_random.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace vajh {
+
+const QString kTransferEncryptedText = QStringLiteral("فايل با موفقيت ايجاد و رمز گذاری شد");
+const QString kTransferFailedText = QStringLiteral("An error occurred while processing the file");
+
+namespace {
+
+// Mixed into every key; the treasury's reader uses the same text, so it is part of the format.
+constexpr char16_t kKeyText[] = u"QUILMOTE";
+
+void cleanse(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+void xorBlock(quint8 *target, const quint8 *with)
+{
+    for (int i = 0; i < kBlowfishBlockSize; ++i)
+        target[i] ^= with[i];
+}
+
+void readExactly(QIODevice &device, char *data, qsizetype size)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const qint64 got = device.read(data + done, size - done);
+        if (got <= 0)
+            throw TransferError {device.errorString().isEmpty() || got == 0
+                                     ? QStringLiteral("the file ended early")
+                                     : device.errorString()};
+        done += got;
+    }
+}
+
+void writeAll(QIODevice &device, const char *data, qsizetype size)
+{
+    if (device.write(data, size) != size)
+        throw TransferError {device.errorString()};
+}
+
+// Runs `data` through the mode in chunks of one buffer, the way both directions stream a file.
+template<typename Step>
+void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
+{
+    QByteArray buffer(kTransferChunkSize, Qt::Uninitialized);
+    qint64 left = size;
+    while (left > 0) {
+        const qsizetype chunk = qsizetype(qMin<qint64>(left, kTransferChunkSize));
+        readExactly(in, buffer.data(), chunk);
+        step(buffer.data(), chunk);
+        writeAll(out, buffer.constData(), chunk);
+        left -= chunk;
+    }
+    OPENSSL_cleanse(buffer.data(), size_t(buffer.size()));
+}
+
+} // namespace
+
+QByteArray sha512(QByteArrayView data)
+{
+    QByteArray digest(SHA512_DIGEST_LENGTH, Qt::Uninitialized);
+    SHA512(reinterpret_cast<const unsigned char *>(data.data()), size_t(data.size()),
+           reinterpret_cast<unsigned char *>(digest.data()));
+    return digest;
+}
+
+BlowfishBlock::BlowfishBlock()
+{
+    std::memset(&m_key, 0, sizeof m_key);
+}
+
+BlowfishBlock::~BlowfishBlock()
+{
+    wipe();
+}
+
+void BlowfishBlock::setKey(QByteArrayView key)
+{
+    Q_ASSERT(key.size() >= 1 && key.size() <= kTransferKeySize);
+    wipe();
+    BF_set_key(&m_key, int(key.size()), reinterpret_cast<const unsigned char *>(key.data()));
+}
+
+void BlowfishBlock::encrypt(quint8 *block) const
+{
+    BF_ecb_encrypt(block, block, &m_key, BF_ENCRYPT);
+}
+
+void BlowfishBlock::decrypt(quint8 *block) const
+{
+    BF_ecb_encrypt(block, block, &m_key, BF_DECRYPT);
+}
+
+void BlowfishBlock::wipe()
+{
+    OPENSSL_cleanse(&m_key, sizeof m_key);
+}
+
+QByteArray transferKey(QByteArrayView salt)
+{
+    QByteArray message(salt.data(), salt.size());
+    for (const char16_t letter : std::u16string_view(kKeyText)) {
+        message.append(char(letter & 0xFF));
+        message.append(char(letter >> 8));
+    }
+    QByteArray digest = sha512(message);
+    cleanse(message);
+    QByteArray key = digest.left(kTransferKeySize);
+    cleanse(digest);
+    return key;
+}
+
+void TransferCbc::start(QByteArrayView key, QByteArrayView iv)
+{
+    Q_ASSERT(iv.size() == kBlowfishBlockSize);
+    m_cipher.setKey(key);
+    std::memcpy(m_chain.data(), iv.data(), kBlowfishBlockSize);
+    m_finished = false;
+}
+
+void TransferCbc::encrypt(char *data, qsizetype size)
+{
+    Q_ASSERT(!m_finished);
+    auto *bytes = reinterpret_cast<quint8 *>(data);
+    const qsizetype full = size - size % kBlowfishBlockSize;
+    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
+        xorBlock(bytes + at, m_chain.data());
+        m_cipher.encrypt(bytes + at);
+        std::memcpy(m_chain.data(), bytes + at, kBlowfishBlockSize);
+    }
+    tail(data + full, size - full);
+}
+
+void TransferCbc::decrypt(char *data, qsizetype size)
+{
+    Q_ASSERT(!m_finished);
+    auto *bytes = reinterpret_cast<quint8 *>(data);
+    const qsizetype full = size - size % kBlowfishBlockSize;
+    std::array<quint8, kBlowfishBlockSize> cipherBlock;
+    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
+        std::memcpy(cipherBlock.data(), bytes + at, kBlowfishBlockSize);
+        m_cipher.decrypt(bytes + at);
+        xorBlock(bytes + at, m_chain.data());
+        m_chain = cipherBlock;
+    }
+    tail(data + full, size - full);
+}
+
+// Both directions treat a short last block alike: XOR with the encryption of the chaining value.
+void TransferCbc::tail(char *data, qsizetype size)
+{
+    if (size == 0)
+        return;
+    std::array<quint8, kBlowfishBlockSize> pad = m_chain;
+    m_cipher.encrypt(pad.data());
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = char(quint8(data[i]) ^ pad[size_t(i)]);
+    OPENSSL_cleanse(pad.data(), pad.size());
+    m_finished = true;
+}
+
+void TransferCbc::wipe()
+{
+    m_cipher.wipe();
+    OPENSSL_cleanse(m_chain.data(), m_chain.size());
+}
+
+void encryptTransfer(QIODevice &plain, QIODevice &out, TransferRandom &random)
+{
+    quint8 salt[kTransferSaltSize];
+    random.fill(salt, kTransferSaltSize);
+    writeAll(out, reinterpret_cast<const char *>(salt), kTransferSaltSize);
+    QByteArray key = transferKey(QByteArrayView(salt, kTransferSaltSize));
+
+    quint8 iv[kTransferIvSize];
+    random.fill(iv, kTransferIvSize);
+    writeAll(out, reinterpret_cast<const char *>(iv), kTransferIvSize);
+
+    TransferCbc cbc;
+    cbc.start(key, QByteArrayView(iv, kTransferIvSize));
+    cleanse(key);
+    streamChunks(plain, out, plain.size() - plain.pos(), [&](char *data, qsizetype size) { cbc.encrypt(data, size); });
+    cbc.wipe();
+}
+
+void decryptTransfer(QIODevice &in, QIODevice &out)
+{
+    const qint64 size = in.size() - in.pos();
+    if (size < kTransferHeaderSize)
+        throw TransferError {QStringLiteral("not a transfer file: shorter than its salt and IV")};
+    char header[kTransferHeaderSize];
+    readExactly(in, header, kTransferHeaderSize);
+    QByteArray key = transferKey(QByteArrayView(header, kTransferSaltSize));
+
+    TransferCbc cbc;
+    cbc.start(key, QByteArrayView(header + kTransferSaltSize, kTransferIvSize));
+    cleanse(key);
+    streamChunks(in, out, size - kTransferHeaderSize, [&](char *data, qsizetype chunk) { cbc.decrypt(data, chunk); });
+    cbc.wipe();
+}
+
+bool encryptTransferFile(const QString &transferPath, Messages &messages, TransferRandom &random)
+{
+    try {
+        if (transferPath.size() < 2)
+            throw TransferError {QStringLiteral("no file name")};
+        QFile plain(transferPath.chopped(1));
+        if (!plain.open(QIODevice::ReadOnly))
+            throw TransferError {plain.errorString()};
+        QSaveFile transfer(transferPath);
+        if (!transfer.open(QIODevice::WriteOnly))
+            throw TransferError {transfer.errorString()};
+        encryptTransfer(plain, transfer, random);
+        if (!transfer.commit())
+            throw TransferError {transfer.errorString()};
+        plain.close();
+        // Whether the plain copy could be removed does not change the outcome.
+        plain.remove();
+    } catch (const TransferError &) {
+        messages.error(kTransferFailedText);
+        return false;
+    }
+    messages.info(kTransferEncryptedText);
+    return true;
+}
+
+bool decryptTransferFile(const QString &transferPath, const QString &plainPath, QString *error)
+{
+    try {
+        QFile transfer(transferPath);
+        if (!transfer.open(QIODevice::ReadOnly))
+            throw TransferError {transfer.errorString()};
+        QSaveFile plain(plainPath);
+        if (!plain.open(QIODevice::WriteOnly))
+            throw TransferError {plain.errorString()};
+        decryptTransfer(transfer, plain);
+        if (!plain.commit())
+            throw TransferError {plain.errorString()};
+    } catch (const TransferError &failure) {
+        if (error)
+            *error = failure.message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace vajh

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "transfer/transfer_random.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vajh {
+
+class Dataset;
+class Messages;
+
+// The request editor's header boxes, whose texts every line of a request file repeats.
+struct RequestFileHeader
+{
+    QString sourceCode;    // the hidden credit source code box
+    QString sourceTitle;   // the credit source box
+    QString requestNumber; // the request number box
+};
+
+// The accept step of the two export panels: the rows as plain text, then the transfer file.
+namespace TransferExport {
+
+// The plain text lines, the agency code first. The rows are walked from the first to the last
+// (the dataset is opened when closed and keeps its filter and sort); the first move posts a row
+// still being edited, and the last row is current afterwards. Data errors propagate as DataError.
+QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestFileHeader &header);
+QStringList absorptionLines(const QString &agencyCode, Dataset &projects);
+
+// Writes the plain text file (the transfer path without its last character, replaced when it
+// exists) and encrypts it into the transfer file. A plain file that cannot be written is reported
+// through `messages` and nothing is encrypted. True when the transfer file was made.
+bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Messages &messages,
+                     TransferRandom &random = TransferRandom::shared());
+
+// The whole accept step of the request and the absorption export.
+bool exportRequest(const QString &transferPath, const QString &agencyCode, Dataset &lines,
+                   const RequestFileHeader &header, Messages &messages,
+                   TransferRandom &random = TransferRandom::shared());
+bool exportAbsorption(const QString &transferPath, const QString &agencyCode, Dataset &projects,
+                      Messages &messages, TransferRandom &random = TransferRandom::shared());
+
+} // namespace TransferExport
+} // namespace vajh
