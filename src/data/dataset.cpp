@@ -121,7 +121,7 @@ void Dataset::open()
     m_filter = FilterExpression::compile(m_filterText, m_fields);
     m_sortColumns = sortColumnsOf(m_sortText);
     rebuildView(-1);
-    moveTo(m_view.isEmpty() ? -1 : 0);
+    m_bof = true;
     Q_EMIT stateChanged();
 }
 
@@ -597,6 +597,7 @@ void Dataset::setFilter(const QString &text)
     m_filter = std::move(compiled);
     m_filterText = text;
     rebuildView(-1);
+    m_bof = true;
 }
 
 void Dataset::setSort(const QString &columns)

@@ -1,4 +1,391 @@
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/dataset_model.h"
+#include "data/store_schema.h"
+#include "support/test_store.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class Testdataset : public QObject { Q_OBJECT private Q_SLOTS: void placeholder() {} };
-QTEST_GUILESS_MAIN(Testdataset)
+
+using namespace vajh;
+using vajh::test::TestStore;
+
+// The snapshot rules, writes, update criteria, field checks and ordering of Dataset.
+class TestDataset : public QObject
+{
+    Q_OBJECT
+
+    static QStringList column(Dataset &dataset, const QString &field)
+    {
+        QStringList values;
+        for (dataset.first(); !dataset.eof(); dataset.next())
+            values.append(dataset.text(field));
+        return values;
+    }
+
+    static void addProjects(TestStore &store, const QStringList &numbers)
+    {
+        for (const QString &number : numbers)
+            store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", number}, {"Cod_manb", 1}});
+    }
+
+private Q_SLOTS:
+    void opensWithDeclaredColumnsOnly()
+    {
+        TestStore store;
+        store.insert("list_manb", {{"Cod_manb", 3}, {"onvan_manb", "a"}});
+        Dataset sources;
+        sources.setTable("list_manb", {"Cod_manb", "onvan_manb"});
+        sources.open();
+        QCOMPARE(sources.fields().size(), 3); // the key comes along
+        QCOMPARE(sources.recordCount(), 1);
+        QCOMPARE(sources.value("cod_manb").toInt(), 3);
+        QVERIFY_THROWS_EXCEPTION(DataError, sources.value("tik"));
+
+        Dataset missing;
+        missing.setTable("list_manb", {"Cod_manb", "nothing"});
+        try {
+            missing.open();
+            QFAIL("opened with a missing column");
+        } catch (const DataError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Field 'nothing' not found"));
+        }
+        QVERIFY(!missing.isOpen());
+    }
+
+    void missingYearTableStopsAndCreatesNothing()
+    {
+        TestStore store(1396);
+        Dataset lines;
+        lines.setTable(StoreSchema::requestTableName(1397));
+        QVERIFY_THROWS_EXCEPTION(DataError, lines.open());
+        QVERIFY(!lines.isOpen());
+        QVERIFY(!StoreSchema::tableExists("darkhast_vajh_1397"));
+    }
+
+    void navigation()
+    {
+        TestStore store;
+        addProjects(store, {"a", "b", "c"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        QCOMPARE(projects.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(DataError, projects.next());
+        projects.open();
+        QVERIFY(projects.bof());
+        QCOMPARE(projects.recNo(), 1);
+        projects.next();
+        projects.next();
+        QVERIFY(!projects.eof());
+        QCOMPARE(projects.text("cod_tarh"), QStringLiteral("c"));
+        projects.next();
+        QVERIFY(projects.eof());
+        QCOMPARE(projects.recNo(), 3); // stays on the last row
+        projects.prior();
+        QCOMPARE(projects.text("cod_tarh"), QStringLiteral("b"));
+        QVERIFY(projects.locate("COD_TARH", "a"));
+        QCOMPARE(projects.recNo(), 1);
+        QVERIFY(!projects.locate("cod_tarh", "z"));
+        QCOMPARE(projects.recNo(), 1);
+
+        Dataset empty;
+        empty.setTable("list_manb");
+        empty.open();
+        QVERIFY(empty.bof() && empty.eof());
+        QVERIFY(empty.value("Cod_manb").isNull());
+        QVERIFY_THROWS_EXCEPTION(DataError, empty.remove());
+    }
+
+    void postsWhenLeavingAndDropsUnchangedEdits()
+    {
+        TestStore store;
+        addProjects(store, {"a", "b"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("پل"));
+        projects.next(); // leaving the row writes it
+        QCOMPARE(projects.state(), Dataset::State::Browse);
+        QCOMPARE(store.scalar("SELECT onvan_tarh FROM list_tarh WHERE cod_tarh='a'").toString(), QString::fromUtf8("پل"));
+
+        projects.edit();
+        projects.first(); // nothing typed: nothing written, edit dropped
+        QCOMPARE(projects.state(), Dataset::State::Browse);
+
+        projects.append();
+        QCOMPARE(projects.recordCount(), 3);
+        projects.first(); // an untouched new row is dropped
+        QCOMPARE(projects.recordCount(), 2);
+        QCOMPARE(store.count("list_tarh"), 2);
+
+        projects.append();
+        projects.setValue("cod_tarh", "c");
+        projects.setValue("jazb", "123456789012345678");
+        projects.post();
+        QVERIFY(projects.value("ID").toLongLong() > 0);
+        QCOMPARE(store.scalar("SELECT jazb FROM list_tarh WHERE cod_tarh='c'").toLongLong(), 123456789012345678LL);
+
+        projects.edit();
+        projects.setValue("cod_tarh", "d");
+        projects.cancel();
+        QCOMPARE(projects.text("cod_tarh"), QStringLiteral("c"));
+
+        projects.close(); // closing drops an edit that was not written
+        projects.open();
+        projects.last();
+        projects.edit();
+        projects.setValue("cod_tarh", "zz");
+        projects.close();
+        QCOMPARE(store.scalar("SELECT count(*) FROM list_tarh WHERE cod_tarh='zz'").toInt(), 0);
+    }
+
+    void removeDeletesOneRow()
+    {
+        TestStore store;
+        addProjects(store, {"a", "b", "c"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.next();
+        projects.remove();
+        QCOMPARE(projects.recordCount(), 2);
+        QCOMPARE(projects.text("cod_tarh"), QStringLiteral("c")); // the next row becomes current
+        QCOMPARE(store.count("list_tarh"), 2);
+        projects.append();
+        projects.remove(); // deleting a new row only cancels it
+        QCOMPARE(store.count("list_tarh"), 2);
+    }
+
+    void snapshotIsStaticUntilReopened()
+    {
+        TestStore store;
+        addProjects(store, {"a"});
+        Dataset first;
+        first.setTable("list_tarh");
+        first.open();
+        Dataset second;
+        second.setTable("list_tarh");
+        second.open();
+        second.append();
+        second.setValue("cod_tarh", "b");
+        second.post();
+        second.first();
+        second.edit();
+        second.setValue("onvan_tarh", "changed");
+        second.post();
+
+        QCOMPARE(first.recordCount(), 1);
+        QCOMPARE(first.text("onvan_tarh"), QString());
+        first.refresh(); // re-reads the rows it has, adds none
+        QCOMPARE(first.recordCount(), 1);
+        QCOMPARE(first.text("onvan_tarh"), QStringLiteral("changed"));
+        first.close();
+        first.open();
+        QCOMPARE(first.recordCount(), 2);
+    }
+
+    void refreshWritesPendingRowAndDropsRowsDeletedElsewhere()
+    {
+        TestStore store;
+        addProjects(store, {"a", "b"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        store.scalar("DELETE FROM list_tarh WHERE cod_tarh='b'");
+        projects.append();
+        projects.setValue("cod_tarh", "n");
+        projects.refresh();
+        QCOMPARE(column(projects, "cod_tarh"), (QStringList{"a", "n"}));
+    }
+
+    void updateCriteria()
+    {
+        TestStore store;
+        addProjects(store, {"a"});
+        for (const auto criteria : {Dataset::UpdateCriteria::KeyAndChangedColumns, Dataset::UpdateCriteria::KeyOnly}) {
+            store.scalar("UPDATE list_tarh SET onvan_tarh=NULL");
+            Dataset mine;
+            mine.setTable("list_tarh");
+            mine.setUpdateCriteria(criteria);
+            mine.open();
+            store.scalar("UPDATE list_tarh SET onvan_tarh='theirs'"); // another copy writes first
+            mine.edit();
+            mine.setValue("onvan_tarh", "mine");
+            if (criteria == Dataset::UpdateCriteria::KeyOnly) {
+                mine.post();
+                QCOMPARE(store.scalar("SELECT onvan_tarh FROM list_tarh").toString(), QStringLiteral("mine"));
+            } else {
+                try {
+                    mine.post();
+                    QFAIL("a row changed elsewhere was overwritten");
+                } catch (const DataError &error) {
+                    QVERIFY(error.message().contains("Row cannot be located"));
+                }
+                QCOMPARE(mine.state(), Dataset::State::Edit); // the row stays in edit
+                QCOMPARE(store.scalar("SELECT onvan_tarh FROM list_tarh").toString(), QStringLiteral("theirs"));
+                // A column the other copy did not touch still writes.
+                mine.cancel();
+                mine.edit();
+                mine.setValue("cod_tarh", "b");
+                mine.post();
+                QCOMPARE(store.scalar("SELECT cod_tarh FROM list_tarh").toString(), QStringLiteral("b"));
+            }
+        }
+    }
+
+    void fieldValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("integer text") << "Cod_manb" << QVariant("42") << QVariant(42) << "";
+        QTest::newRow("integer empty is null") << "Cod_manb" << QVariant("") << QVariant() << "";
+        QTest::newRow("integer refuses text") << "Cod_manb" << QVariant("12a") << QVariant()
+                                              << "'12a' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("integer refuses fraction") << "tik" << QVariant("1.5") << QVariant()
+                                                  << "'1.5' is not a valid integer value for field 'tik'";
+        QTest::newRow("integer refuses 2^31") << "Cod_manb" << QVariant("2147483648") << QVariant()
+                                              << "'2147483648' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("amount 18 digits") << "jazb" << QVariant("999999999999999999") << QVariant(999999999999999999LL) << "";
+        QTest::newRow("amount negative") << "atbar" << QVariant("-5") << QVariant(-5LL) << "";
+        QTest::newRow("amount zero fraction") << "atbar" << QVariant("12.00") << QVariant(12LL) << "";
+        QTest::newRow("amount 19 digits") << "jazb" << QVariant("1000000000000000000") << QVariant() << "not a valid amount";
+        QTest::newRow("amount fraction") << "jazb" << QVariant("12.5") << QVariant() << "not a valid amount";
+        QTest::newRow("amount grouped") << "jazb" << QVariant("1,000") << QVariant() << "not a valid amount";
+        QTest::newRow("text at its size") << "cod_tarh" << QVariant(QString(20, QChar(0x0628))) << QVariant(QString(20, QChar(0x0628))) << "";
+        QTest::newRow("text over its size") << "cod_tarh" << QVariant(QString(21, 'x')) << QVariant() << "too long";
+        QTest::newRow("key is read-only") << "ID" << QVariant(5) << QVariant() << "cannot be modified";
+    }
+
+    void fieldValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, input);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, error);
+        TestStore store;
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.append();
+        projects.setValue("cod_tarh", "x");
+        if (!error.isEmpty()) {
+            try {
+                projects.setValue(field, input);
+                QFAIL("the value was accepted");
+            } catch (const DataError &e) {
+                QVERIFY2(e.message().contains(error), qPrintable(e.message()));
+            }
+            return;
+        }
+        projects.setValue(field, input);
+        projects.post();
+        const QVariant read = store.scalar(QStringLiteral("SELECT \"%1\" FROM list_tarh").arg(field));
+        QCOMPARE(read.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(read.toString(), stored.toString());
+    }
+
+    void filterWorksOnTheSnapshot()
+    {
+        TestStore store;
+        addProjects(store, {"12", "112", "9"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.setFilter("cod_tarh like  '*12*'");
+        QCOMPARE(column(projects, "cod_tarh"), (QStringList{"12", "112"}));
+        store.scalar("DELETE FROM list_tarh"); // the snapshot does not go back to the store
+        projects.setFilter("");
+        QCOMPARE(projects.recordCount(), 3);
+
+        projects.setFilter("cod_tarh = '9'");
+        QVERIFY_THROWS_EXCEPTION(DataError, projects.setFilter("cod_tarh like '*"));
+        QCOMPARE(projects.filter(), QStringLiteral("cod_tarh = '9'")); // the previous filter stays
+        QCOMPARE(column(projects, "cod_tarh"), QStringList{"9"});
+    }
+
+    void sortOrders_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("digit strings as text") << "cod_tarh" << QStringList{"9", "100", "10"} << QStringList{"10", "100", "9"};
+        QTest::newRow("persian letters")
+            << "cod_tarh" << QString::fromUtf8("گ ک ژ ز چ ج پ ب").split(' ')
+            << QString::fromUtf8("ب پ ج چ ز ژ ک گ").split(' ');
+        QTest::newRow("case ignored") << "cod_tarh" << QStringList{"b", "A", "a2"} << QStringList{"A", "a2", "b"};
+        QTest::newRow("table order") << "" << QStringList{"b", "a", "c"} << QStringList{"b", "a", "c"};
+    }
+
+    void sortOrders()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, expected);
+        TestStore store;
+        addProjects(store, numbers);
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.setSort(sort);
+        QCOMPARE(column(projects, "cod_tarh"), expected);
+    }
+
+    void sortsNumbersAsNumbersAndKeepsTies()
+    {
+        TestStore store;
+        const QList<std::pair<int, QString>> rows{{10, "x"}, {9, "y"}, {10, "a"}, {100, "b"}, {9, "c"}};
+        for (const auto &[code, number] : rows)
+            store.insert("list_tarh", {{"Cod_manb", code}, {"cod_tarh", number}, {"jazb", qlonglong(code) * 1000000000000LL}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.setSort("Cod_manb");
+        QCOMPARE(column(projects, "cod_tarh"), (QStringList{"y", "c", "x", "a", "b"}));
+        projects.setSort("jazb");
+        QCOMPARE(column(projects, "cod_tarh"), (QStringList{"y", "c", "x", "a", "b"}));
+        projects.setSort("Cod_manb;cod_tarh");
+        QCOMPARE(column(projects, "cod_tarh"), (QStringList{"c", "y", "a", "x", "b"}));
+        QVERIFY_THROWS_EXCEPTION(DataError, projects.setSort("nothing"));
+    }
+
+    void distinctQueryIsReadOnly()
+    {
+        TestStore store;
+        addProjects(store, {"2", "1", "2"});
+        Dataset distinct;
+        distinct.setQuery("SELECT DISTINCT list_tarh.cod_tarh, list_tarh.onvan_tarh\nFROM list_tarh\nORDER BY list_tarh.cod_tarh;",
+                          "list_tarh");
+        distinct.open();
+        QCOMPARE(column(distinct, "cod_tarh"), (QStringList{"1", "2"}));
+        distinct.setFilter("cod_tarh like  '*2*'");
+        QCOMPARE(distinct.recordCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(DataError, distinct.append());
+    }
+
+    void modelShowsAmountsGrouped()
+    {
+        TestStore store;
+        store.insert("list_tarh", {{"cod_tarh", "a"}, {"jazb", 1234567LL}, {"atbar", 0LL}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        DatasetModel model(&projects, {{"cod_tarh", "number"}, {"jazb", "absorbed"}, {"atbar", "credit"}, {"takhsis", "allocation"}});
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("1,234,567"));
+        QCOMPARE(model.data(model.index(0, 2)).toString(), QString()); // zero prints nothing
+        QCOMPARE(model.data(model.index(0, 3)).toString(), QString());
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        projects.setFilter("cod_tarh = 'b'");
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
 #include "test_dataset.moc"
