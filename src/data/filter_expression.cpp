@@ -16,7 +16,7 @@ QString fold(const QString &text)
 {
     QString folded = text.toCaseFolded();
     for (QChar &ch : folded) {
-        if (ch == QChar(0x064A) || ch == QChar(0x0649)) // Arabic yeh, alef maksura
+        if (ch == QChar(0x064A)) // Arabic yeh
             ch = QChar(0x06CC);
         else if (ch == QChar(0x0643)) // Arabic kaf
             ch = QChar(0x06A9);
