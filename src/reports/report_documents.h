@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reports/report_data.h"
+
+namespace vajh {
+
+// What each printed document reads: the rows and the memo texts filled before the run. The
+// windows pass the rows their datasets show; the command-line tool reads them from the store.
+namespace ReportDocuments {
+
+// Template names of the five documents.
+inline constexpr const char *kSources = "sources";
+inline constexpr const char *kProjects = "projects";
+inline constexpr const char *kLetter = "letter";
+inline constexpr const char *kAbsorption = "absorption";
+inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
+
+// The main menu's header text for an agency.
+QString headerText(const QString &agencyCode, const QString &agencyName);
+
+ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText);
+ReportData projectsList(const ReportTable &projects, const QString &headerText, const QString &dateText);
+// Both absorption templates read the same data.
+ReportData absorption(const ReportTable &projects, const QString &headerText, const QString &dateText);
+
+// The total of a request: each line amount read as text and taken as a whole number (0 when empty
+// or not a whole number).
+qlonglong requestTotal(const ReportTable &lines);
+// The letter for the lines of one request and the fixed information (first row read); the total
+// in figures and in words is computed here.
+ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText);
+
+// Rows from the store, in the order the windows print them by default.
+ReportTable storeSources();  // by Cod_manb
+ReportTable storeProjects(); // by cod_tarh
+// markedOnly: the projects with tik = 1, as the last absorption report left them; otherwise all.
+ReportTable storeAbsorptionProjects(bool markedOnly, bool byCreditSource);
+ReportTable storeFixedInfo();
+ReportTable storeRequestLines(int year, int number);
+// The fiscal year of the fixed information; 0 when none is set.
+int storeFiscalYear();
+// The agency's name from the table of agencies, "" when unknown.
+QString storeAgencyName(const QString &agencyCode);
+
+} // namespace ReportDocuments
+} // namespace vajh

@@ -1,0 +1,279 @@
+#include "reports/report_layout.h"
+
+#include "data/number_format.h"
+
+#include <QRegularExpression>
+
+namespace vajh {
+namespace {
+
+// A band placed on a page during the first pass; its texts are resolved in the second.
+struct Placement
+{
+    const ReportBand *band = nullptr;
+    qreal top = 0;
+    int row = -1;          // the master row the engine stands on, -1 when none
+    QVector<int> scope;    // the master rows a sum in this band adds up
+    bool pageScope = false; // a page footer: the scope is the page's rows, known when the page ends
+};
+
+struct PageDraft
+{
+    QVector<Placement> placements;
+    QVector<int> rows;
+    bool hasBody = false; // anything besides title and header
+};
+
+// Whole amounts read as text; anything that is not a whole number counts 0.
+qlonglong wholeNumber(const QVariant &value)
+{
+    bool ok = false;
+    const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+class Resolver
+{
+public:
+    Resolver(const ReportTemplate &report, const ReportData &data) : m_data(data)
+    {
+        const ReportBand *master = report.band(ReportBand::Type::MasterData);
+        m_masterName = master->dataset;
+    }
+
+    QString resolve(const ReportItem &item, const Placement &placement, int page, int pageCount) const
+    {
+        const auto filled = m_data.memos.constFind(item.name);
+        if (filled != m_data.memos.cend())
+            return *filled; // filled text is shown as it stands, never read as expressions
+        static const QRegularExpression expression(QStringLiteral("\\[([^\\[\\]]*)\\]"));
+        QString result;
+        qsizetype from = 0;
+        for (auto it = expression.globalMatch(item.text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            result += item.text.mid(from, match.capturedStart() - from);
+            bool known = true;
+            const QString value = evaluate(match.captured(1), item.format, placement, page, pageCount, known);
+            result += known ? value : match.captured(0);
+            from = match.capturedEnd();
+        }
+        result += item.text.mid(from);
+        return result;
+    }
+
+private:
+    static QString unwrap(QString text)
+    {
+        text = text.trimmed();
+        for (;;) {
+            if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+                text = text.mid(1, text.size() - 2).trimmed();
+            else if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>')))
+                text = text.mid(1, text.size() - 2).trimmed();
+            else
+                return text;
+        }
+    }
+
+    // "table."column"" or "table.column"; false when the text is not a field reference.
+    static bool splitField(const QString &text, QString &table, QString &column)
+    {
+        static const QRegularExpression field(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.\"?([^\"]+)\"?$"));
+        const QRegularExpressionMatch match = field.match(text);
+        if (!match.hasMatch())
+            return false;
+        table = match.captured(1);
+        column = match.captured(2);
+        return true;
+    }
+
+    QVariant fieldValue(const QString &table, const QString &column, int row) const
+    {
+        const auto it = m_data.tables.constFind(table);
+        if (it == m_data.tables.cend())
+            return {};
+        // Other tables than the master are read from their first row.
+        return it->value(table == m_masterName ? row : 0, column);
+    }
+
+    static QString formatted(const QVariant &value, const QString &format)
+    {
+        if (!format.isEmpty())
+            return formatThousands(value);
+        return value.toString();
+    }
+
+    QString evaluate(const QString &raw, const QString &format, const Placement &placement, int page, int pageCount,
+                     bool &known) const
+    {
+        const QString text = unwrap(raw);
+        if (text == QLatin1String("Page") || text == QLatin1String("Page#"))
+            return QString::number(page);
+        if (text == QLatin1String("TotalPages") || text == QLatin1String("TotalPages#"))
+            return QString::number(pageCount);
+        if (text == QLatin1String("Line") || text == QLatin1String("Line#"))
+            return placement.row < 0 ? QString() : QString::number(placement.row + 1);
+        QString table;
+        QString column;
+        if (text.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && text.endsWith(QLatin1Char(')'))) {
+            if (splitField(unwrap(text.mid(4, text.size() - 5)), table, column)) {
+                qlonglong sum = 0;
+                for (int row : placement.scope)
+                    sum += wholeNumber(fieldValue(table, column, row));
+                return format.isEmpty() ? QString::number(sum) : formatThousands(sum);
+            }
+        } else if (splitField(text, table, column)) {
+            return formatted(fieldValue(table, column, placement.row), format);
+        }
+        known = false;
+        return {};
+    }
+
+    const ReportData &m_data;
+    QString m_masterName;
+};
+
+} // namespace
+
+QStringList PreparedPage::texts(const QString &itemName) const
+{
+    QStringList result;
+    for (const PreparedItem &item : items)
+        if (item.kind == ReportItem::Kind::Memo && item.name == itemName)
+            result.append(item.text);
+    return result;
+}
+
+QString PreparedPage::text(const QString &itemName) const
+{
+    const QStringList all = texts(itemName);
+    return all.isEmpty() ? QString() : all.first();
+}
+
+bool PreparedPage::containsText(const QString &needle) const
+{
+    for (const PreparedItem &item : items)
+        if (item.kind == ReportItem::Kind::Memo && item.text.contains(needle, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QStringList PreparedReport::allTexts() const
+{
+    QStringList result;
+    for (const PreparedPage &page : pages)
+        for (const PreparedItem &item : page.items)
+            if (item.kind == ReportItem::Kind::Memo)
+                result.append(item.text);
+    return result;
+}
+
+PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportData &data)
+{
+    const ReportBand *title = report.band(ReportBand::Type::ReportTitle);
+    const ReportBand *header = report.band(ReportBand::Type::PageHeader);
+    const ReportBand *master = report.band(ReportBand::Type::MasterData);
+    const ReportBand *groupHeader = report.band(ReportBand::Type::GroupHeader);
+    const ReportBand *groupFooter = report.band(ReportBand::Type::GroupFooter);
+    const ReportBand *footer = report.band(ReportBand::Type::PageFooter);
+    const ReportBand *summary = report.band(ReportBand::Type::ReportSummary);
+    const ReportTable masterTable = data.tables.value(master->dataset);
+    const int rowCount = int(masterTable.rows.size());
+
+    const QSizeF paper = report.pageSizeMm();
+    const qreal top = report.margins.top();
+    const qreal bottom = paper.height() - report.margins.bottom();
+    const qreal limit = footer ? bottom - footer->height : bottom;
+    constexpr qreal kSlack = 0.001; // rounding of millimetre conversions
+
+    QVector<PageDraft> pages;
+    qreal y = top;
+    int lastRow = -1;
+
+    auto place = [&](const ReportBand *band, int row, const QVector<int> &scope) {
+        pages.last().placements.append(Placement{band, y, row, scope, false});
+        y += band->height;
+    };
+    auto startPage = [&](int standingRow) {
+        pages.append(PageDraft{});
+        y = top;
+        if (pages.size() == 1 && title)
+            place(title, standingRow, {});
+        if (header)
+            place(header, standingRow, {});
+    };
+    auto finishPage = [&]() {
+        if (footer) {
+            Placement placement{footer, limit, lastRow, pages.last().rows, true};
+            pages.last().placements.append(placement);
+        }
+    };
+    // A band that does not fit below what the page holds moves whole to a new page (a band taller
+    // than an empty page is placed all the same, so the layout always ends).
+    auto placeBody = [&](const ReportBand *band, int row, const QVector<int> &scope) {
+        if (!band)
+            return;
+        if (y + band->height > limit + kSlack && pages.last().hasBody) {
+            finishPage();
+            startPage(row);
+        }
+        place(band, row, scope);
+        pages.last().hasBody = true;
+    };
+
+    startPage(rowCount > 0 ? 0 : -1);
+    QVector<int> allRows;
+    QVector<int> groupRows;
+    QString groupValue;
+    bool inGroup = false;
+    for (int row = 0; row < rowCount; ++row) {
+        if (groupHeader) {
+            const QString value = masterTable.value(row, groupHeader->groupColumn).toString();
+            if (!inGroup || value != groupValue) {
+                if (inGroup)
+                    placeBody(groupFooter, row - 1, groupRows);
+                groupRows.clear();
+                groupValue = value;
+                inGroup = true;
+                placeBody(groupHeader, row, {});
+            }
+        }
+        placeBody(master, row, {row});
+        pages.last().rows.append(row);
+        allRows.append(row);
+        groupRows.append(row);
+        lastRow = row;
+    }
+    if (inGroup)
+        placeBody(groupFooter, lastRow, groupRows);
+    placeBody(summary, lastRow, allRows);
+    finishPage();
+
+    PreparedReport result;
+    result.name = report.name;
+    result.pageSize = paper;
+    result.orientation = report.orientation;
+    const Resolver resolver(report, data);
+    const int pageCount = int(pages.size());
+    for (int index = 0; index < pageCount; ++index) {
+        PreparedPage page;
+        page.rows = pages[index].rows;
+        for (const Placement &placement : pages[index].placements) {
+            for (const ReportItem &item : placement.band->items) {
+                PreparedItem prepared;
+                prepared.kind = item.kind;
+                prepared.name = item.name;
+                prepared.band = placement.band->type;
+                prepared.rect = item.rect.translated(report.margins.left(), placement.top);
+                prepared.style = item.style;
+                if (item.kind == ReportItem::Kind::Memo)
+                    prepared.text = resolver.resolve(item, placement, index + 1, pageCount);
+                page.items.append(prepared);
+            }
+        }
+        result.pages.append(page);
+    }
+    return result;
+}
+
+} // namespace vajh

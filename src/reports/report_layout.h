@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reports/report_data.h"
+#include "reports/report_template.h"
+
+#include <QSizeF>
+
+namespace vajh {
+
+// One positioned object of a prepared page, with its text resolved. Millimetres from the paper's
+// top left corner.
+struct PreparedItem
+{
+    ReportItem::Kind kind = ReportItem::Kind::Memo;
+    QString name;
+    ReportBand::Type band = ReportBand::Type::MasterData;
+    QRectF rect;
+    QString text;
+    ReportStyle style;
+};
+
+struct PreparedPage
+{
+    QVector<PreparedItem> items;
+    QVector<int> rows; // indices of the master rows printed on this page
+
+    // Texts of the memos of that name on this page, top to bottom.
+    QStringList texts(const QString &itemName) const;
+    QString text(const QString &itemName) const; // the first such text; "" when none
+    bool containsText(const QString &needle) const;
+};
+
+// A report laid out into pages: what preview, printer and PDF draw.
+struct PreparedReport
+{
+    QString name;
+    QSizeF pageSize; // millimetres, oriented
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QVector<PreparedPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every memo text of the report, page by page, for search.
+    QStringList allTexts() const;
+};
+
+// Lays a template out over the data: title on the first page, page header and footer on every
+// page, one master band per row (a row that does not fit moves whole to the next page), group
+// header and footer when the group column changes, summary at the end. Texts are resolved once the
+// pages are known, so page counts and page sums come out right.
+class ReportLayout
+{
+public:
+    static PreparedReport prepare(const ReportTemplate &report, const ReportData &data);
+};
+
+} // namespace vajh

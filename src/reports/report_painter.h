@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reports/report_layout.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace vajh {
+
+// The one drawing of a prepared page, behind preview, printer and PDF alike.
+class ReportPainter
+{
+public:
+    // Draws the page with its top left corner at the painter's origin, at `pixelsPerMm` device
+    // pixels per millimetre.
+    static void paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm);
+
+    // Draws every page onto a printer or PDF writer already set up by the caller; pages are
+    // taken from the paper's corner (full page).
+    // False when the device cannot be painted on.
+    static bool paintAll(const PreparedReport &report, QPagedPaintDevice &device);
+    // The paper of the report with no margins, for a printer or PDF writer.
+    static QPageLayout pageLayout(const PreparedReport &report);
+
+    // Writes the report as PDF; false (with the reason in `error`) when the file cannot be written.
+    static bool writePdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+
+    // The font a style asks for, by family with the free fallbacks, at `pixelSize` device pixels.
+    static QFont fontFor(const ReportStyle &style, int pixelSize);
+};
+
+} // namespace vajh

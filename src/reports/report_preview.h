@@ -1,0 +1,75 @@
+#pragma once
+
+#include "reports/report_layout.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+
+namespace vajh {
+
+class ReportPageView;
+
+// The modal preview of a prepared report: page navigation, zoom, printing and, per document,
+// search; it opens at 100 % on the first page and keeps a PDF copy of the document.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10 };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    ReportPreview(const PreparedReport &report, Buttons buttons, QWidget *parent = nullptr);
+
+    // Builds the preview, saves the PDF at pdfPath (when given) and runs it modally.
+    static void run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent = nullptr);
+
+    const PreparedReport &report() const { return m_report; }
+    int currentPage() const { return m_page; } // 0-based
+    void setPage(int page);
+    qreal zoom() const { return m_zoom; } // 1 = 100 %
+    void setZoom(qreal zoom);
+
+    // Writes the PDF copy; the result is shown in the window's status line.
+    bool savePdf(const QString &path);
+    QString pdfPath() const { return m_pdfPath; }
+    // Prints every page on a printer the caller has set up.
+    bool printTo(QPrinter &printer);
+    // Moves to the next page (from the current one, wrapping) that holds the text; false if none.
+    bool find(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override; // PageUp and PageDown turn pages
+
+private:
+    void printClicked();
+    void updateControls();
+
+    PreparedReport m_report;
+    int m_page = 0;
+    qreal m_zoom = 1;
+    QString m_pdfPath;
+    int m_foundOn = -1;
+
+    ReportPageView *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_first = nullptr;
+    QPushButton *m_prior = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_last = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLineEdit *m_searchBox = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ReportPreview::Buttons)
+
+} // namespace vajh
