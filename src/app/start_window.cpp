@@ -1,0 +1,247 @@
+#include "app/start_window.h"
+
+#include "app/agency_names.h"
+#include "app/app_context.h"
+#include "app/internet_probe.h"
+#include "app/pictures.h"
+#include "data/messages.h"
+#include "data/settings.h"
+#include "ui/hover_colours.h"
+#include "ui/run_guarded.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const QColor kStripYellow(255, 242, 140);
+const QColor kButtonHover(253, 238, 151);
+const QColor kButtonNormal(219, 233, 249);
+
+} // namespace
+
+InternetStatusText::InternetStatusText(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("InternetStatus"));
+}
+
+void InternetStatusText::setOnline(bool online)
+{
+    m_online = online;
+    m_text = online ? QStringLiteral("On Line") : QStringLiteral("Off Line");
+    update();
+}
+
+QSize InternetStatusText::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return QSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Off Line")) + 8, QFontMetrics(bold).height() + 4);
+}
+
+void InternetStatusText::paintEvent(QPaintEvent *)
+{
+    if (m_text.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    if (m_online) {
+        QLinearGradient green(0, 0, width(), 0);
+        green.setColorAt(0, QColor(0, 174, 0));
+        green.setColorAt(1, QColor(0, 210, 0));
+        painter.setPen(QPen(QBrush(green), 1));
+    } else {
+        painter.setPen(QColor(255, 0, 0));
+    }
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, m_text);
+}
+
+TForm2::TForm2(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(QString::fromUtf8(kMakerName));
+    setFixedSize(400, 450);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    BackPanel = new QWidget(this);
+    BackPanel->setObjectName(QStringLiteral("BackPanel"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(BackPanel);
+    auto *column = new QVBoxLayout(BackPanel);
+    column->setContentsMargins(12, 12, 12, 0);
+    column->setSpacing(10);
+
+    Image1 = new QLabel(BackPanel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(Pictures::titlePicture(QSize(376, 90)));
+    column->addWidget(Image1);
+
+    // Rounded panel: icon, internet status strip, separator, code field.
+    auto *rounded = new QFrame(BackPanel);
+    rounded->setObjectName(QStringLiteral("RzPanel1"));
+    rounded->setStyleSheet(QStringLiteral("#RzPanel1 { background: #eef4fb; border: 1px solid #9bb7d8; border-radius: 10px; }"));
+    auto *inside = new QVBoxLayout(rounded);
+    inside->setContentsMargins(14, 12, 14, 14);
+    auto *statusRow = new QHBoxLayout;
+    auto *icon = new QLabel(rounded);
+    icon->setObjectName(QStringLiteral("Image2"));
+    icon->setPixmap(Pictures::networkIcon(32));
+    statusRow->addWidget(icon);
+    auto *strip = new QFrame(rounded);
+    strip->setObjectName(QStringLiteral("StatusStrip"));
+    strip->setAutoFillBackground(true);
+    QPalette yellow = strip->palette();
+    yellow.setColor(QPalette::Window, kStripYellow);
+    strip->setPalette(yellow);
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(8, 4, 8, 4);
+    auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
+    statusCaption->setObjectName(QStringLiteral("StatusCaption"));
+    stripRow->addWidget(statusCaption);
+    InternetStatus = new InternetStatusText(strip);
+    stripRow->addWidget(InternetStatus, 1);
+    statusRow->addWidget(strip, 1);
+    inside->addLayout(statusRow);
+    auto *line = new QFrame(rounded);
+    line->setObjectName(QStringLiteral("Separator"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    inside->addWidget(line);
+    auto *codeRow = new QHBoxLayout;
+    UserCode = new QLineEdit(rounded);
+    UserCode->setObjectName(QStringLiteral("UserCode"));
+    auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
+    codeCaption->setObjectName(QStringLiteral("UserCodeCaption"));
+    codeCaption->setBuddy(UserCode);
+    codeRow->addWidget(codeCaption);
+    codeRow->addWidget(UserCode, 1);
+    inside->addLayout(codeRow);
+    column->addWidget(rounded);
+
+    auto *buttons = new QHBoxLayout;
+    ConfirmButton = new QPushButton(QStringLiteral("تائيد"), BackPanel);
+    ConfirmButton->setObjectName(QStringLiteral("ConfirmButton"));
+    ExitButton = new QPushButton(QStringLiteral("خروج "), BackPanel);
+    ExitButton->setObjectName(QStringLiteral("ExitButton"));
+    for (QPushButton *button : {ConfirmButton, ExitButton}) {
+        button->setMinimumSize(110, 34);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("BottomStrip"));
+    bottom->setAutoFillBackground(true);
+    QPalette grey = bottom->palette();
+    grey.setColor(QPalette::Window, QColor(226, 232, 240));
+    bottom->setPalette(grey);
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(10, 4, 10, 4);
+    const QString site = m_context.settings()
+                             .value(QLatin1String(kMakerSiteKey), QString::fromLatin1(kDefaultMakerSite))
+                             .toString()
+                             .toHtmlEscaped();
+    CompanyLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
+    CompanyLink->setObjectName(QStringLiteral("CompanyLink"));
+    CompanyLink->setCursor(Qt::PointingHandCursor);
+    CompanyLink->setTextFormat(Qt::RichText);
+    CompanyLink->setOpenExternalLinks(true);
+    bottomRow->addWidget(CompanyLink);
+    bottomRow->addStretch(1);
+    outer->addWidget(bottom);
+
+    hover = new HoverColouring({ConfirmButton, ExitButton}, kButtonHover, kButtonNormal, this);
+    hover->addResetArea(BackPanel);
+
+    connect(UserCode, &QLineEdit::returnPressed, this, &TForm2::ConfirmClick);
+    connect(ConfirmButton, &QPushButton::clicked, this, &TForm2::ConfirmClick);
+    connect(ExitButton, &QPushButton::clicked, this, &TForm2::ExitClick);
+}
+
+QString TForm2::agencyCode() const
+{
+    return UserCode->text();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startProbe();
+    UserCode->setFocus();
+}
+
+void TForm2::startProbe()
+{
+    if (m_probe)
+        return;
+    m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
+                                m_context.probeBudgetMs(), this);
+    connect(m_probe, &InternetProbe::finished, InternetStatus, &InternetStatusText::setOnline);
+    m_probe->start();
+}
+
+void TForm2::ConfirmClick()
+{
+    runGuarded(m_context.messages(), [this] {
+        const QString code = UserCode->text();
+        if (code.trimmed().isEmpty()) {
+            m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
+            UserCode->setFocus();
+            return;
+        }
+        m_context.setAgencyCode(code);
+        m_context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
+        m_context.showModal(QStringLiteral("TForm1"));
+    });
+}
+
+void TForm2::ExitClick()
+{
+    m_context.quit();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    m_context.quit();
+}
+
+void TForm2::bringToFront()
+{
+    QWidget *target = QApplication::activeModalWidget();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        if (!target && window->objectName() == QLatin1String("TForm1"))
+            target = window;
+    }
+    if (!target)
+        target = this;
+    if (target == this && !isVisible())
+        show();
+    target->raise();
+    target->activateWindow();
+}
+
+} // namespace vajh

@@ -1,0 +1,149 @@
+#include "app/startup.h"
+
+#include "app/app_context.h"
+#include "app/main_menu.h"
+#include "app/placeholder_window.h"
+#include "app/single_instance.h"
+#include "app/start_window.h"
+#include "data/clock.h"
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/persian_date.h"
+#include "data/settings.h"
+#include "data/store_schema.h"
+#include "ui/dialog_messages.h"
+#include "ui/wait_dialog.h"
+
+#include <QApplication>
+
+#include <functional>
+
+namespace vajh::Startup {
+namespace {
+
+using Factory = std::function<QWidget *(AppContext &)>;
+
+QWidget *placeholder(const char *name)
+{
+    return new PlaceholderWindow(QLatin1String(name), QLatin1String(name));
+}
+
+// The fund request editor keeps its request lines and fixed information open from creation on; the
+// store must therefore hold the first year's request table.
+QWidget *requestEditor(AppContext &)
+{
+    auto *window = placeholder("TForm8");
+    auto *lines = new Dataset(window);
+    lines->setObjectName(QStringLiteral("darkhast"));
+    lines->setTable(StoreSchema::requestTableName(StoreSchema::kFirstYear));
+    lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    auto *fixed = new Dataset(window);
+    fixed->setObjectName(QStringLiteral("masolin"));
+    fixed->setTable(QStringLiteral("masolin"));
+    fixed->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    lines->open();
+    fixed->open();
+    return window;
+}
+
+struct WindowEntry
+{
+    const char *name;
+    Factory create;
+};
+
+const QList<WindowEntry> &windowTable()
+{
+    static const QList<WindowEntry> table = {
+        {"TForm2", [](AppContext &c) -> QWidget * { return new TForm2(c); }},
+        {"TForm1", [](AppContext &c) -> QWidget * { return new TForm1(c); }},
+        {"Tform3", [](AppContext &) { return placeholder("Tform3"); }},
+        {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
+        {"Tform6", [](AppContext &) { return placeholder("Tform6"); }},
+        {"TForm5", [](AppContext &) { return placeholder("TForm5"); }},
+        {"TForm7", [](AppContext &) { return placeholder("TForm7"); }},
+        {"TForm8", requestEditor},
+        {"TForm9", [](AppContext &) { return placeholder("TForm9"); }},
+        {"TForm10", [](AppContext &) { return placeholder("TForm10"); }},
+        {"TForm11", [](AppContext &) { return placeholder("TForm11"); }},
+        {"TForm13", [](AppContext &) { return placeholder("TForm13"); }},
+        {"TForm14", [](AppContext &) { return placeholder("TForm14"); }},
+    };
+    return table;
+}
+
+} // namespace
+
+QString applicationTitle()
+{
+    return QStringLiteral("سامانه آنلاین درخواست وجه از خزانه");
+}
+
+void setUpApplication(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("vajh"));
+    app.setApplicationDisplayName(applicationTitle());
+    app.setLayoutDirection(Qt::RightToLeft);
+    // The program ends when its main menu or start window says so, not when a window happens to be
+    // the last one visible (the start window stays hidden behind the menu).
+    app.setQuitOnLastWindowClosed(false);
+}
+
+QStringList windowOrder()
+{
+    QStringList names;
+    for (const WindowEntry &entry : windowTable())
+        names.append(QLatin1String(entry.name));
+    return names;
+}
+
+void createWindows(AppContext &context)
+{
+    try {
+        for (const WindowEntry &entry : windowTable())
+            context.addWindow(entry.create(context));
+    } catch (...) {
+        context.deleteWindows();
+        throw;
+    }
+}
+
+int run(QApplication &app)
+{
+    setUpApplication(app);
+    DialogMessages messages;
+
+    auto *guard = new SingleInstance(SingleInstance::keyForProgram(QCoreApplication::applicationFilePath()));
+    if (!guard->tryStart()) {
+        delete guard;
+        return 0;
+    }
+
+    try {
+        StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
+    } catch (const DataError &error) {
+        messages.error(error.message());
+        delete guard;
+        return 1;
+    }
+    Settings settings(Settings::pathBesideStore(Connection::storePath()));
+    AppContext context(settings, messages, Clock::system());
+    try {
+        createWindows(context);
+    } catch (const DataError &error) {
+        messages.error(error.message());
+        delete guard;
+        return 1;
+    }
+
+    auto *start = context.window<TForm2>(QStringLiteral("TForm2"));
+    guard->setParent(start); // the start window keeps the guard for the whole run
+    QObject::connect(guard, &SingleInstance::raiseRequested, start, &TForm2::bringToFront);
+    start->show();
+    const int code = app.exec();
+    context.deleteWindows();
+    return code;
+}
+
+} // namespace vajh::Startup

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "data/dataset.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QSize>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace vajh {
+
+class AppContext;
+class DatasetModel;
+class HoverColouring;
+
+// The window every register follows: one table in a grid, a button bar that gives way to an entry
+// panel, a filter panel for searching, function keys, hover colours, a record counter, painted
+// rows, a confirmed delete, and one order of steps for saving and printing. A register supplies its
+// table, columns, texts and checks through a Description and a few virtual functions.
+class RegisterWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class State { Browse, New, Edit, Search };
+    // Which action opened the entry panel; the save button reads it.
+    enum class PendingAction { None, New, Edit, Search };
+
+    struct EntryBox
+    {
+        QString objectName; // DBEdit8, DBEdit9, DBEdit1
+        QString field;
+        QString label;
+        bool readOnly = false;
+        int width = 150;
+    };
+    struct GridColumn
+    {
+        QString field;
+        QString title;
+        int width = 100;
+    };
+    // A visible sort entry of the context menu; an empty caption is a separator.
+    struct SortEntry
+    {
+        QString caption;
+        QString ordering;
+    };
+    struct Description
+    {
+        QString name;    // class name and objectName of the window
+        QString heading; // the title over the entry strip
+        QSize clientSize{680, 580};
+        QColor background;
+        QString table;
+        QStringList columns;
+        Dataset::UpdateCriteria updateCriteria = Dataset::UpdateCriteria::KeyAndChangedColumns;
+        QString initialSort;
+        QString keyField;
+        QString titleField;
+        // Entry boxes in the order Enter walks them; the first is the key box, the second the title box.
+        QList<EntryBox> entryBoxes;
+        // Values a save reads from the record and writes into the fresh one (default: the boxes' fields).
+        QStringList savedFields;
+        QList<GridColumn> gridColumns;
+        QString keyFilterLabel;
+        QString titleFilterLabel;
+        QString keyFragment;   // Edit11
+        QString titleFragment; // Edit10
+        // The key condition as a contains pattern ('*K*') instead of a whole quoted value ('K').
+        bool keyConditionIsPattern = false;
+        QString cancelCaption;
+        QList<SortEntry> sortEntries;
+        QColor filterLabelColour;
+        bool filterPanelAtTop = false;
+    };
+
+    RegisterWindow(AppContext &context, Description description, QWidget *parent = nullptr);
+    ~RegisterWindow() override;
+
+    const Description &description() const { return m_description; }
+    State state() const { return m_state; }
+    PendingAction pendingAction() const { return m_pendingAction; }
+    QVariant editStartKey() const { return m_editStartKey; }
+    bool barShown() const;
+
+    // Layouts.
+    void Button5Click(); // browse layout
+    void Button6Click(); // entry layout
+    // The filter from the two filter boxes, set on Fosol.
+    void Button13Click();
+    void Button1Click(); // key part
+    void Button2Click(); // title part
+    void RzBitBtn1Click(); // print
+    void RzBitBtn2Click(); // search
+    void RzBitBtn3Click(); // edit
+    void RzBitBtn4Click(); // new
+    void RzBitBtn5Click(); // delete
+    void RzBitBtn6Click(); // exit, or cancel while the entry panel shows
+    void RzBitBtn7Click(); // save, or select the record while searching
+    void RzBitBtn8Click(); // cancel
+    void DBGrid1CellClick();
+    // Label2 := the number of rows the grid shows.
+    void updateCounter();
+    // Row colours: the selected row, else alternating by record number (the first row tinted).
+    QColor rowColour(int row) const;
+
+    QLineEdit *entryBox(int index) const { return m_boxes.value(index); }
+    QLineEdit *keyBox() const { return entryBox(0); }
+    QLineEdit *titleBox() const { return entryBox(1); }
+
+    Dataset *Fosol = nullptr;
+    DatasetModel *model = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QFrame *Panel1 = nullptr; // button bar
+    QFrame *Shape1 = nullptr; // the bar's background
+    QFrame *Panel2 = nullptr; // entry panel
+    QFrame *Panel3 = nullptr; // filter panel
+    QPushButton *RzBitBtn1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;
+    QPushButton *RzBitBtn3 = nullptr;
+    QPushButton *RzBitBtn4 = nullptr;
+    QPushButton *RzBitBtn5 = nullptr;
+    QPushButton *RzBitBtn6 = nullptr;
+    QPushButton *RzBitBtn7 = nullptr;
+    QPushButton *RzBitBtn8 = nullptr;
+    QLineEdit *Edit1 = nullptr;  // key filter box
+    QLineEdit *Edit2 = nullptr;  // title filter box
+    QLineEdit *Edit10 = nullptr; // title fragment
+    QLineEdit *Edit11 = nullptr; // key fragment
+    QLineEdit *Edit18 = nullptr; // " and "
+    QLineEdit *Edit19 = nullptr; // the built expression
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    HoverColouring *hover = nullptr;
+
+public Q_SLOTS:
+    // Runs the window's show steps and shows it modally (without a nested event loop).
+    void showModal();
+    // The show steps alone, for pictures of the window.
+    void prepareSnapshot();
+
+protected:
+    // The show steps: filter panel hidden, browse layout, table reopened, counter set.
+    virtual void showSteps();
+    // Guards before the actions; false refuses (the guard shows its own message).
+    virtual bool beforeNew() { return true; }
+    virtual bool beforeEdit() { return true; }
+    virtual bool beforeDelete() { return true; }
+    // Save step 3: the message when a required value is missing, empty when all are there.
+    virtual QString requiredValuesMessage(const QVariantMap &values) const;
+    // Save step 4: the filter that selects rows with the same key, and the message for a duplicate.
+    virtual QString duplicateFilter(const QVariantMap &values) const;
+    virtual QString duplicateMessage() const { return {}; }
+    // Save step 4, new record: the fresh record appended after a duplicate (put values back into it).
+    virtual void afterDuplicateAppend(const QVariantMap &values) { Q_UNUSED(values); }
+    // The key of the current record as the save compares it with EditStartKey: a number key as an
+    // integer (0 when empty), a text key as text.
+    virtual QVariant recordKey() const;
+    // Shows the report of the rows (title and date given) in its modal preview.
+    virtual void previewReport(const QString &title, const QString &date) { Q_UNUSED(title); Q_UNUSED(date); }
+    virtual void afterBrowseLayout() {}
+    virtual void afterCancel() {}
+    // The entry boxes (and a register's picker buttons) enabled or not.
+    virtual void setEntryEnabled(bool enabled);
+    // A filter the data layer rejects (a code box holding text that is no number): no row matches.
+    virtual void filterRejected();
+
+    // Writes what was typed into the entry boxes into the current record (save step 1).
+    void writeEntryBoxes();
+    // Shows the current record in the entry boxes.
+    void loadEntryBoxes(bool keepTyped);
+    // A window-wide function key, carried by an invisible action.
+    QAction *addKey(const QString &objectName, const QString &caption, const QKeySequence &key,
+                    std::function<void()> run);
+    AppContext &context() const { return m_context; }
+    void reject() override;
+
+private:
+    void buildWindow();
+    void buildFilterPanel();
+    void buildButtons();
+    void buildKeys();
+    void setBarShown(bool shown);
+    void paintEntryBoxes(const QColor &colour);
+    void selectRecord();
+    void cancelEntry();
+    void save();
+    void syncGridToDataset();
+    bool guarded(const std::function<void()> &body);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    AppContext &m_context;
+    Description m_description;
+    State m_state = State::Browse;
+    PendingAction m_pendingAction = PendingAction::None;
+    QVariant m_editStartKey;
+    QList<QLineEdit *> m_boxes;
+    QList<QAction *> m_barKeys;
+    QAction *m_saveKey = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace vajh
