@@ -1,11 +1,15 @@
 #include "reports/report_documents.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
 #include "requests/amount_in_words.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace vajh::ReportDocuments {
 namespace {
@@ -33,6 +37,13 @@ ReportTable read(const QString &table, const QStringList &columns, const QString
 }
 
 } // namespace
+
+QString pdfPath(const QString &document, int requestNumber)
+{
+    const QString name = requestNumber > 0 ? QStringLiteral("%1-%2.pdf").arg(document).arg(requestNumber)
+                                           : document + QStringLiteral(".pdf");
+    return QFileInfo(Connection::storePath()).absoluteDir().filePath(name);
+}
 
 QString headerText(const QString &agencyCode, const QString &agencyName)
 {

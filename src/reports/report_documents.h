@@ -15,6 +15,10 @@ inline constexpr const char *kLetter = "letter";
 inline constexpr const char *kAbsorption = "absorption";
 inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
 
+// Where a preview keeps the PDF copy of a document: beside the store, replaced by every preview.
+// The letter's name carries the request number.
+QString pdfPath(const QString &document, int requestNumber = 0);
+
 // The main menu's header text for an agency.
 QString headerText(const QString &agencyCode, const QString &agencyName);
 

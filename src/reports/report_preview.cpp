@@ -1,6 +1,8 @@
 #include "reports/report_preview.h"
 
+#include "reports/report_documents.h"
 #include "reports/report_painter.h"
+#include "reports/report_template.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -77,6 +79,12 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 }
 
 constexpr qreal kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+
+std::function<void(ReportPreview &)> &runHook()
+{
+    static std::function<void(ReportPreview &)> hook;
+    return hook;
+}
 
 } // namespace
 
@@ -175,7 +183,33 @@ void ReportPreview::run(const PreparedReport &report, Buttons buttons, const QSt
     ReportPreview preview(report, buttons, parent);
     if (!pdfPath.isEmpty())
         preview.savePdf(pdfPath);
-    preview.exec();
+    if (runHook())
+        runHook()(preview);
+    else
+        preview.exec();
+}
+
+void ReportPreview::runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
+                                QWidget *parent)
+{
+    run(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), pdfPath, parent);
+}
+
+ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
+{
+    namespace D = ReportDocuments;
+    Buttons buttons = Print | Zoom | Navigate;
+    if (document == QLatin1String(D::kProjects))
+        buttons |= Tools;
+    if (document == QLatin1String(D::kLetter) || document == QLatin1String(D::kAbsorption)
+        || document == QLatin1String(D::kAbsorptionGrouped))
+        buttons |= Search;
+    return buttons;
+}
+
+void ReportPreview::setRunHook(std::function<void(ReportPreview &)> hook)
+{
+    runHook() = std::move(hook);
 }
 
 void ReportPreview::setPage(int page)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,14 @@ public:
 
     // Builds the preview, saves the PDF at pdfPath (when given) and runs it modally.
     static void run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent = nullptr);
+    // Loads the document's template (built-in or the working folder's), lays the data out and runs
+    // the preview with that document's buttons, keeping a PDF copy at pdfPath.
+    static void runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
+                            QWidget *parent = nullptr);
+    // The buttons each document's preview offers.
+    static Buttons buttonsFor(const QString &document);
+    // Tests replace the modal run with a look at the built dialog; an empty function restores it.
+    static void setRunHook(std::function<void(ReportPreview &)> hook);
 
     const PreparedReport &report() const { return m_report; }
     int currentPage() const { return m_page; } // 0-based

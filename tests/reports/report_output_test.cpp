@@ -29,6 +29,8 @@ private Q_SLOTS:
     void unwritablePdfLeavesNothing();
     void previewNavigatesAndZooms();
     void previewSearchesAndSaves();
+    void documentPreviews_data();
+    void documentPreviews();
 };
 
 namespace {
@@ -213,6 +215,43 @@ void ReportOutputTest::previewSearchesAndSaves()
     QFile printed(dir.filePath(QStringLiteral("printed.pdf")));
     QVERIFY(printed.open(QIODevice::ReadOnly));
     QVERIFY(printed.read(5) == "%PDF-");
+}
+
+void ReportOutputTest::documentPreviews_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("tools");
+    QTest::newRow("sources") << "sources" << false << false;
+    QTest::newRow("projects") << "projects" << false << true;
+    QTest::newRow("letter") << "letter" << true << false;
+    QTest::newRow("absorption") << "absorption" << true << false;
+    QTest::newRow("absorption-grouped") << "absorption-grouped" << true << false;
+}
+
+void ReportOutputTest::documentPreviews()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, search);
+    QFETCH(bool, tools);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(document + QStringLiteral(".pdf"));
+    bool ran = false;
+    ReportPreview::setRunHook([&](ReportPreview &preview) {
+        ran = true;
+        QCOMPARE(preview.report().name, document);
+        QCOMPARE(preview.zoom(), 1.0);
+        QCOMPARE(preview.currentPage(), 0);
+        QVERIFY(preview.findChild<QPushButton *>(QStringLiteral("PrintButton")));
+        QVERIFY(preview.findChild<QPushButton *>(QStringLiteral("NextPage")));
+        QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("SearchBox")) != nullptr, search);
+        QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("ToolsButton")) != nullptr, tools);
+        QCOMPARE(preview.pdfPath(), pdf);
+    });
+    ReportPreview::runDocument(document, ReportData{}, pdf);
+    ReportPreview::setRunHook({});
+    QVERIFY(ran);
+    QVERIFY(QFile::exists(pdf));
 }
 
 QTEST_MAIN(ReportOutputTest)
