@@ -1,6 +1,7 @@
 // render: lays out one printed document from the store and writes it as PDF.
 #include "command.h"
 
+#include "app/agency_names.h"
 #include "data/persian_date.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"
@@ -36,7 +37,7 @@ public:
             return 2;
         }
         const QString document = args.first();
-        const QString header = D::headerText(agency, D::storeAgencyName(agency));
+        const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));
         const QString date = PersianDate::printDate();
 
         ReportData data;

@@ -3,7 +3,6 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
-#include "data/filter_expression.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
 #include "requests/amount_in_words.h"
@@ -43,11 +42,6 @@ QString pdfPath(const QString &document, int requestNumber)
     const QString name = requestNumber > 0 ? QStringLiteral("%1-%2.pdf").arg(document).arg(requestNumber)
                                            : document + QStringLiteral(".pdf");
     return QFileInfo(Connection::storePath()).absoluteDir().filePath(name);
-}
-
-QString headerText(const QString &agencyCode, const QString &agencyName)
-{
-    return QStringLiteral("( نام دستگاه : ") + agencyCode + QLatin1Char(' ') + agencyName + QStringLiteral(" )");
 }
 
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText)
@@ -133,15 +127,6 @@ int storeFiscalYear()
 {
     const ReportTable fixed = storeFixedInfo();
     return fixed.rows.isEmpty() ? 0 : fixed.value(0, QStringLiteral("sal")).toInt();
-}
-
-QString storeAgencyName(const QString &agencyCode)
-{
-    if (!StoreSchema::tableExists(QStringLiteral("agencies")))
-        return {};
-    const ReportTable agencies = read(QStringLiteral("agencies"), {QStringLiteral("code"), QStringLiteral("name")},
-                                      QStringLiteral("code = ") + FilterExpression::quoted(agencyCode), {});
-    return agencies.rows.isEmpty() ? QString() : agencies.value(0, QStringLiteral("name")).toString();
 }
 
 } // namespace vajh::ReportDocuments

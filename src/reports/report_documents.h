@@ -19,9 +19,6 @@ inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
 // The letter's name carries the request number.
 QString pdfPath(const QString &document, int requestNumber = 0);
 
-// The main menu's header text for an agency.
-QString headerText(const QString &agencyCode, const QString &agencyName);
-
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText);
 ReportData projectsList(const ReportTable &projects, const QString &headerText, const QString &dateText);
 // Both absorption templates read the same data.
@@ -43,8 +40,6 @@ ReportTable storeFixedInfo();
 ReportTable storeRequestLines(int year, int number);
 // The fiscal year of the fixed information; 0 when none is set.
 int storeFiscalYear();
-// The agency's name from the table of agencies, "" when unknown.
-QString storeAgencyName(const QString &agencyCode);
 
 } // namespace ReportDocuments
 } // namespace vajh

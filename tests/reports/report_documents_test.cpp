@@ -71,7 +71,6 @@ private Q_SLOTS:
     void lists();
     void absorptionGroupedBySource();
     void absorptionOfMarkedProjects();
-    void agencyName();
 };
 
 void ReportDocumentsTest::letterOverSeveralPages()
@@ -215,16 +214,6 @@ void ReportDocumentsTest::absorptionOfMarkedProjects()
     QCOMPARE(report.pageCount(), 1);
     QVERIFY(report.pages.first().rows.isEmpty());
     QCOMPARE(report.pages.first().text(QStringLiteral("Memo14")), QString());
-}
-
-void ReportDocumentsTest::agencyName()
-{
-    test::TestStore store;
-    store.insert(QStringLiteral("agencies"), {{QStringLiteral("code"), QStringLiteral("1301")}, {QStringLiteral("name"), QStringLiteral("نوسازی")}});
-    QCOMPARE(D::storeAgencyName(QStringLiteral("1301")), QStringLiteral("نوسازی"));
-    QCOMPARE(D::storeAgencyName(QStringLiteral("9")), QString());
-    QCOMPARE(D::storeAgencyName(QStringLiteral("x' or code <> '")), QString()); // typed text stays text
-    QCOMPARE(D::headerText(QStringLiteral("1301"), QStringLiteral("نوسازی")), QStringLiteral("( نام دستگاه : 1301 نوسازی )"));
 }
 
 QTEST_GUILESS_MAIN(ReportDocumentsTest)
