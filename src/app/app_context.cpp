@@ -62,7 +62,6 @@ void AppContext::showModal(QWidget *window)
     }
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
-    window->raise();
     window->activateWindow();
 }
 

@@ -210,7 +210,6 @@ void TForm1::showModal()
     HeaderLabel->setText(m_context.headerText());
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 }
 

@@ -381,6 +381,12 @@ void RegisterWindow::buildKeys()
     addKey(QStringLiteral("KeyEsc"), QStringLiteral("&خروج"), Qt::Key_Escape, [this] { RzBitBtn6Click(); });
 }
 
+bool RegisterWindow::hasCurrentRow() const
+{
+    // The dataset announces a changed row set before it moves its cursor onto it.
+    return Fosol->isOpen() && Fosol->currentRow() >= 0 && Fosol->currentRow() < Fosol->recordCount();
+}
+
 bool RegisterWindow::guarded(const std::function<void()> &body)
 {
     return runGuarded(m_context.messages(), body);
@@ -394,7 +400,6 @@ void RegisterWindow::showModal()
     guarded([this] { showSteps(); });
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 }
 
@@ -490,7 +495,7 @@ void RegisterWindow::syncGridToDataset()
 
 void RegisterWindow::loadEntryBoxes(bool keepTyped)
 {
-    const bool hasRow = Fosol->isOpen() && Fosol->currentRow() >= 0;
+    const bool hasRow = hasCurrentRow();
     for (int i = 0; i < m_boxes.size(); ++i) {
         QLineEdit *box = m_boxes.at(i);
         if (keepTyped && box->isModified())
@@ -595,7 +600,7 @@ void RegisterWindow::RzBitBtn5Click()
     if (!barShown() || !beforeDelete())
         return;
     guarded([this] {
-        if (!Fosol->isOpen() || Fosol->currentRow() < 0)
+        if (!hasCurrentRow())
             return;
         if (m_context.messages().question(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
             Fosol->remove();
@@ -676,7 +681,7 @@ void RegisterWindow::RzBitBtn7Click()
 void RegisterWindow::selectRecord()
 {
     guarded([this] {
-        const QVariant id = Fosol->currentRow() >= 0 ? Fosol->value(QStringLiteral("ID")) : QVariant();
+        const QVariant id = hasCurrentRow() ? Fosol->value(QStringLiteral("ID")) : QVariant();
         Fosol->setFilter(QString());
         if (!id.isNull())
             Fosol->locate(QStringLiteral("ID"), id);
@@ -694,7 +699,7 @@ void RegisterWindow::DBGrid1CellClick()
 
 QVariant RegisterWindow::recordKey() const
 {
-    if (!Fosol->isOpen() || Fosol->currentRow() < 0)
+    if (!hasCurrentRow())
         return Fosol->field(m_description.keyField).isNumeric() ? QVariant(0) : QVariant(QString());
     const QString text = Fosol->text(m_description.keyField);
     if (Fosol->field(m_description.keyField).isNumeric())
@@ -723,11 +728,11 @@ void RegisterWindow::save()
     // 1-2: what was typed goes into the record; then the values are read back from it.
     writeEntryBoxes();
     QVariantMap values;
-    values.insert(idField, Fosol->currentRow() >= 0 ? Fosol->value(idField) : QVariant());
+    values.insert(idField, hasCurrentRow() ? Fosol->value(idField) : QVariant());
     for (const QString &field : std::as_const(m_description.savedFields))
-        values.insert(field, Fosol->currentRow() >= 0 ? Fosol->value(field) : QVariant());
+        values.insert(field, hasCurrentRow() ? Fosol->value(field) : QVariant());
     const QVariant key = recordKey();
-    values.insert(m_description.keyField, Fosol->currentRow() >= 0 ? Fosol->value(m_description.keyField) : QVariant());
+    values.insert(m_description.keyField, hasCurrentRow() ? Fosol->value(m_description.keyField) : QVariant());
     const QVariant id = values.value(idField);
 
     // 3: required values of a new record.

@@ -199,6 +199,7 @@ private:
     void cancelEntry();
     void save();
     void syncGridToDataset();
+    bool hasCurrentRow() const;
     bool guarded(const std::function<void()> &body);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,0 +1,546 @@
+#include "support/test_store.h"
+#include "test_register.h"
+
+#include "data/dataset_model.h"
+#include "ui/colours.h"
+#include "ui/hover_colours.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vajh;
+using vajh::test::TestContext;
+using vajh::test::TestRegister;
+using State = RegisterWindow::State;
+using Pending = RegisterWindow::PendingAction;
+
+Q_DECLARE_METATYPE(RegisterWindow::State)
+Q_DECLARE_METATYPE(RegisterWindow::PendingAction)
+
+// The register pattern driven through a small register over list_manb (number key) or list_tarh
+// (text key): states, keys, filters, rows, delete, save and print.
+class RegisterWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestStore> m_store;
+    std::unique_ptr<TestContext> m_ctx;
+    std::unique_ptr<TestRegister> m_window;
+
+    TestRegister &window() { return *m_window; }
+    ScriptedMessages &messages() { return m_ctx->messages; }
+
+    void open(bool textKey)
+    {
+        m_store = std::make_unique<test::TestStore>();
+        if (textKey) {
+            for (const auto &[key, title] : QList<QPair<QString, QString>>{
+                     {"12", "جاده"}, {"112", "پل"}, {"120", "مدرسه"}, {"7", "a'b"}})
+                m_store->insert("list_tarh", {{"cod_tarh", key}, {"onvan_tarh", title}, {"Cod_manb", 1}});
+        } else {
+            for (const auto &[key, title] : QList<QPair<int, QString>>{
+                     {1, "استانی"}, {16, "ماده 10"}, {17, "ماده 12"}, {5, "O'Brien"}})
+                m_store->insert("list_manb", {{"Cod_manb", key}, {"onvan_manb", title}});
+        }
+        m_ctx = std::make_unique<TestContext>();
+        m_ctx->context.setHeaderText("( نام دستگاه : 12 )");
+        m_ctx->context.setDateText("date");
+        m_window = std::make_unique<TestRegister>(m_ctx->context, textKey);
+        m_window->showModal();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    void press(const QString &trigger)
+    {
+        static const QMap<QString, Qt::Key> keys = {
+            {"F2", Qt::Key_F2}, {"F5", Qt::Key_F5}, {"F6", Qt::Key_F6}, {"F7", Qt::Key_F7},
+            {"F9", Qt::Key_F9}, {"F12", Qt::Key_F12}, {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}};
+        if (keys.contains(trigger)) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+            QTest::keyClick(target, keys.value(trigger));
+        } else {
+            auto *button = m_window->findChild<QPushButton *>(trigger);
+            QVERIFY2(button, qPrintable(trigger));
+            button->click();
+        }
+    }
+
+    static void type(QWidget *box, const QString &text)
+    {
+        box->setFocus();
+        for (const QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+
+    static void clearAndType(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        type(box, text);
+    }
+
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (int row = 0; row < m_window->model->rowCount(); ++row)
+            keys.append(m_window->model->index(row, 0).data().toString());
+        return keys;
+    }
+
+    void enterState(State state)
+    {
+        if (state == State::New)
+            press("F5");
+        else if (state == State::Edit)
+            press("F6");
+        else if (state == State::Search)
+            press("F9");
+        QCOMPARE(window().state(), state);
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        m_window.reset();
+        m_ctx.reset();
+        m_store.reset();
+    }
+
+    void transitions_data()
+    {
+        QTest::addColumn<State>("from");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<State>("to");
+        QTest::addColumn<Pending>("pending");
+        QTest::addColumn<QString>("saveCaption");
+
+        const QString save = " F2 ثبت ";
+        const QString select = "انتخاب ركورد";
+        QTest::newRow("F5 new") << State::Browse << "F5" << State::New << Pending::New << save;
+        QTest::newRow("new button") << State::Browse << "RzBitBtn4" << State::New << Pending::New << save;
+        QTest::newRow("F6 edit") << State::Browse << "F6" << State::Edit << Pending::Edit << save;
+        QTest::newRow("edit button") << State::Browse << "RzBitBtn3" << State::Edit << Pending::Edit << save;
+        QTest::newRow("F9 search") << State::Browse << "F9" << State::Search << Pending::Search << select;
+        QTest::newRow("search button") << State::Browse << "RzBitBtn2" << State::Search << Pending::Search << select;
+        QTest::newRow("Esc from new") << State::New << "Esc" << State::Browse << Pending::New << save;
+        QTest::newRow("cancel from new") << State::New << "RzBitBtn8" << State::Browse << Pending::New << save;
+        QTest::newRow("Esc from edit") << State::Edit << "Esc" << State::Browse << Pending::Edit << save;
+        QTest::newRow("exit button cancels edit") << State::Edit << "RzBitBtn6" << State::Browse << Pending::Edit << save;
+        QTest::newRow("Esc from search") << State::Search << "Esc" << State::Browse << Pending::Search << select;
+        QTest::newRow("cancel from search") << State::Search << "RzBitBtn8" << State::Browse << Pending::Search << select;
+        QTest::newRow("F2 selects in search") << State::Search << "F2" << State::Browse << Pending::Search << select;
+        QTest::newRow("select button") << State::Search << "RzBitBtn7" << State::Browse << Pending::Search << select;
+    }
+
+    void transitions()
+    {
+        QFETCH(State, from);
+        QFETCH(QString, trigger);
+        QFETCH(State, to);
+        QFETCH(Pending, pending);
+        QFETCH(QString, saveCaption);
+        open(false);
+        QCOMPARE(window().pendingAction(), Pending::None);
+        enterState(from);
+        press(trigger);
+
+        QCOMPARE(window().state(), to);
+        QCOMPARE(window().pendingAction(), pending);
+        QCOMPARE(window().RzBitBtn7->text(), saveCaption);
+        const bool browse = to == State::Browse;
+        QCOMPARE(window().barShown(), browse);
+        QCOMPARE(window().Panel2->isVisible(), !browse);
+        QCOMPARE(window().Panel3->isVisible(), to == State::Search);
+        QCOMPARE(window().DBGrid1->isEnabled(), to == State::Browse || to == State::Search);
+        QCOMPARE(window().keyBox()->isEnabled(), to == State::New || to == State::Edit);
+        const QColor boxColour = window().keyBox()->palette().color(QPalette::Base);
+        QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : toolkitColour(14938354));
+        if (to == State::New || to == State::Edit)
+            QCOMPARE(QApplication::focusWidget(), window().keyBox());
+        if (to == State::Search)
+            QCOMPARE(QApplication::focusWidget(), window().Edit1);
+        if (to == State::Edit)
+            QCOMPARE(window().editStartKey(), QVariant(qlonglong(1)));
+        // New appends a blank record; leaving New by cancel drops it again.
+        QCOMPARE(window().Fosol->recordCount(), to == State::New ? 5 : 4);
+        QVERIFY(messages().shown.isEmpty());
+        QCOMPARE(m_store->count("list_manb"), 4);
+    }
+
+    void escInBrowseClosesTheWindowAndItsTable()
+    {
+        open(false);
+        press("Esc");
+        QVERIFY(!window().isVisible());
+        QVERIFY(!window().Fosol->isOpen());
+        // Showing it again starts afresh in Browse.
+        window().showModal();
+        QVERIFY(window().Fosol->isOpen());
+        QCOMPARE(window().state(), State::Browse);
+    }
+
+    void keysOutsideTheirStateDoNothing_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("F2 in browse") << State::Browse << "F2";
+        for (State state : {State::New, State::Edit, State::Search}) {
+            const char *name = state == State::New ? "new" : state == State::Edit ? "edit" : "search";
+            for (const char *key : {"F5", "F6", "F7", "F9", "F12"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(key, name))) << state << QString(key);
+        }
+    }
+
+    void keysOutsideTheirStateDoNothing()
+    {
+        QFETCH(State, state);
+        QFETCH(QString, key);
+        open(false);
+        enterState(state);
+        const Pending pending = window().pendingAction();
+        const int rows = window().Fosol->recordCount();
+        press(key);
+        QCOMPARE(window().state(), state);
+        QCOMPARE(window().pendingAction(), pending);
+        QCOMPARE(window().Fosol->recordCount(), rows);
+        QCOMPARE(window().previews, 0);
+        QVERIFY(messages().shown.isEmpty());
+        QCOMPARE(m_store->count("list_manb"), 4);
+    }
+
+    void filterTexts_data()
+    {
+        QTest::addColumn<bool>("textKey");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("number: neither") << false << "" << "" << "" << QStringList{"1", "5", "16", "17"};
+        QTest::newRow("number: key only, whole code") << false << "1" << "" << "Cod_manb ='1'" << QStringList{"1"};
+        QTest::newRow("number: title only") << false << "" << "ماده" << "onvan_manb  like '*ماده*'" << QStringList{"16", "17"};
+        QTest::newRow("number: both") << false << "16" << "ماده" << "Cod_manb ='16' and onvan_manb  like '*ماده*'"
+                                      << QStringList{"16"};
+        QTest::newRow("number: quote in title") << false << "" << "O'B" << "onvan_manb  like '*O''B*'" << QStringList{"5"};
+        // Quotes typed into the key box cannot close the quoted value; text that is no number matches no code.
+        QTest::newRow("number: quotes in key") << false << "1' or '1'='1" << ""
+                                               << "Cod_manb ='1'' or ''1''=''1'" << QStringList{};
+        QTest::newRow("text: neither") << true << "" << "" << "" << QStringList{"112", "12", "120", "7"};
+        QTest::newRow("text: key contained") << true << "12" << "" << "cod_tarh like  '*12*'" << QStringList{"112", "12", "120"};
+        QTest::newRow("text: title only") << true << "" << "a'b" << "onvan_tarh like '*a''b*'" << QStringList{"7"};
+        QTest::newRow("text: both") << true << "12" << "پل" << "cod_tarh like  '*12*' and onvan_tarh like '*پل*'"
+                                    << QStringList{"112"};
+        QTest::newRow("text: quotes in key") << true << "x' or cod_tarh like '*" << ""
+                                             << "cod_tarh like  '*x'' or cod_tarh like ''**'" << QStringList{};
+    }
+
+    void filterTexts()
+    {
+        QFETCH(bool, textKey);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(QString, expression);
+        QFETCH(QStringList, shown);
+        open(textKey);
+        press("F9");
+        type(window().Edit1, key);
+        type(window().Edit2, title);
+        QCOMPARE(window().Edit19->text(), expression);
+        QCOMPARE(shownKeys(), shown);
+        QCOMPARE(window().Label2->text(), QString::number(shown.size()));
+        // A rejected expression is not an error for the clerk: it simply matches nothing.
+        QVERIFY(messages().shown.isEmpty());
+    }
+
+    void filterBoxesKeepTheirTextAcrossSearches()
+    {
+        open(false);
+        press("F9");
+        type(window().Edit2, "ماده");
+        QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
+        press("Esc");
+        QCOMPARE(shownKeys().size(), 4);
+        // Entering Search again applies what the boxes still hold at once.
+        press("F9");
+        QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
+        // Clearing the box re-applies the filter without its part.
+        window().Edit2->clear();
+        QCOMPARE(window().Edit19->text(), QString());
+        QCOMPARE(shownKeys().size(), 4);
+    }
+
+    void selectingInSearchKeepsTheChosenRow()
+    {
+        open(false);
+        press("F9");
+        type(window().Edit2, "ماده");
+        // The clerk clicks the second row of the filtered grid.
+        QTableView *grid = window().DBGrid1;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window().model->index(1, 0)).center());
+        QCOMPARE(window().Fosol->text("Cod_manb"), QString("17"));
+        const QVariant chosen = window().Fosol->value("ID");
+        press("F2");
+        QCOMPARE(window().state(), State::Browse);
+        QCOMPARE(window().Fosol->filter(), QString());
+        QCOMPARE(shownKeys().size(), 4);
+        QCOMPARE(window().Fosol->value("ID"), chosen);
+        QCOMPARE(window().Fosol->currentRow(), 3);
+        QCOMPARE(window().keyBox()->text(), QString("17"));
+    }
+
+    void rowColours()
+    {
+        open(false);
+        const QColor selected = toolkitColour(8454016), white = toolkitColour(16777215), tinted = toolkitColour(15987699);
+        QCOMPARE(selected, QColor(0x80, 0xFF, 0x80));
+        auto colours = [this] {
+            QList<QColor> list;
+            for (int row = 0; row < window().model->rowCount(); ++row)
+                list.append(window().model->index(row, 1).data(Qt::BackgroundRole).value<QColor>());
+            return list;
+        };
+        QCOMPARE(colours(), (QList<QColor>{selected, white, tinted, white}));
+        window().Fosol->setRecNo(3);
+        QCOMPARE(colours(), (QList<QColor>{tinted, white, selected, white}));
+        QCOMPARE(window().model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        // The grid's own selection follows the dataset's current row.
+        QCOMPARE(window().DBGrid1->currentIndex().row(), 2);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("left");
+        QTest::newRow("yes deletes") << true << 3;
+        QTest::newRow("no keeps") << false << 4;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        QFETCH(int, left);
+        open(false);
+        window().Fosol->setRecNo(2);
+        const QVariant id = window().Fosol->value("ID");
+        messages().questionAnswers = {yes};
+        press("F7");
+        QCOMPARE(messages().shown.size(), 1);
+        QCOMPARE(messages().shown.first().kind, Messages::Kind::Question);
+        QCOMPARE(messages().shown.first().text, QString("آيا رکورد فعلي حذف شود ؟"));
+        QCOMPARE(m_store->count("list_manb"), left);
+        QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE ID = ?", {id}).toInt(), yes ? 0 : 1);
+        QCOMPARE(window().state(), State::Browse);
+        QCOMPARE(window().Label2->text(), QString::number(left));
+        QVERIFY(!m_ctx->context.waitDialog()->isVisible());
+    }
+
+    void saveNew_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("written") << "30" << "تازه" << "";
+        QTest::newRow("no key") << "" << "تازه" << TestRegister::kMissing;
+        QTest::newRow("zero key") << "0" << "تازه" << TestRegister::kMissing;
+        QTest::newRow("negative key") << "-3" << "تازه" << TestRegister::kMissing;
+        QTest::newRow("no title") << "30" << "" << TestRegister::kMissing;
+        QTest::newRow("duplicate key") << "16" << "تازه" << TestRegister::kDuplicate;
+    }
+
+    void saveNew()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        open(false);
+        press("F5");
+        type(window().keyBox(), key);
+        press("Enter"); // to the title box
+        QCOMPARE(QApplication::focusWidget(), window().titleBox());
+        type(window().titleBox(), title);
+        press("Enter"); // Enter in the last box saves
+
+        if (message.isEmpty()) {
+            QVERIFY(messages().shown.isEmpty());
+            QCOMPARE(window().state(), State::Browse);
+            QCOMPARE(m_store->scalar("SELECT onvan_manb FROM list_manb WHERE Cod_manb = 30").toString(), title);
+            QCOMPARE(m_store->count("list_manb"), 5);
+            QCOMPARE(window().Fosol->text("Cod_manb"), QString("30"));
+            // The counter follows the grid.
+            QCOMPARE(window().Label2->text(), QString("5"));
+            // The wait dialog shows without blocking and goes away by itself.
+            QVERIFY(m_ctx->context.waitDialog()->isVisible());
+            QTRY_VERIFY(!m_ctx->context.waitDialog()->isVisible());
+            return;
+        }
+        QCOMPARE(messages().texts(), QStringList{message});
+        QCOMPARE(window().state(), State::New);
+        QCOMPARE(window().Fosol->filter(), QString());
+        QCOMPARE(m_store->count("list_manb"), 4);
+        QVERIFY(!m_ctx->context.waitDialog()->isVisible());
+        if (message == TestRegister::kDuplicate) {
+            // A fresh blank record; the typed values are not carried into it.
+            QCOMPARE(window().Fosol->state(), Dataset::State::Insert);
+            QCOMPARE(window().keyBox()->text(), QString());
+            QCOMPARE(window().titleBox()->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), window().keyBox());
+            // The clerk corrects the key and saves.
+            type(window().keyBox(), "31");
+            type(window().titleBox(), "دوباره");
+            press("F2");
+            QCOMPARE(window().state(), State::Browse);
+            QCOMPARE(m_store->scalar("SELECT onvan_manb FROM list_manb WHERE Cod_manb = 31").toString(), QString("دوباره"));
+        } else {
+            // The typed values stay in the boxes.
+            QCOMPARE(window().keyBox()->text(), key);
+            QCOMPARE(window().titleBox()->text(), title);
+        }
+    }
+
+    void saveEdited_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("title only") << "16" << "ماده ده" << true;
+        QTest::newRow("new unique key") << "40" << "چهل" << true;
+        QTest::newRow("key of another row") << "17" << "هفده" << false;
+    }
+
+    void saveEdited()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(bool, written);
+        open(false);
+        window().Fosol->locate("Cod_manb", 16);
+        const QVariant id = window().Fosol->value("ID");
+        press("F6");
+        QCOMPARE(window().editStartKey(), QVariant(qlonglong(16)));
+        clearAndType(window().keyBox(), key);
+        clearAndType(window().titleBox(), title);
+        press("F2");
+
+        const auto stored = [&](const char *column) {
+            return m_store->scalar(QStringLiteral("SELECT %1 FROM list_manb WHERE ID = ?").arg(column), {id}).toString();
+        };
+        if (written) {
+            QVERIFY(messages().shown.isEmpty());
+            QCOMPARE(window().state(), State::Browse);
+            QCOMPARE(stored("Cod_manb"), key);
+            QCOMPARE(stored("onvan_manb"), title);
+            QCOMPARE(m_store->count("list_manb"), 4);
+            QCOMPARE(window().Fosol->value("ID"), id);
+        } else {
+            QCOMPARE(messages().texts(), QStringList{TestRegister::kDuplicate});
+            QCOMPARE(window().state(), State::Edit);
+            QCOMPARE(stored("Cod_manb"), QString("16"));
+            // The row shows its stored values again.
+            QCOMPARE(window().Fosol->value("ID"), id);
+            QCOMPARE(window().keyBox()->text(), QString("16"));
+            QCOMPARE(window().titleBox()->text(), QString("ماده 10"));
+        }
+    }
+
+    void cancelDropsWhatWasTyped()
+    {
+        open(false);
+        press("F5");
+        type(window().keyBox(), "50");
+        type(window().titleBox(), "پنجاه");
+        press("Esc");
+        QCOMPARE(window().Fosol->recordCount(), 4);
+        QCOMPARE(window().Label2->text(), QString("4"));
+        press("F6");
+        clearAndType(window().titleBox(), "changed");
+        press("Esc");
+        QCOMPARE(m_store->count("list_manb"), 4);
+        QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE onvan_manb = 'changed'").toInt(), 0);
+        QCOMPARE(window().titleBox()->text(), window().Fosol->text("onvan_manb"));
+    }
+
+    void refusedActionLeavesBrowse()
+    {
+        open(false);
+        window().refuseNext = true;
+        press("F5");
+        QCOMPARE(window().state(), State::Browse);
+        QVERIFY(window().barShown());
+        QCOMPARE(window().Fosol->recordCount(), 4);
+    }
+
+    void printShowsTheReportThenReopens()
+    {
+        open(false);
+        // Sort by title from the context menu; the sort survives the reopening.
+        const QList<QAction *> entries = window().PopupMenu1->actions();
+        QCOMPARE(entries.size(), 3);
+        entries.at(2)->trigger();
+        window().Fosol->setRecNo(3);
+        press("F12");
+        QCOMPARE(window().previews, 1);
+        QCOMPARE(window().previewTitle, QString("( نام دستگاه : 12 )"));
+        QCOMPARE(window().previewDate, QString("date"));
+        QVERIFY(window().Fosol->isOpen());
+        QCOMPARE(window().Fosol->currentRow(), 0);
+        QCOMPARE(window().Fosol->sort(), QString("onvan_manb"));
+        QCOMPARE(shownKeys(), (QStringList{"1", "16", "17", "5"}));
+        QCOMPARE(window().state(), State::Browse);
+    }
+
+    void hoverColours()
+    {
+        open(false);
+        const QColor hot = toolkitColour(10350587);
+        const QColor face = HoverColouring::buttonFace();
+        QList<QPushButton *> buttons;
+        for (int i = 1; i <= 8; ++i)
+            buttons.append(window().findChild<QPushButton *>(QStringLiteral("RzBitBtn%1").arg(i)));
+        auto faces = [&] {
+            QList<bool> hotOnes;
+            for (QPushButton *b : buttons)
+                hotOnes.append(HoverColouring::faceColour(b) == hot);
+            return hotOnes;
+        };
+        auto enter = [](QWidget *w) {
+            QEnterEvent event(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(w, &event);
+        };
+        auto move = [](QWidget *w, QPoint at) {
+            QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &event);
+        };
+        enter(buttons[2]);
+        QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
+        QCOMPARE(HoverColouring::faceColour(buttons[0]), face);
+        // Leaving a button for the grid keeps its colour.
+        move(window().DBGrid1->viewport(), QPoint(5, 5));
+        QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
+        // The bar's background resets all eight.
+        move(window().Shape1, QPoint(1, 1));
+        QCOMPARE(faces(), QList<bool>(8, false));
+        enter(buttons[7]);
+        QCOMPARE(faces(), (QList<bool>{false, false, false, false, false, false, false, true}));
+        // The bare window background resets too.
+        move(&window(), QPoint(1, 1));
+        QCOMPARE(faces(), QList<bool>(8, false));
+    }
+};
+
+QTEST_MAIN(RegisterWindowTest)
+#include "register_window_test.moc"

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "data/clock.h"
+#include "data/messages.h"
+#include "data/settings.h"
+#include "ui/register_window.h"
+
+#include <QTemporaryDir>
+
+namespace vajh::test {
+
+// A register over list_manb (whole-number key, quoted key condition) or list_tarh (text key, contains
+// pattern), with the checks and messages a real register supplies.
+class TestRegister : public RegisterWindow
+{
+public:
+    static constexpr const char *kMissing = "missing";
+    static constexpr const char *kDuplicate = "duplicate";
+
+    static Description describe(bool textKey)
+    {
+        Description d;
+        d.name = QStringLiteral("TestRegister");
+        d.heading = QStringLiteral("Test");
+        d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
+        d.cancelCaption = QStringLiteral("Esc");
+        if (textKey) {
+            d.table = QStringLiteral("list_tarh");
+            d.columns = {QStringLiteral("ID"), QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")};
+            d.keyField = QStringLiteral("cod_tarh");
+            d.titleField = QStringLiteral("onvan_tarh");
+            d.initialSort = QStringLiteral("cod_tarh");
+            d.keyFragment = QStringLiteral("cod_tarh like  ");
+            d.titleFragment = QStringLiteral("onvan_tarh like ");
+            d.keyConditionIsPattern = true;
+        } else {
+            d.table = QStringLiteral("list_manb");
+            d.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")};
+            d.keyField = QStringLiteral("Cod_manb");
+            d.titleField = QStringLiteral("onvan_manb");
+            d.initialSort = QStringLiteral("Cod_manb");
+            d.keyFragment = QStringLiteral("Cod_manb =");
+            d.titleFragment = QStringLiteral("onvan_manb  like ");
+        }
+        d.entryBoxes = {{QStringLiteral("DBEdit8"), d.keyField, QStringLiteral("key")},
+                        {QStringLiteral("DBEdit9"), d.titleField, QStringLiteral("title")}};
+        d.gridColumns = {{d.keyField, QStringLiteral("key"), 90}, {d.titleField, QStringLiteral("title"), 300}};
+        d.sortEntries = {{QStringLiteral("by key"), d.keyField}, {}, {QStringLiteral("by title"), d.titleField}};
+        return d;
+    }
+
+    TestRegister(AppContext &context, bool textKey) : RegisterWindow(context, describe(textKey)) {}
+
+    int previews = 0;
+    QString previewTitle;
+    QString previewDate;
+    bool refuseNext = false;
+
+protected:
+    bool beforeNew() override { return !std::exchange(refuseNext, false); }
+    QString requiredValuesMessage(const QVariantMap &values) const override
+    {
+        const QVariant key = values.value(description().keyField);
+        const bool keyMissing = key.isNull() || key.toString().isEmpty() || (key.typeId() == QMetaType::Int && key.toInt() <= 0);
+        return keyMissing || values.value(description().titleField).toString().isEmpty() ? QString::fromLatin1(kMissing)
+                                                                                         : QString();
+    }
+    QString duplicateMessage() const override { return QString::fromLatin1(kDuplicate); }
+    void previewReport(const QString &title, const QString &date) override
+    {
+        ++previews;
+        previewTitle = title;
+        previewDate = date;
+    }
+};
+
+// The context a window test needs: scripted messages, a fixed clock, settings in a temporary folder.
+struct TestContext
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    Clock clock;
+    Settings settings{dir.filePath(QStringLiteral("vajh.ini"))};
+    AppContext context{settings, messages, clock};
+
+    TestContext()
+    {
+        clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 7)));
+        context.setQuitHandler([] {});
+    }
+};
+
+} // namespace vajh::test
