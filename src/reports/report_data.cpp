@@ -18,16 +18,4 @@ QVariant ReportTable::value(int row, const QString &column) const
     return rows[row][index];
 }
 
-void ReportTable::addRow(const QVariantMap &values)
-{
-    QVariantList row(columns.size());
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const int index = columnIndex(it.key());
-        Q_ASSERT_X(index >= 0, "ReportTable::addRow", qPrintable(it.key()));
-        if (index >= 0)
-            row[index] = it.value();
-    }
-    rows.append(row);
-}
-
 } // namespace vajh

@@ -19,7 +19,6 @@ struct ReportTable
     int columnIndex(const QString &column) const; // names ignore case; -1 when missing
     // Null for a missing column or row.
     QVariant value(int row, const QString &column) const;
-    void addRow(const QVariantMap &values); // by column name; unknown names are an error (asserted)
 
     // The rows a dataset shows (filter and sort applied), in its order. Empty columns: every field.
     static ReportTable fromDataset(const Dataset &dataset, const QStringList &columns = {});
