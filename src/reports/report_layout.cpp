@@ -158,13 +158,11 @@ bool PreparedPage::containsText(const QString &needle) const
     return false;
 }
 
-QStringList PreparedReport::allTexts() const
+QStringList PreparedReport::texts(const QString &itemName) const
 {
     QStringList result;
     for (const PreparedPage &page : pages)
-        for (const PreparedItem &item : page.items)
-            if (item.kind == ReportItem::Kind::Memo)
-                result.append(item.text);
+        result += page.texts(itemName);
     return result;
 }
 

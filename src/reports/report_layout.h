@@ -39,8 +39,8 @@ struct PreparedReport
     QVector<PreparedPage> pages;
 
     int pageCount() const { return int(pages.size()); }
-    // Every memo text of the report, page by page, for search.
-    QStringList allTexts() const;
+    // Texts of the memos of that name on every page, in order.
+    QStringList texts(const QString &itemName) const;
 };
 
 // Lays a template out over the data: title on the first page, page header and footer on every

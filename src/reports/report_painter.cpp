@@ -12,12 +12,17 @@
 
 namespace vajh {
 
-QFont ReportPainter::fontFor(const ReportStyle &style, int pixelSize)
+namespace {
+
+// The font a style asks for, by family with the free fallbacks, at `pixelSize` device pixels.
+QFont fontFor(const ReportStyle &style, int pixelSize)
 {
     QFont font = persianFont(style.fontFamilies, 10, style.bold);
     font.setPixelSize(qMax(1, pixelSize));
     return font;
 }
+
+} // namespace
 
 void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm)
 {

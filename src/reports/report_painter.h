@@ -24,9 +24,6 @@ public:
 
     // Writes the report as PDF; false (with the reason in `error`) when the file cannot be written.
     static bool writePdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
-
-    // The font a style asks for, by family with the free fallbacks, at `pixelSize` device pixels.
-    static QFont fontFor(const ReportStyle &style, int pixelSize);
 };
 
 } // namespace vajh

@@ -22,14 +22,6 @@ PreparedReport prepare(const char *name, const ReportData &data)
     return ReportLayout::prepare(ReportTemplate::load(QString::fromLatin1(name), noOverrides.path()), data);
 }
 
-QStringList allTexts(const PreparedReport &report, const QString &item)
-{
-    QStringList result;
-    for (const PreparedPage &page : report.pages)
-        result += page.texts(item);
-    return result;
-}
-
 void addFixedInfo(test::TestStore &store, int year)
 {
     store.insert(QStringLiteral("masolin"),
@@ -119,7 +111,7 @@ void ReportDocumentsTest::letterOverSeveralPages()
     QCOMPARE(pageTotals, total);
     QCOMPARE(report.pages[0].text(QStringLiteral("Memo61")), QStringLiteral("40,000,000"));
     // Running line numbers and the line cells.
-    QStringList numbers = allTexts(report, QStringLiteral("Memo50"));
+    QStringList numbers = report.texts(QStringLiteral("Memo50"));
     QCOMPARE(numbers.size(), 20);
     QCOMPARE(numbers.first(), QStringLiteral("1"));
     QCOMPARE(numbers.last(), QStringLiteral("20"));
@@ -164,16 +156,16 @@ void ReportDocumentsTest::lists()
     addProject(store, 1, QStringLiteral("112"), 0, 0);
 
     const PreparedReport sources = prepare(D::kSources, D::sourcesList(D::storeSources(), kHeader, kDate));
-    QCOMPARE(allTexts(sources, QStringLiteral("Memo23")), (QStringList{"1", "2", "9", "16"}));
-    QCOMPARE(allTexts(sources, QStringLiteral("Memo24")).last(), QStringLiteral("منبع 16"));
+    QCOMPARE(sources.texts(QStringLiteral("Memo23")), (QStringList{"1", "2", "9", "16"}));
+    QCOMPARE(sources.texts(QStringLiteral("Memo24")).last(), QStringLiteral("منبع 16"));
     QCOMPARE(sources.pages.first().text(QStringLiteral("Memo1")), kHeader);
     QCOMPARE(sources.pages.last().text(QStringLiteral("Memo7")), kDate);
     QCOMPARE(sources.pages.first().text(QStringLiteral("Memo20")), QStringLiteral("1"));
 
     // Project numbers are text and sort as text.
     const PreparedReport projects = prepare(D::kProjects, D::projectsList(D::storeProjects(), kHeader, kDate));
-    QCOMPARE(allTexts(projects, QStringLiteral("Memo23")), (QStringList{"112", "12", "120"}));
-    QCOMPARE(allTexts(projects, QStringLiteral("Memo8")), (QStringList{"منبع 1", "منبع 1", "منبع 2"}));
+    QCOMPARE(projects.texts(QStringLiteral("Memo23")), (QStringList{"112", "12", "120"}));
+    QCOMPARE(projects.texts(QStringLiteral("Memo8")), (QStringList{"منبع 1", "منبع 1", "منبع 2"}));
 }
 
 void ReportDocumentsTest::absorptionGroupedBySource()
@@ -189,13 +181,13 @@ void ReportDocumentsTest::absorptionGroupedBySource()
     const PreparedReport grouped =
         prepare(D::kAbsorptionGrouped, D::absorption(D::storeAbsorptionProjects(false, true), kHeader, kDate));
     QCOMPARE(grouped.pageCount(), 2);
-    QCOMPARE(allTexts(grouped, QStringLiteral("Memo12")), (QStringList{"1,000", "4,000", "4,000"}));
+    QCOMPARE(grouped.texts(QStringLiteral("Memo12")), (QStringList{"1,000", "4,000", "4,000"}));
     QCOMPARE(grouped.pages.last().text(QStringLiteral("Memo14")), QStringLiteral("9,000"));
-    QCOMPARE(allTexts(grouped, QStringLiteral("Memo10")).mid(0, 4), (QStringList{"1,000", "", "1,500", "2,500"}));
+    QCOMPARE(grouped.texts(QStringLiteral("Memo10")).mid(0, 4), (QStringList{"1,000", "", "1,500", "2,500"}));
 
     const PreparedReport plain = prepare(D::kAbsorption, D::absorption(D::storeAbsorptionProjects(false, false), kHeader, kDate));
-    QVERIFY(allTexts(plain, QStringLiteral("Memo12")).isEmpty());
-    QCOMPARE(allTexts(plain, QStringLiteral("Memo23")).mid(0, 4), (QStringList{"10", "20", "30", "40"}));
+    QVERIFY(plain.texts(QStringLiteral("Memo12")).isEmpty());
+    QCOMPARE(plain.texts(QStringLiteral("Memo23")).mid(0, 4), (QStringList{"10", "20", "30", "40"}));
     QCOMPARE(plain.pages.last().text(QStringLiteral("Memo14")), QStringLiteral("9,000"));
 }
 
@@ -205,7 +197,7 @@ void ReportDocumentsTest::absorptionOfMarkedProjects()
     addProject(store, 2, QStringLiteral("30"), 1500, 1);
     addProject(store, 2, QStringLiteral("20"), 2500, 0);
     PreparedReport report = prepare(D::kAbsorption, D::absorption(D::storeAbsorptionProjects(true, false), kHeader, kDate));
-    QCOMPARE(allTexts(report, QStringLiteral("Memo23")), QStringList{"30"});
+    QCOMPARE(report.texts(QStringLiteral("Memo23")), QStringList{"30"});
     QCOMPARE(report.pages.last().text(QStringLiteral("Memo14")), QStringLiteral("1,500"));
 
     // Nothing marked: no rows, and the total prints nothing.

@@ -201,10 +201,7 @@ void ReportLayoutTest::groups()
     const auto group = [](int i) { return QVariant(i < 10 ? 7 : i < 30 ? 3 : 9); };
     const PreparedReport report = ReportLayout::prepare(ReportTemplate::fromJson(groupedFixture(), QStringLiteral("t")),
                                                         rows(55, [](int) { return QVariant(qlonglong(100)); }, group));
-    QStringList sums;
-    for (const PreparedPage &page : report.pages)
-        sums += page.texts(QStringLiteral("GroupSum"));
-    QCOMPARE(sums, (QStringList{QStringLiteral("1,000"), QStringLiteral("2,000"), QStringLiteral("2,500")}));
+    QCOMPARE(report.texts(QStringLiteral("GroupSum")), (QStringList{QStringLiteral("1,000"), QStringLiteral("2,000"), QStringLiteral("2,500")}));
     QCOMPARE(report.pages.last().text(QStringLiteral("Total")), QStringLiteral("5,500"));
     int rowsSeen = 0;
     for (const PreparedPage &page : report.pages)
