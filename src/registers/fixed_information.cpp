@@ -1,0 +1,349 @@
+#include "registers/fixed_information.h"
+
+#include "app/app_context.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "ui/run_guarded.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+struct FieldSpec
+{
+    const char *column;
+    QString caption;
+    bool leftToRight;
+};
+
+// Top to bottom, which is also the tab order.
+const QList<FieldSpec> &fieldSpecs()
+{
+    static const QList<FieldSpec> specs = {
+        {"sh_hesab", QStringLiteral("شماره حساب اول :"), true},
+        {"name_bank", QStringLiteral("نام بانک :"), false},
+        {"shobe", QStringLiteral("شعبه :"), false},
+        {"sh_hesab_2", QStringLiteral("شماره حساب دوم :"), true},
+        {"name_bank_2", QStringLiteral("نام بانک :"), false},
+        {"shobe_2", QStringLiteral("شعبه :"), false},
+        {"sal", QStringLiteral("سال :"), true},
+        {"temp1", QStringLiteral("ذیحساب دستگاه :"), true},
+        {"temp2", QStringLiteral(" مسئول اعتبارات دستگاه :"), true},
+        {"temp3", QStringLiteral("معاون هزینه و رئیس خزانه معین استان :"), true},
+        {"temp4", QStringLiteral("رئیس قسمت خزانه :"), true},
+        {"temp5", QStringLiteral("مسئول اعتبارات عمرانی خزانه :"), true},
+    };
+    return specs;
+}
+
+// The first seven fields: accounts and year.
+const int kLockedFields = 7;
+
+// Every column of masolin is read; the window shows twelve of them.
+QStringList masolinColumns()
+{
+    return {QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"), QStringLiteral("sal"),
+            QStringLiteral("sh_hesab_2"), QStringLiteral("name_bank_2"), QStringLiteral("shobe_2"),
+            QStringLiteral("temp1"), QStringLiteral("temp2"), QStringLiteral("temp3"), QStringLiteral("temp4"),
+            QStringLiteral("temp5"), QStringLiteral("temp6"), QStringLiteral("temp1_1"), QStringLiteral("temp2_2"),
+            QStringLiteral("temp3_3"), QStringLiteral("temp4_4"), QStringLiteral("temp5_5"), QStringLiteral("temp6_6")};
+}
+
+// Persian and Arabic-Indic digits, as a Persian keyboard types them, become the digits the year holds.
+QString latinDigits(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return text;
+}
+
+} // namespace
+
+TForm14::TForm14(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm14"));
+    setWindowTitle(QStringLiteral("اطلاعات ثابت"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(425, 468);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    masolin = new Dataset(this);
+    masolin->setObjectName(QStringLiteral("masolin"));
+    masolin->setTable(QStringLiteral("masolin"), masolinColumns());
+    // A changed row is found by its key alone, as the request editor's copy of this table is.
+    masolin->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+
+    buildWindow();
+    setAccountsLocked(true);
+}
+
+TForm14::~TForm14() = default;
+
+void TForm14::buildWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 12);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+
+    const QList<FieldSpec> &specs = fieldSpecs();
+    for (int i = 0; i < specs.size(); ++i) {
+        const FieldSpec &spec = specs.at(i);
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
+        box->setLayoutDirection(spec.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+        box->installEventFilter(this);
+        const QString name = QLatin1String(spec.column);
+        if (name == QLatin1String("sal")) {
+            // Digits and a sign only; whether they make a year the data layer decides.
+            box->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[-+0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), box));
+            m_yearBox = box;
+        } else {
+            box->setMaxLength(255);
+        }
+        connect(box, &QLineEdit::textEdited, this, [this, box] { typed(box); });
+        m_boxes.append(box);
+        m_columns.append(name);
+    }
+
+    auto label = [this](const QString &caption, QLineEdit *box) {
+        auto *l = new QLabel(caption, this);
+        l->setObjectName(box->objectName() + QStringLiteral("Label"));
+        l->setBuddy(box);
+        return l;
+    };
+    // Each caption sits to the right of its field; bank and branch share the line under their account.
+    int row = 0;
+    auto accountGroup = [&](int first) {
+        grid->addWidget(label(specs.at(first).caption, m_boxes.at(first)), row, 0);
+        grid->addWidget(m_boxes.at(first), row, 1, 1, 3);
+        ++row;
+        grid->addWidget(label(specs.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
+        grid->addWidget(m_boxes.at(first + 1), row, 1);
+        grid->addWidget(label(specs.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
+        grid->addWidget(m_boxes.at(first + 2), row, 3);
+        ++row;
+    };
+    accountGroup(0);
+    accountGroup(3);
+    grid->addWidget(label(specs.at(6).caption, m_boxes.at(6)), row, 0);
+    grid->addWidget(m_boxes.at(6), row, 1);
+    ++row;
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, row++, 0, 1, 4);
+    for (int i = kLockedFields; i < specs.size(); ++i) {
+        grid->addWidget(label(specs.at(i).caption, m_boxes.at(i)), row, 0);
+        grid->addWidget(m_boxes.at(i), row, 1, 1, 3);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    // Right to left: save, edit, exit. The buttons take no focus from a click, so pressing one
+    // leaves the field being typed in where it is.
+    auto makeButton = [this](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setMinimumSize(100, 32);
+        return button;
+    };
+    RzBitBtn7 = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
+    RzBitBtn3 = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));
+    RzBitBtn8 = makeButton(QStringLiteral("RzBitBtn8"), QStringLiteral("Esc خروج"));
+    connect(RzBitBtn7, &QPushButton::clicked, this, [this] { RzBitBtn7Click(); });
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RzBitBtn3Click(); });
+    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RzBitBtn8Click(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(RzBitBtn7);
+    buttons->addWidget(RzBitBtn3);
+    buttons->addWidget(RzBitBtn8);
+    column->addLayout(buttons);
+
+    // Window-wide keys; Esc is the dialog's own reject(). The edit button's caption names F6, so F6 edits.
+    auto addKey = [this](const QString &name, const QKeySequence &key, auto run) {
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, [this] { RzBitBtn7Click(); });
+    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, [this] { RzBitBtn3Click(); });
+}
+
+QLineEdit *TForm14::fieldBox(const QString &column) const
+{
+    const int index = m_columns.indexOf(column);
+    return index < 0 ? nullptr : m_boxes.at(index);
+}
+
+bool TForm14::accountsLocked() const
+{
+    return !m_boxes.first()->isEnabled();
+}
+
+void TForm14::setAccountsLocked(bool locked)
+{
+    for (int i = 0; i < kLockedFields; ++i)
+        m_boxes.at(i)->setEnabled(!locked);
+}
+
+void TForm14::showModal()
+{
+    prepareSnapshot();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm14::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void TForm14::showSteps()
+{
+    setAccountsLocked(true);
+    // Each showing starts from the file; anything typed and left with Esc is gone.
+    masolin->close();
+    loadBoxes();
+    masolin->open();
+    loadBoxes();
+    m_boxes.at(kLockedFields)->setFocus();
+}
+
+void TForm14::loadBoxes()
+{
+    const bool hasRow = masolin->isOpen() && masolin->currentRow() >= 0;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        m_boxes.at(i)->setText(hasRow ? masolin->text(m_columns.at(i)) : QString());
+        m_boxes.at(i)->setModified(false);
+    }
+}
+
+void TForm14::typed(QLineEdit *box)
+{
+    if (box == m_yearBox) {
+        const QString latin = latinDigits(box->text());
+        if (latin != box->text()) {
+            const int cursor = box->cursorPosition();
+            box->setText(latin);
+            box->setCursorPosition(cursor);
+            box->setModified(true);
+        }
+    }
+    // Typing puts the row into edit; on an empty table it starts the row.
+    if (masolin->isOpen() && masolin->state() == Dataset::State::Browse)
+        runGuarded(m_context.messages(), [this] { masolin->edit(); });
+}
+
+bool TForm14::writeBox(QLineEdit *box)
+{
+    if (!box->isModified() || !masolin->isOpen())
+        return true;
+    const QString column = m_columns.at(m_boxes.indexOf(box));
+    m_writing = true;
+    const bool written = runGuarded(m_context.messages(), [&] {
+        masolin->edit();
+        masolin->setValue(column, box->text());
+        box->setModified(false);
+    });
+    m_writing = false;
+    if (!written)
+        box->setFocus(); // the refused text stays in its field, to be put right
+    return written;
+}
+
+bool TForm14::writeBoxes()
+{
+    for (QLineEdit *box : std::as_const(m_boxes))
+        if (!writeBox(box))
+            return false;
+    return true;
+}
+
+void TForm14::RzBitBtn3Click()
+{
+    setAccountsLocked(false);
+    m_context.waitDialog()->popup();
+    m_boxes.first()->setFocus();
+}
+
+void TForm14::RzBitBtn7Click()
+{
+    if (!masolin->isOpen())
+        return;
+    if (!runGuarded(m_context.messages(), [this] { masolin->edit(); }))
+        return;
+    // The fields' text goes into the row first: a year the row refuses keeps the window open with
+    // the focus in the year field and the row in edit.
+    if (!writeBoxes())
+        return;
+    setAccountsLocked(true);
+    m_context.waitDialog()->popup();
+    // Leaving the row writes it when it changed (inserting the row of an empty table) and drops an
+    // unchanged edit, so a save without changes writes nothing.
+    if (!runGuarded(m_context.messages(), [this] { masolin->next(); }))
+        return;
+    masolin->close();
+    done(QDialog::Accepted);
+}
+
+void TForm14::RzBitBtn8Click()
+{
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->setModified(false);
+    masolin->close(); // drops the edit
+    done(QDialog::Rejected);
+}
+
+void TForm14::reject()
+{
+    RzBitBtn8Click();
+}
+
+bool TForm14::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::FocusOut && !m_writing && m_boxes.contains(box)) {
+        // Leaving a field takes its text into the row, as a bound field does; switching windows does not.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            writeBox(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vajh

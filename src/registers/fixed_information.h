@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace vajh {
+
+class AppContext;
+class Dataset;
+
+// TForm14: the fixed information window. Shows and writes the first row of `masolin`: the two
+// accounts with bank and branch, the fiscal year, and the five names the request letter carries.
+// The account and year fields open locked; edit unlocks them; save writes the row (inserting it when
+// the table is empty) and closes; Esc closes without writing.
+class TForm14 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm14(AppContext &context, QWidget *parent = nullptr);
+    ~TForm14() override;
+
+    void RzBitBtn7Click(); // save (F2)
+    void RzBitBtn3Click(); // edit (F6)
+    void RzBitBtn8Click(); // close without writing (Esc)
+
+    // The field bound to a column of `masolin`.
+    QLineEdit *fieldBox(const QString &column) const;
+    // Whether the seven account and year fields are locked.
+    bool accountsLocked() const;
+
+    Dataset *masolin = nullptr;
+    QPushButton *RzBitBtn7 = nullptr;
+    QPushButton *RzBitBtn3 = nullptr;
+    QPushButton *RzBitBtn8 = nullptr;
+
+public Q_SLOTS:
+    // Runs the show steps and shows the window modally, without a nested event loop.
+    void showModal();
+    // The show steps alone, for pictures of the window.
+    void prepareSnapshot();
+
+protected:
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void showSteps();
+    void setAccountsLocked(bool locked);
+    void loadBoxes();
+    // Takes what was typed into a field into the row; false (message shown) when the row refuses it.
+    bool writeBox(QLineEdit *box);
+    bool writeBoxes();
+    void typed(QLineEdit *box);
+
+    AppContext &m_context;
+    QList<QLineEdit *> m_boxes;   // the twelve fields in tab order
+    QStringList m_columns;        // their columns
+    QLineEdit *m_yearBox = nullptr;
+    bool m_writing = false;       // a field is being taken into the row (its message may move the focus)
+};
+
+} // namespace vajh

@@ -1,0 +1,275 @@
+#include "registers/picker_window.h"
+
+#include "app/app_context.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/dataset_model.h"
+#include "data/messages.h"
+#include "ui/colours.h"
+#include "ui/run_guarded.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const int kSelectedRowColour = 8454016; // (128,255,128)
+const int kGridTitleColour = 8643829;
+const int kFilterPanelColour = 13170639;
+const QColor kMaroon(128, 0, 0);
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(110, 32);
+    return button;
+}
+
+} // namespace
+
+PickerWindow::PickerWindow(AppContext &context, Description description, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context), m_description(std::move(description))
+{
+    setObjectName(m_description.name);
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(QString());
+    setFixedSize(m_description.clientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    list = new Dataset(this);
+    list->setObjectName(QStringLiteral("list"));
+
+    QList<DatasetModel::Column> columns;
+    for (const Column &c : std::as_const(m_description.columns))
+        columns.append({c.field, c.title});
+    model = new DatasetModel(list, columns, this);
+    model->setRoleHook([this](int, int column, int role) -> QVariant {
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+        if (role == Qt::TextAlignmentRole && m_description.columns.value(column).centred)
+            return int(Qt::AlignCenter);
+        return {};
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(model);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Several rows may be marked; only the current one is taken.
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; }")
+            .arg(toolkitColour(kGridTitleColour).name()));
+    DBGrid1->setFont(QFont(QStringLiteral("B Yekan")));
+    for (int i = 0; i < m_description.columns.size(); ++i)
+        DBGrid1->setColumnWidth(i, m_description.columns.at(i).width);
+    DBGrid1->installEventFilter(this);
+    paintSelection(m_description.highlightUnfocused);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_syncing || !current.isValid() || current.row() == list->currentRow())
+                    return;
+                runGuarded(m_context.messages(), [this, current] { list->setRecNo(current.row() + 1); });
+            });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            BitBtn1Click();
+    });
+    connect(list, &Dataset::rowsReset, this, &PickerWindow::syncGridToList);
+    connect(list, &Dataset::currentRowChanged, this, &PickerWindow::syncGridToList);
+    layout->addWidget(DBGrid1, 1);
+
+    if (!m_description.numberFilterLabel.isEmpty() || !m_description.titleFilterLabel.isEmpty()) {
+        buildFilterPanel();
+        layout->addWidget(filterPanel);
+    }
+
+    // Right to left: accept, then cancel. Enter presses accept wherever the focus is, so no other
+    // button may take Enter for itself.
+    BitBtn1 = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("قبول &Enter"), this);
+    BitBtn2 = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("انصراف &Esc"), this);
+    BitBtn2->setAutoDefault(false);
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+PickerWindow::~PickerWindow() = default;
+
+void PickerWindow::buildFilterPanel()
+{
+    filterPanel = new QFrame(this);
+    filterPanel->setObjectName(QStringLiteral("Panel3"));
+    filterPanel->setAutoFillBackground(true);
+    QPalette panelColour = filterPanel->palette();
+    panelColour.setColor(QPalette::Window, toolkitColour(kFilterPanelColour));
+    filterPanel->setPalette(panelColour);
+
+    auto *grid = new QGridLayout(filterPanel);
+    grid->setContentsMargins(10, 6, 10, 6);
+    auto *heading = new QLabel(QStringLiteral("فيلتر سازي"), filterPanel);
+    heading->setObjectName(QStringLiteral("FilterHeading"));
+    QPalette maroon = heading->palette();
+    maroon.setColor(QPalette::WindowText, kMaroon);
+    heading->setPalette(maroon);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, 0, 0, 2, 1);
+
+    auto addBox = [&](const QString &name, const QString &caption, int column) {
+        auto *label = new QLabel(caption, filterPanel);
+        label->setObjectName(name + QStringLiteral("Label"));
+        label->setAlignment(Qt::AlignCenter);
+        auto *box = new QLineEdit(filterPanel);
+        box->setObjectName(name);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+        grid->addWidget(label, 0, column);
+        grid->addWidget(box, 1, column);
+        return box;
+    };
+    Edit1 = addBox(QStringLiteral("Edit1"), m_description.numberFilterLabel, 1);
+    Edit2 = addBox(QStringLiteral("Edit2"), m_description.titleFilterLabel, 2);
+    grid->setColumnStretch(2, 1);
+}
+
+void PickerWindow::setCallerMode(CallerMode mode, PickerTarget target)
+{
+    m_mode = mode;
+    m_target = std::move(target);
+}
+
+void PickerWindow::showModal()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    DBGrid1->setFocus();
+}
+
+void PickerWindow::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void PickerWindow::showSteps()
+{
+    // Every showing starts from the file's current contents.
+    list->close();
+    list->open();
+    DBGrid1->setFocus();
+    // The boxes' text from the last showing applies at once.
+    applyFilter();
+}
+
+void PickerWindow::applyFilter()
+{
+    if (!filterPanel || !list->isOpen())
+        return;
+    // A filter the data layer rejects is reported; the list keeps the filter it had.
+    runGuarded(m_context.messages(), [this] { list->setFilter(filterText()); });
+}
+
+QString PickerWindow::chosen(const QString &field) const
+{
+    return list->isOpen() ? list->text(field) : QString();
+}
+
+void PickerWindow::BitBtn1Click()
+{
+    const bool written = runGuarded(m_context.messages(), [this] {
+        if (m_mode != CallerMode::None)
+            writeChoice(m_mode, m_target);
+    });
+    if (!written)
+        return; // the error is shown and the picker stays open
+    closeWith(QDialog::Accepted);
+}
+
+void PickerWindow::BitBtn2Click()
+{
+    closeWith(QDialog::Rejected);
+}
+
+void PickerWindow::reject()
+{
+    BitBtn2Click();
+}
+
+void PickerWindow::closeWith(int result)
+{
+    m_mode = CallerMode::None;
+    m_target = {};
+    list->close();
+    if (filterPanel)
+        list->setFilter(QString()); // on a closed list this only forgets the text
+    done(result);
+}
+
+void PickerWindow::syncGridToList()
+{
+    m_syncing = true;
+    const int row = list->currentRow();
+    if (row >= 0 && row < model->rowCount())
+        DBGrid1->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        DBGrid1->selectionModel()->clear();
+    m_syncing = false;
+}
+
+void PickerWindow::paintSelection(bool painted)
+{
+    QPalette palette = DBGrid1->palette();
+    const QColor back = painted ? toolkitColour(kSelectedRowColour) : palette.color(QPalette::Active, QPalette::Base);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, back);
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    DBGrid1->setPalette(palette);
+}
+
+bool PickerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && !m_description.highlightUnfocused) {
+        if (event->type() == QEvent::FocusIn)
+            paintSelection(true);
+        else if (event->type() == QEvent::FocusOut)
+            paintSelection(false);
+    } else if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::MouseButtonPress) {
+        applyFilter();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vajh
