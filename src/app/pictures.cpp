@@ -22,7 +22,7 @@ void drawCaption(QPainter &painter, const QRect &rect, const QString &text, int 
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 } // namespace
@@ -47,8 +47,8 @@ QPixmap titlePicture(const QSize &size)
     painter.setPen(QPen(QColor(24, 86, 160), 2));
     for (int i = 0; i < 4; ++i)
         painter.drawLine(QPointF(size.width() - 52, 24 + i * 9), QPointF(size.width() - 28, 24 + i * 9));
-    drawCaption(painter, QRect(70, 0, size.width() - 140, size.height()),
-                QApplication::applicationDisplayName(), 15, Qt::white);
+    drawCaption(painter, QRect(70, 0, size.width() - 136, size.height()),
+                QApplication::applicationDisplayName(), 14, Qt::white);
     return pixmap;
 }
 

@@ -403,11 +403,6 @@ void RegisterWindow::showModal()
     activateWindow();
 }
 
-void RegisterWindow::prepareSnapshot()
-{
-    guarded([this] { showSteps(); });
-}
-
 void RegisterWindow::showSteps()
 {
     Panel3->hide();

@@ -149,8 +149,6 @@ public:
 public Q_SLOTS:
     // Runs the window's show steps and shows it modally (without a nested event loop).
     void showModal();
-    // The show steps alone, for pictures of the window.
-    void prepareSnapshot();
 
 protected:
     // The show steps: filter panel hidden, browse layout, table reopened, counter set.

@@ -1,0 +1,93 @@
+// snapshot: pictures of every window built so far, drawn offscreen on the store in the working folder.
+#include "command.h"
+
+#include "app/agency_names.h"
+#include "app/app_context.h"
+#include "app/start_window.h"
+#include "app/startup.h"
+#include "data/clock.h"
+#include "data/connection.h"
+#include "data/messages.h"
+#include "data/persian_date.h"
+#include "data/settings.h"
+#include "data/store_schema.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QWidget>
+
+namespace vajh::cli {
+namespace {
+
+class SnapshotCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("snapshot"); }
+    QString usage() const override
+    {
+        return QStringLiteral("DIR [--code CODE] - draw every window built so far into DIR/<ClassName>.png");
+    }
+    bool needsGui() const override { return true; }
+    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
+    {
+        QStringList args = arguments;
+        const QString code = takeOption(args, QStringLiteral("--code"));
+        if (args.size() != 1) {
+            err << "snapshot needs one folder\n";
+            return 2;
+        }
+        const QDir dir(args.first());
+        if (!QDir().mkpath(dir.absolutePath())) {
+            err << "cannot create " << dir.absolutePath() << "\n";
+            return 1;
+        }
+        Startup::setUpApplication(*qApp);
+        StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
+        Settings settings(Settings::pathBesideStore(Connection::storePath()));
+        ScriptedMessages messages;
+        AppContext context(settings, messages, Clock::system());
+        context.setQuitHandler([] {});
+        // The picture shows the online state without asking the network.
+        context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
+        if (!code.isEmpty()) {
+            context.setAgencyCode(code);
+            context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
+        }
+        Startup::createWindows(context);
+
+        for (QWidget *window : context.windows()) {
+            if (window->property("placeholder").toBool())
+                continue;
+            if (window->metaObject()->indexOfMethod("prepareSnapshot()") >= 0)
+                QMetaObject::invokeMethod(window, "prepareSnapshot");
+            AppContext::showModal(window);
+            settle(window);
+            const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
+            if (!window->grab().save(file)) {
+                err << "cannot write " << file << "\n";
+                return 1;
+            }
+            window->hide();
+            out << file << "\n";
+        }
+        for (const Messages::Shown &shown : messages.shown)
+            err << shown.text << "\n";
+        return 0;
+    }
+
+private:
+    // Lets layouts, pending paints and the start window's probe finish before the picture is taken.
+    static void settle(QWidget *window)
+    {
+        const auto *start = qobject_cast<TForm2 *>(window);
+        const QDeadlineTimer deadline(3000);
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        } while (start && start->probe() && !start->probe()->hasResult() && !deadline.hasExpired());
+    }
+};
+VAJH_COMMAND(SnapshotCommand);
+
+} // namespace
+} // namespace vajh::cli
