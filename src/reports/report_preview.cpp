@@ -1,10 +1,13 @@
 #include "reports/report_preview.h"
 
+#include "reports/prepared_report_file.h"
 #include "reports/report_documents.h"
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,6 +105,22 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
         m_print = button(QStringLiteral("PrintButton"), QStringLiteral("چاپ"), this);
         connect(m_print, &QPushButton::clicked, this, &ReportPreview::printClicked);
         bar->addWidget(m_print);
+    }
+    if (buttons & Open) {
+        auto *open = new QToolButton(this);
+        open->setObjectName(QStringLiteral("OpenButton"));
+        open->setText(QStringLiteral("باز کردن"));
+        open->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(open);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menu->clear();
+            for (const QString &path : savedReports())
+                menu->addAction(QFileInfo(path).completeBaseName(), this, [this, path] { openPrepared(path); });
+            if (menu->isEmpty())
+                menu->addAction(QStringLiteral("گزارشی ذخیره نشده است"))->setEnabled(false);
+        });
+        open->setMenu(menu);
+        bar->addWidget(open);
     }
     if (buttons & Zoom) {
         m_zoomBox = new QComboBox(this);
@@ -203,7 +222,7 @@ ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
         buttons |= Tools;
     if (document == QLatin1String(D::kLetter) || document == QLatin1String(D::kAbsorption)
         || document == QLatin1String(D::kAbsorptionGrouped))
-        buttons |= Search;
+        buttons |= Search | Open;
     return buttons;
 }
 
@@ -232,7 +251,43 @@ bool ReportPreview::savePdf(const QString &path)
         return false;
     }
     m_pdfPath = path;
+    m_folder = QFileInfo(path).absolutePath();
     m_status->setText(QStringLiteral("نسخه PDF : ") + path);
+    QString base = path;
+    if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    if (!PreparedReportFile::save(m_report, base + QLatin1String(PreparedReportFile::kSuffix), &error)) {
+        m_status->setText(error);
+        return false;
+    }
+    return true;
+}
+
+QStringList ReportPreview::savedReports() const
+{
+    const QString folder =
+        m_folder.isEmpty() ? QFileInfo(ReportDocuments::pdfPath(m_report.name)).absolutePath() : m_folder;
+    QStringList result;
+    const QFileInfoList files = QDir(folder).entryInfoList({QLatin1Char('*') + QLatin1String(PreparedReportFile::kSuffix)},
+                                                           QDir::Files, QDir::Time);
+    for (const QFileInfo &file : files)
+        result.append(file.absoluteFilePath());
+    return result;
+}
+
+bool ReportPreview::openPrepared(const QString &path)
+{
+    QString error;
+    std::optional<PreparedReport> report = PreparedReportFile::load(path, &error);
+    if (!report) {
+        m_status->setText(error);
+        return false;
+    }
+    m_report = std::move(*report);
+    m_foundOn = -1;
+    m_page = 0;
+    m_status->setText(path);
+    updateControls();
     return true;
 }
 

@@ -24,7 +24,7 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10 };
+    enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10, Open = 0x20 };
     Q_DECLARE_FLAGS(Buttons, Button)
 
     ReportPreview(const PreparedReport &report, Buttons buttons, QWidget *parent = nullptr);
@@ -46,8 +46,13 @@ public:
     qreal zoom() const { return m_zoom; } // 1 = 100 %
     void setZoom(qreal zoom);
 
-    // Writes the PDF copy; the result is shown in the window's status line.
+    // Writes the PDF copy, and beside it the prepared report that Open offers again; the result
+    // is shown in the window's status line.
     bool savePdf(const QString &path);
+    // The prepared reports kept in the folder of the PDF copies, newest first.
+    QStringList savedReports() const;
+    // Shows a kept prepared report in place of the current one; false when it cannot be read.
+    bool openPrepared(const QString &path);
     QString pdfPath() const { return m_pdfPath; }
     // Prints every page on a printer the caller has set up.
     bool printTo(QPrinter &printer);
@@ -65,6 +70,7 @@ private:
     int m_page = 0;
     qreal m_zoom = 1;
     QString m_pdfPath;
+    QString m_folder; // where PDF copies and prepared reports are kept
     int m_foundOn = -1;
 
     ReportPageView *m_view = nullptr;

@@ -208,6 +208,34 @@ void ReportOutputTest::previewSearchesAndSaves()
     QCOMPARE(preview.pdfPath(), pdf);
     QVERIFY(preview.findChild<QLabel *>(QStringLiteral("StatusLabel"))->text().contains(pdf));
 
+    // Beside the PDF the prepared report is kept, and a later preview opens it again as it was.
+    ReportPreview later(letter(1), ReportPreview::Open | ReportPreview::Navigate);
+    later.savePdf(dir.filePath(QStringLiteral("letter-7.pdf")));
+    QCOMPARE(later.savedReports().size(), 2);
+    QVERIFY(later.savedReports().contains(dir.filePath(QStringLiteral("letter-1234.vjr"))));
+    QVERIFY(later.openPrepared(dir.filePath(QStringLiteral("letter-1234.vjr"))));
+    QCOMPARE(later.report().pageCount(), 3);
+    QCOMPARE(later.currentPage(), 0);
+    for (int p = 0; p < 3; ++p) {
+        const PreparedPage &kept = later.report().pages[p];
+        const PreparedPage &original = preview.report().pages[p];
+        QCOMPARE(kept.rows, original.rows);
+        QCOMPARE(kept.items.size(), original.items.size());
+        for (int i = 0; i < kept.items.size(); ++i) {
+            QCOMPARE(kept.items[i].text, original.items[i].text);
+            QCOMPARE(kept.items[i].rect, original.items[i].rect);
+            QCOMPARE(kept.items[i].style.alignment, original.items[i].style.alignment);
+            QCOMPARE(kept.items[i].style.fill, original.items[i].style.fill);
+        }
+    }
+    QFile damaged(dir.filePath(QStringLiteral("damaged.vjr")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"version\": 1, \"pages\": [");
+    damaged.close();
+    QVERIFY(!later.openPrepared(damaged.fileName()));
+    QCOMPARE(later.report().pageCount(), 3); // what was shown stays
+    QVERIFY(later.findChild<QLabel *>(QStringLiteral("StatusLabel"))->text().contains(QStringLiteral("damaged.vjr")));
+
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
@@ -222,11 +250,12 @@ void ReportOutputTest::documentPreviews_data()
     QTest::addColumn<QString>("document");
     QTest::addColumn<bool>("search");
     QTest::addColumn<bool>("tools");
-    QTest::newRow("sources") << "sources" << false << false;
-    QTest::newRow("projects") << "projects" << false << true;
-    QTest::newRow("letter") << "letter" << true << false;
-    QTest::newRow("absorption") << "absorption" << true << false;
-    QTest::newRow("absorption-grouped") << "absorption-grouped" << true << false;
+    QTest::addColumn<bool>("open");
+    QTest::newRow("sources") << "sources" << false << false << false;
+    QTest::newRow("projects") << "projects" << false << true << false;
+    QTest::newRow("letter") << "letter" << true << false << true;
+    QTest::newRow("absorption") << "absorption" << true << false << true;
+    QTest::newRow("absorption-grouped") << "absorption-grouped" << true << false << true;
 }
 
 void ReportOutputTest::documentPreviews()
@@ -234,6 +263,7 @@ void ReportOutputTest::documentPreviews()
     QFETCH(QString, document);
     QFETCH(bool, search);
     QFETCH(bool, tools);
+    QFETCH(bool, open);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(document + QStringLiteral(".pdf"));
     bool ran = false;
@@ -246,6 +276,7 @@ void ReportOutputTest::documentPreviews()
         QVERIFY(preview.findChild<QPushButton *>(QStringLiteral("NextPage")));
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("SearchBox")) != nullptr, search);
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("ToolsButton")) != nullptr, tools);
+        QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("OpenButton")) != nullptr, open);
         QCOMPARE(preview.pdfPath(), pdf);
     });
     ReportPreview::runDocument(document, ReportData{}, pdf);
