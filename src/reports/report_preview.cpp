@@ -340,11 +340,9 @@ void ReportPreview::updateControls()
         m_last->setEnabled(m_page + 1 < count);
     }
     if (m_zoomBox) {
-        const int index = m_zoomBox->findData(m_zoom);
-        if (index >= 0)
-            m_zoomBox->setCurrentIndex(index);
-        else
-            m_zoomBox->setEditText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));
+        // A zoom chosen from the tools shows as a placeholder, not as a listed step.
+        m_zoomBox->setPlaceholderText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
     }
 }
 
