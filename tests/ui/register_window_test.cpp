@@ -1,4 +1,5 @@
 #include "support/test_store.h"
+#include "test_context.h"
 #include "test_register.h"
 
 #include "data/dataset_model.h"
@@ -78,10 +79,7 @@ class RegisterWindowTest : public QObject
     static void type(QWidget *box, const QString &text)
     {
         box->setFocus();
-        for (const QChar ch : text) {
-            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        test::typeText(box, text);
     }
 
     static void clearAndType(QLineEdit *box, const QString &text)

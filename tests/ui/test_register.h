@@ -1,12 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "data/clock.h"
-#include "data/messages.h"
-#include "data/settings.h"
 #include "ui/register_window.h"
 
-#include <QTemporaryDir>
+#include <utility>
 
 namespace vajh::test {
 
@@ -72,22 +68,6 @@ protected:
         ++previews;
         previewTitle = title;
         previewDate = date;
-    }
-};
-
-// The context a window test needs: scripted messages, a fixed clock, settings in a temporary folder.
-struct TestContext
-{
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    Clock clock;
-    Settings settings{dir.filePath(QStringLiteral("vajh.ini"))};
-    AppContext context{settings, messages, clock};
-
-    TestContext()
-    {
-        clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 7)));
-        context.setQuitHandler([] {});
     }
 };
 

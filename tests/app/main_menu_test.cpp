@@ -1,0 +1,181 @@
+#include "support/test_store.h"
+#include "ui/test_context.h"
+
+#include "app/main_menu.h"
+#include "app/sibling_programs.h"
+#include "app/startup.h"
+#include "data/persian_date.h"
+#include "ui/hover_colours.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vajh;
+
+// The main menu: header, date and clock, the fiscal-year gate, the entries and the sibling programs.
+class MainMenuTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestStore> m_store;
+    std::unique_ptr<test::TestContext> m_ctx;
+    int m_quits = 0;
+
+    TForm1 *menu() const { return m_ctx->context.window<TForm1>("TForm1"); }
+    QWidget *window(const char *name) const { return m_ctx->context.window(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<test::TestStore>();
+        m_ctx = std::make_unique<test::TestContext>();
+        m_quits = 0;
+        m_ctx->context.setQuitHandler([this] { ++m_quits; });
+        m_ctx->context.setProbeChecker({[] { return InternetProbe::SystemState::Offline; }, nullptr});
+        Startup::createWindows(m_ctx->context);
+        m_ctx->context.setHeaderText("( نام دستگاه : 12 استانداری یزد )");
+        window("TForm2")->show();
+        menu()->showModal();
+    }
+
+    void cleanup()
+    {
+        m_ctx.reset();
+        m_store.reset();
+    }
+
+    void showsHeaderDateAndClockOverTheHiddenStartWindow()
+    {
+        QVERIFY(menu()->isVisible());
+        QVERIFY(!window("TForm2")->isVisible());
+        QCOMPARE(menu()->HeaderLabel->text(), QString("( نام دستگاه : 12 استانداری یزد )"));
+        QCOMPARE(menu()->HeaderLabel->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QVERIFY(menu()->HeaderLabel->font().bold());
+        const QString date = PersianDate::printDate(QDate(2026, 12, 12));
+        QCOMPARE(menu()->DateLabel->text(), date);
+        QCOMPARE(m_ctx->context.dateText(), date);
+        QVERIFY(menu()->ClockLabel->text().startsWith("ساعت : "));
+        QVERIFY(menu()->ClockLabel->text().contains("35:07"));
+        // The clock ticks once a second, just after the second begins, not every millisecond.
+        QVERIFY(menu()->Timer1->isActive());
+        QVERIFY(menu()->Timer1->interval() > 100);
+        m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 9)));
+        QTRY_VERIFY(menu()->ClockLabel->text().contains("35:09"));
+        QCOMPARE(menu()->VersionLabel->text(), QString("Version 1.2"));
+    }
+
+    void fiscalYearGate()
+    {
+        const QString refusal = "لطفا سال مالی را در اطلاعات ثابت وارد کنيد";
+        // No fixed information yet, then a row without a year: refused each time.
+        menu()->buttons[TForm1::Request]->click();
+        menu()->buttons[TForm1::Request]->click();
+        m_store->insert("masolin", {{"sh_hesab", "123"}});
+        menu()->buttons[TForm1::Request]->click();
+        QCOMPARE(m_ctx->messages.texts(), (QStringList{refusal, refusal, refusal}));
+        QVERIFY(!window("TForm8")->isVisible());
+        // Once the year is saved, the next press opens the editor on that year.
+        m_store->scalar("UPDATE masolin SET sal = 1405");
+        menu()->buttons[TForm1::Request]->click();
+        QCOMPARE(m_ctx->messages.shown.size(), 3);
+        QVERIFY(window("TForm8")->isVisible());
+        QCOMPARE(m_ctx->context.fiscalYearText(), QString("1405"));
+    }
+
+    void entriesOpenTheirWindows()
+    {
+        const QList<QPair<int, const char *>> entries{
+            {TForm1::FixedInfo, "TForm14"}, {TForm1::Sources, "Tform3"}, {TForm1::Projects, "Tform6"},
+            {TForm1::Absorption, "TForm7"}};
+        for (const auto &[entry, name] : entries) {
+            menu()->buttons[entry]->click();
+            QVERIFY2(window(name)->isVisible(), name);
+            QCOMPARE(window(name)->windowModality(), Qt::ApplicationModal);
+            window(name)->hide();
+        }
+    }
+
+    void closingEndsTheProgram()
+    {
+        menu()->close();
+        QCOMPARE(m_quits, 1);
+    }
+
+    void hoverColoursAndBars()
+    {
+        const QColor base(60, 157, 255), orange(252, 165, 3);
+        auto state = [&] {
+            QString s;
+            for (int i = 0; i < TForm1::EntryCount; ++i) {
+                const QColor face = HoverColouring::faceColour(menu()->buttons[i]);
+                s += face == orange ? 'O' : face == base ? 'b' : '?';
+            }
+            s += ' ';
+            for (int i = 0; i < TForm1::EntryCount; ++i)
+                s += menu()->bars[i]->isVisible() ? '|' : '.';
+            return s;
+        };
+        QCOMPARE(state(), QString("bObbbb ......"));
+        QCOMPARE(menu()->bars[0]->size(), QSize(120, 7));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(menu()->buttons[TForm1::Send], &enter);
+        QCOMPARE(state(), QString("bbbbbO .....|"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu()->MenuPanel, &move);
+        QCOMPARE(state(), QString("bbbbbb ......"));
+    }
+
+    void siblingPrograms_data()
+    {
+        QTest::addColumn<QString>("configuredToken");
+        QTest::addColumn<QString>("passedToken");
+        QTest::newRow("default token") << "" << SiblingPrograms::kDefaultToken;
+        QTest::newRow("configured token") << "abcdefgh" << "abcdefgh";
+        QTest::newRow("malformed token falls back") << "ABC; rm" << SiblingPrograms::kDefaultToken;
+    }
+
+    void siblingPrograms()
+    {
+        QFETCH(QString, configuredToken);
+        QFETCH(QString, passedToken);
+        const QString folder = m_store->folder();
+        auto script = [&](const QString &name, const QString &out) {
+            const QString path = folder + '/' + name;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("#!/bin/sh\necho \"$#:$*\" > '%1'\n").arg(out).toUtf8());
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        };
+        script("sender.sh", folder + "/sender.out");
+        script("updater.sh", folder + "/updater.out");
+        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/sender.sh");
+        m_ctx->settings.setValue(SiblingPrograms::kUpdaterKey, folder + "/updater.sh");
+        if (!configuredToken.isEmpty())
+            m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
+
+        menu()->buttons[TForm1::Send]->click();
+        menu()->UpdateButton->click();
+        auto read = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        };
+        QTRY_COMPARE(read(folder + "/sender.out"), "1:" + passedToken);
+        QTRY_COMPARE(read(folder + "/updater.out"), QString("0:"));
+
+        // A program that is not there reports nothing.
+        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/missing.exe");
+        menu()->buttons[TForm1::Send]->click();
+        QVERIFY(m_ctx->messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "main_menu_test.moc"

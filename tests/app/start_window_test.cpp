@@ -1,0 +1,157 @@
+#include "support/test_store.h"
+#include "ui/test_context.h"
+
+#include "app/agency_names.h"
+#include "app/main_menu.h"
+#include "app/start_window.h"
+#include "app/startup.h"
+#include "ui/hover_colours.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vajh;
+
+// The start window: internet status without freezing, the agency code, confirm and exit.
+class StartWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestStore> m_store;
+    std::unique_ptr<test::TestContext> m_ctx;
+    std::shared_ptr<QSemaphore> m_gate;
+    int m_quits = 0;
+    bool m_online = true;
+
+    TForm2 *start() const { return m_ctx->context.window<TForm2>("TForm2"); }
+    TForm1 *menu() const { return m_ctx->context.window<TForm1>("TForm1"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<test::TestStore>();
+        m_ctx = std::make_unique<test::TestContext>();
+        m_gate = std::make_shared<QSemaphore>();
+        m_quits = 0;
+        m_ctx->context.setQuitHandler([this] { ++m_quits; });
+        // The probe waits until the test lets it answer.
+        m_ctx->context.setProbeChecker({[gate = m_gate, this] {
+                                            gate->acquire();
+                                            return m_online ? InternetProbe::SystemState::Online
+                                                            : InternetProbe::SystemState::Offline;
+                                        },
+                                        nullptr});
+        m_ctx->context.setProbeBudgetMs(60000);
+        Startup::createWindows(m_ctx->context);
+    }
+
+    void cleanup()
+    {
+        m_gate->release(10);
+        m_ctx.reset();
+        m_store.reset();
+    }
+
+    void statusArrivesWhileTheWindowWorks_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+
+    void statusArrivesWhileTheWindowWorks()
+    {
+        QFETCH(bool, online);
+        m_online = online;
+        start()->show();
+        QCOMPARE(start()->size(), QSize(400, 450));
+        QVERIFY(start()->probe());
+        QCOMPARE(start()->InternetStatus->text(), QString());
+        // The window takes typing while the probe is still out.
+        test::typeText(start()->UserCode, "12");
+        QCOMPARE(start()->UserCode->text(), QString("12"));
+        QCoreApplication::processEvents();
+        QVERIFY(!start()->probe()->hasResult());
+        m_gate->release();
+        QTRY_COMPARE(start()->InternetStatus->text(), online ? QString("On Line") : QString("Off Line"));
+        QCOMPARE(start()->InternetStatus->isOnline(), online);
+    }
+
+    void confirm_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("header"); // empty: refused
+        QTest::newRow("listed agency") << "12" << "( نام دستگاه : 12 استانداری یزد )";
+        QTest::newRow("code not listed") << "99" << "( نام دستگاه : 99 )";
+        QTest::newRow("empty code") << "" << "";
+        QTest::newRow("blank code") << "   " << "";
+    }
+
+    void confirm()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, header);
+        AgencyNames::setName("12", "استانداری یزد");
+        start()->show();
+        start()->UserCode->setText(code);
+        QTest::keyClick(start()->UserCode, Qt::Key_Return);
+        if (header.isEmpty()) {
+            QCOMPARE(m_ctx->messages.texts(), QStringList{"لطفا شناسه کاربر را وارد کنيد"});
+            QVERIFY(!menu()->isVisible());
+            QVERIFY(start()->isVisible());
+            return;
+        }
+        QVERIFY(m_ctx->messages.shown.isEmpty());
+        QCOMPARE(m_ctx->context.agencyCode(), code);
+        QCOMPARE(m_ctx->context.headerText(), header);
+        QVERIFY(menu()->isVisible());
+        QCOMPARE(menu()->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(menu()->HeaderLabel->text(), header);
+        QVERIFY(!start()->isVisible());
+    }
+
+    void exitAndCloseEndTheProgram()
+    {
+        start()->show();
+        start()->ExitButton->click();
+        QCOMPARE(m_quits, 1);
+        start()->close();
+        QCOMPARE(m_quits, 2);
+    }
+
+    void aSecondCopyBringsTheRunningWindowForward()
+    {
+        start()->show();
+        m_ctx->context.setHeaderText("h");
+        menu()->showModal();
+        menu()->showMinimized();
+        QVERIFY(menu()->isMinimized());
+        start()->bringToFront();
+        QVERIFY(!menu()->isMinimized());
+        QVERIFY(menu()->isVisible());
+        QVERIFY(!start()->isVisible());
+    }
+
+    void hoverColours()
+    {
+        start()->show();
+        const QColor yellow(253, 238, 151), blue(219, 233, 249);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(start()->ExitButton, &enter);
+        QCOMPARE(HoverColouring::faceColour(start()->ExitButton), yellow);
+        QCOMPARE(HoverColouring::faceColour(start()->ConfirmButton), blue);
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 300), QPointF(1, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(start()->BackPanel, &move);
+        QCOMPARE(HoverColouring::faceColour(start()->ExitButton), blue);
+        QCOMPARE(HoverColouring::faceColour(start()->ConfirmButton), blue);
+    }
+};
+
+QTEST_MAIN(StartWindowTest)
+#include "start_window_test.moc"
