@@ -8,6 +8,7 @@
 #include "data/number_format.h"
 #include "ui/colours.h"
 #include "ui/hover_colours.h"
+#include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -35,7 +34,6 @@ const QColor kMaroon(128, 0, 0);
 const int kBarColour = 16768185;      // the bar's and the entry panel's background
 const int kHoverColour = 10350587;    // the button under the mouse
 const int kFilterPanelColour = 13170639;
-const int kGridTitleColour = 8643829;
 const int kIdleBoxColour = 14938354;  // entry boxes while they cannot be typed into
 const int kSelectedRowColour = 8454016;
 const int kEvenRowColour = 16777215;
@@ -83,13 +81,9 @@ RegisterWindow::RegisterWindow(AppContext &context, Description description, QWi
 
     connect(Fosol, &Dataset::rowsReset, this, [this] {
         updateCounter();
-        syncGridToDataset();
         loadEntryBoxes(false);
     });
-    connect(Fosol, &Dataset::currentRowChanged, this, [this] {
-        syncGridToDataset();
-        loadEntryBoxes(false);
-    });
+    connect(Fosol, &Dataset::currentRowChanged, this, [this] { loadEntryBoxes(false); });
     connect(Fosol, &Dataset::rowChanged, this, [this](int row) {
         if (row == Fosol->currentRow())
             loadEntryBoxes(true);
@@ -170,33 +164,12 @@ void RegisterWindow::buildWindow()
         return {};
     });
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; }")
-            .arg(toolkitColour(kGridTitleColour).name()));
-    DBGrid1->setFont(QFont(QStringLiteral("B Yekan")));
-    // The selection looks the same focused or not, in the selected row's own colour.
-    QPalette selection = DBGrid1->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        selection.setColor(group, QPalette::Highlight, toolkitColour(kSelectedRowColour));
-        selection.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    DBGrid1->setPalette(selection);
-    for (int i = 0; i < d.gridColumns.size(); ++i)
-        DBGrid1->setColumnWidth(i, d.gridColumns.at(i).width);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncing || !current.isValid() || current.row() == Fosol->currentRow())
-                    return;
-                guarded([this, current] { Fosol->setRecNo(current.row() + 1); });
-            });
+    DBGrid1 = new RecordGrid(Fosol, model, m_context.messages(), this);
+    DBGrid1->setSelectionColours(toolkitColour(kSelectedRowColour), Qt::black);
+    QList<int> widths;
+    for (const GridColumn &c : d.gridColumns)
+        widths.append(c.width);
+    DBGrid1->setColumnWidths(widths);
     connect(DBGrid1, &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
     column->addWidget(DBGrid1, 1);
 
@@ -473,19 +446,6 @@ QColor RegisterWindow::rowColour(int row) const
     if (row == Fosol->currentRow())
         return toolkitColour(kSelectedRowColour);
     return toolkitColour((row + 1) % 2 == 0 ? kEvenRowColour : kOddRowColour);
-}
-
-void RegisterWindow::syncGridToDataset()
-{
-    m_syncing = true;
-    const int row = Fosol->currentRow();
-    if (row >= 0 && row < model->rowCount())
-        DBGrid1->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        DBGrid1->selectionModel()->clear();
-    DBGrid1->viewport()->update();
-    m_syncing = false;
 }
 
 void RegisterWindow::loadEntryBoxes(bool keepTyped)

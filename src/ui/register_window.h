@@ -17,13 +17,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace vajh {
 
 class AppContext;
 class DatasetModel;
 class HoverColouring;
+class RecordGrid;
 
 // The window every register follows: one table in a grid, a button bar that gives way to an entry
 // panel, a filter panel for searching, function keys, hover colours, a record counter, painted
@@ -122,7 +122,7 @@ public:
 
     Dataset *Fosol = nullptr;
     DatasetModel *model = nullptr;
-    QTableView *DBGrid1 = nullptr;
+    RecordGrid *DBGrid1 = nullptr;
     QFrame *Panel1 = nullptr; // button bar
     QFrame *Shape1 = nullptr; // the bar's background
     QFrame *Panel2 = nullptr; // entry panel
@@ -196,7 +196,6 @@ private:
     void selectRecord();
     void cancelEntry();
     void save();
-    void syncGridToDataset();
     bool hasCurrentRow() const;
     bool guarded(const std::function<void()> &body);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -209,7 +208,6 @@ private:
     QList<QLineEdit *> m_boxes;
     QList<QAction *> m_barKeys;
     QAction *m_saveKey = nullptr;
-    bool m_syncing = false;
 };
 
 } // namespace vajh

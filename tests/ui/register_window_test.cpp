@@ -5,6 +5,7 @@
 #include "data/dataset_model.h"
 #include "ui/colours.h"
 #include "ui/hover_colours.h"
+#include "ui/record_grid.h"
 #include "ui/wait_dialog.h"
 
 #include <QAction>
