@@ -1,17 +1,42 @@
 #include "cli/tool_runner.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using vajh::test::runTool;
 
-// The agency and snapshot verbs, run as a user runs them.
+// The program and the agency and snapshot verbs, run as a user runs them.
 class ToolsTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aSecondCopyOfTheProgramEnds()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setWorkingDirectory(dir.path());
+        first.start(QStringLiteral(VAJH_PROGRAM), {});
+        QVERIFY(first.waitForStarted());
+        // The store is made once the first copy holds its place.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("kelbor.db")), 20000);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(dir.path());
+        second.start(QStringLiteral(VAJH_PROGRAM), {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+
     void agencyNamesTheHeader()
     {
         QTemporaryDir dir;
