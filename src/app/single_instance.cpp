@@ -24,10 +24,10 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::keyForProgram(const QString &programPath)
 {
-    // Copies are told apart by the program file itself, as its full path reads with separators and
-    // blanks left out; hashing keeps the name short and free of characters a socket name refuses.
-    QString path = QFileInfo(programPath).absoluteFilePath();
-    path.remove(QLatin1Char('\\')).remove(QLatin1Char('/')).remove(QLatin1Char(' '));
+    // Copies are told apart by the program file itself. The full path is hashed as it stands: taking
+    // separators or blanks out of it would give "/a/bc/vajh" and "/ab/c/vajh" one name. Hashing also
+    // keeps the name short and free of characters a socket name refuses.
+    const QString path = QFileInfo(programPath).absoluteFilePath();
     const QByteArray digest = QCryptographicHash::hash((path + QLatin1Char('\n') + QDir::homePath()).toUtf8(),
                                                        QCryptographicHash::Sha256);
     return QStringLiteral("vajh-") + QString::fromLatin1(digest.toHex().left(32));

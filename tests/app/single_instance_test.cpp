@@ -49,8 +49,10 @@ private Q_SLOTS:
         const QString b = SingleInstance::keyForProgram("/opt/two/vajh");
         QVERIFY(a != b);
         QCOMPARE(SingleInstance::keyForProgram("/opt/one/vajh"), a);
-        // Blanks in the path do not tell copies apart, as with the original guard's name.
-        QCOMPARE(SingleInstance::keyForProgram("/opt/o ne/vajh"), a);
+        // Folders whose names differ only by where a separator or blank stands are still different folders.
+        QVERIFY(SingleInstance::keyForProgram("/opt/on/evajh") != SingleInstance::keyForProgram("/op/ton/evajh"));
+        QVERIFY(SingleInstance::keyForProgram("/a/bc/vajh") != SingleInstance::keyForProgram("/ab/c/vajh"));
+        QVERIFY(SingleInstance::keyForProgram("/opt/o ne/vajh") != a);
         // Safe for a local socket name and a file name, whatever the path holds.
         const QRegularExpression safe("^[a-z0-9-]{1,40}$");
         QVERIFY(safe.match(SingleInstance::keyForProgram("/tmp/دستگاه 'x'/;rm -rf/vajh")).hasMatch());
