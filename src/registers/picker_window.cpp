@@ -13,19 +13,16 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vajh {
 namespace {
 
 const int kSelectedRowColour = 8454016; // (128,255,128)
-const int kGridTitleColour = 8643829;
 const int kFilterPanelColour = 13170639;
 const QColor kMaroon(128, 0, 0);
 
@@ -68,35 +65,19 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1 = new RecordGrid(list, model, m_context.messages(), this);
     // Several rows may be marked; only the current one is taken.
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; }")
-            .arg(toolkitColour(kGridTitleColour).name()));
-    DBGrid1->setFont(QFont(QStringLiteral("B Yekan")));
-    for (int i = 0; i < m_description.columns.size(); ++i)
-        DBGrid1->setColumnWidth(i, m_description.columns.at(i).width);
+    QList<int> widths;
+    for (const Column &c : std::as_const(m_description.columns))
+        widths.append(c.width);
+    DBGrid1->setColumnWidths(widths);
     DBGrid1->installEventFilter(this);
     paintSelection(m_description.highlightUnfocused);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncing || !current.isValid() || current.row() == list->currentRow())
-                    return;
-                runGuarded(m_context.messages(), [this, current] { list->setRecNo(current.row() + 1); });
-            });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             BitBtn1Click();
     });
-    connect(list, &Dataset::rowsReset, this, &PickerWindow::syncGridToList);
-    connect(list, &Dataset::currentRowChanged, this, &PickerWindow::syncGridToList);
     layout->addWidget(DBGrid1, 1);
 
     if (!m_description.numberFilterLabel.isEmpty() || !m_description.titleFilterLabel.isEmpty()) {
@@ -236,27 +217,10 @@ void PickerWindow::closeWith(int result)
     done(result);
 }
 
-void PickerWindow::syncGridToList()
-{
-    m_syncing = true;
-    const int row = list->currentRow();
-    if (row >= 0 && row < model->rowCount())
-        DBGrid1->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        DBGrid1->selectionModel()->clear();
-    m_syncing = false;
-}
-
 void PickerWindow::paintSelection(bool painted)
 {
-    QPalette palette = DBGrid1->palette();
-    const QColor back = painted ? toolkitColour(kSelectedRowColour) : palette.color(QPalette::Active, QPalette::Base);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, back);
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    DBGrid1->setPalette(palette);
+    DBGrid1->setSelectionColours(painted ? toolkitColour(kSelectedRowColour) : DBGrid1->palette().color(QPalette::Base),
+                                 Qt::black);
 }
 
 bool PickerWindow::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/picker_target.h"
+#include "ui/record_grid.h"
 
 #include <QDialog>
 #include <QList>
@@ -10,7 +11,6 @@
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace vajh {
 
@@ -60,7 +60,7 @@ public:
 
     Dataset *list = nullptr;
     DatasetModel *model = nullptr;
-    QTableView *DBGrid1 = nullptr;
+    RecordGrid *DBGrid1 = nullptr;
     QPushButton *BitBtn1 = nullptr; // "قبول &Enter", the default button
     QPushButton *BitBtn2 = nullptr; // "انصراف &Esc"
     QFrame *filterPanel = nullptr;
@@ -88,14 +88,12 @@ private:
     void showSteps();
     void closeWith(int result);
     void buildFilterPanel();
-    void syncGridToList();
     void paintSelection(bool painted);
 
     AppContext &m_context;
     Description m_description;
     CallerMode m_mode = CallerMode::None;
     PickerTarget m_target;
-    bool m_syncing = false;
 };
 
 } // namespace vajh

@@ -1,33 +1,21 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "data/clock.h"
-#include "data/messages.h"
-#include "data/settings.h"
 #include "support/test_store.h"
+#include "ui/test_context.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace vajh::test {
 
-// A store made for the test, scripted messages, a fixed clock and settings in a temporary folder.
+// A store made for the test and the context a window test needs.
 struct WindowFixture
 {
     TestStore store;
-    QTemporaryDir dir;
-    ScriptedMessages messages;
-    Clock clock;
-    Settings settings{dir.filePath(QStringLiteral("vajh.ini"))};
-    AppContext context{settings, messages, clock};
-
-    WindowFixture()
-    {
-        clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 30)));
-        context.setQuitHandler([] {});
-    }
+    TestContext shared;
+    ScriptedMessages &messages = shared.messages;
+    AppContext &context = shared.context;
 };
 
 // Types text as key presses, one character at a time (Persian letters included).
