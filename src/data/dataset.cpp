@@ -401,8 +401,7 @@ void Dataset::append()
     m_view.append(int(m_rows.size()) - 1);
     m_state = State::Insert;
     m_modified = false;
-    Q_EMIT rowsReset();
-    moveTo(int(m_view.size()) - 1);
+    resetView(int(m_view.size()) - 1);
     m_bof = m_eof = false;
     Q_EMIT stateChanged();
 }
@@ -503,11 +502,9 @@ void Dataset::cancel()
         for (int &index : m_view)
             if (index > rowIndex)
                 --index;
-        const int back = m_current;
         m_state = State::Browse;
         m_modified = false;
-        Q_EMIT rowsReset();
-        moveTo(back);
+        resetView(m_current);
     } else if (m_state == State::Edit) {
         currentRowData().values = m_before;
         m_state = State::Browse;
@@ -544,9 +541,7 @@ void Dataset::remove()
     for (int &index : m_view)
         if (index > rowIndex)
             --index;
-    const int at = m_current;
-    Q_EMIT rowsReset();
-    moveTo(at);
+    resetView(m_current);
 }
 
 void Dataset::refresh()
@@ -643,7 +638,6 @@ void Dataset::rebuildView(qint64 keepId)
             return false;
         });
     }
-    Q_EMIT rowsReset();
     int at = 0;
     if (keepId >= 0 && m_idColumn >= 0) {
         for (int i = 0; i < m_view.size(); ++i)
@@ -652,7 +646,15 @@ void Dataset::rebuildView(qint64 keepId)
                 break;
             }
     }
-    moveTo(at);
+    resetView(at);
+}
+
+void Dataset::resetView(int current)
+{
+    // The cursor is valid before anyone hears of the new rows.
+    m_current = m_view.isEmpty() ? -1 : std::clamp(current, 0, int(m_view.size()) - 1);
+    Q_EMIT rowsReset();
+    moveTo(m_current);
 }
 
 } // namespace vajh

@@ -368,6 +368,30 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, distinct.append());
     }
 
+    void cursorIsOnAShownRowWhenRowsAreAnnounced()
+    {
+        TestStore store;
+        addProjects(store, {"a", "b", "c"});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        int bad = 0;
+        connect(&projects, &Dataset::rowsReset, this, [&] {
+            const int row = projects.currentRow();
+            if (row >= projects.rowCount() || (row < 0 && projects.rowCount() > 0))
+                ++bad;
+        });
+        projects.open();
+        projects.last();
+        projects.append();
+        projects.cancel();
+        projects.remove();
+        projects.last();
+        projects.setFilter("cod_tarh = 'a'");
+        projects.setFilter("");
+        projects.setSort("cod_tarh");
+        QCOMPARE(bad, 0);
+    }
+
     void modelShowsAmountsGrouped()
     {
         TestStore store;
