@@ -495,16 +495,9 @@ void Dataset::cancel()
 {
     requireOpen();
     if (m_state == State::Insert) {
-        const int rowIndex = m_view.at(m_current);
-        delete m_rows.at(rowIndex);
-        m_rows.remove(rowIndex);
-        m_view.removeAt(m_current);
-        for (int &index : m_view)
-            if (index > rowIndex)
-                --index;
         m_state = State::Browse;
         m_modified = false;
-        resetView(m_current);
+        dropCurrentRow();
     } else if (m_state == State::Edit) {
         currentRowData().values = m_before;
         m_state = State::Browse;
@@ -534,6 +527,11 @@ void Dataset::remove()
                           {currentId()});
     if (query.numRowsAffected() == 0)
         throw DataError(QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    dropCurrentRow();
+}
+
+void Dataset::dropCurrentRow()
+{
     const int rowIndex = m_view.at(m_current);
     delete m_rows.at(rowIndex);
     m_rows.remove(rowIndex);
@@ -541,7 +539,7 @@ void Dataset::remove()
     for (int &index : m_view)
         if (index > rowIndex)
             --index;
-    resetView(m_current);
+    resetView(m_current); // the row that followed, or the new last one
 }
 
 void Dataset::refresh()

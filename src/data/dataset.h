@@ -100,6 +100,7 @@ private:
     void rebuildView(qint64 keepId);
     QVector<int> sortColumnsOf(const QString &columns) const; // throws for an unknown column
     void moveTo(int row);
+    void dropCurrentRow(); // from the snapshot only
     void resetView(int current); // announces new shown rows with the cursor already on them
     void fetch();
     void insertRow(Row &row);
