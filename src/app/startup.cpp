@@ -12,6 +12,12 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "registers/credit_source_register.h"
+#include "registers/distinct_project_picker.h"
+#include "registers/fixed_information.h"
+#include "registers/project_picker.h"
+#include "registers/project_register.h"
+#include "registers/source_picker.h"
 #include "ui/dialog_messages.h"
 #include "ui/wait_dialog.h"
 
@@ -58,17 +64,17 @@ const QList<WindowEntry> &windowTable()
     static const QList<WindowEntry> table = {
         {"TForm2", [](AppContext &c) -> QWidget * { return new TForm2(c); }},
         {"TForm1", [](AppContext &c) -> QWidget * { return new TForm1(c); }},
-        {"Tform3", [](AppContext &) { return placeholder("Tform3"); }},
+        {"Tform3", [](AppContext &c) -> QWidget * { return new Tform3(c); }},
         {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", [](AppContext &) { return placeholder("Tform6"); }},
-        {"TForm5", [](AppContext &) { return placeholder("TForm5"); }},
+        {"Tform6", [](AppContext &c) -> QWidget * { return new Tform6(c); }},
+        {"TForm5", [](AppContext &c) -> QWidget * { return new TForm5(c); }},
         {"TForm7", [](AppContext &) { return placeholder("TForm7"); }},
         {"TForm8", requestEditor},
-        {"TForm9", [](AppContext &) { return placeholder("TForm9"); }},
+        {"TForm9", [](AppContext &c) -> QWidget * { return new TForm9(c); }},
         {"TForm10", [](AppContext &) { return placeholder("TForm10"); }},
         {"TForm11", [](AppContext &) { return placeholder("TForm11"); }},
-        {"TForm13", [](AppContext &) { return placeholder("TForm13"); }},
-        {"TForm14", [](AppContext &) { return placeholder("TForm14"); }},
+        {"TForm13", [](AppContext &c) -> QWidget * { return new TForm13(c); }},
+        {"TForm14", [](AppContext &c) -> QWidget * { return new TForm14(c); }},
     };
     return table;
 }

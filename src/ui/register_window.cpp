@@ -142,7 +142,21 @@ void RegisterWindow::buildWindow()
             }
         });
         strip->addWidget(label, 0, i);
-        strip->addWidget(box, 1, i);
+        if (spec.pickerButton.isEmpty()) {
+            strip->addWidget(box, 1, i);
+        } else {
+            auto *boxRow = new QHBoxLayout;
+            boxRow->setSpacing(2);
+            boxRow->addWidget(box, 1);
+            auto *picker = new QPushButton(QStringLiteral("F1"), this);
+            picker->setObjectName(spec.pickerButton);
+            picker->setAutoDefault(false);
+            picker->setFocusPolicy(Qt::NoFocus);
+            picker->setFixedWidth(32);
+            boxRow->addWidget(picker);
+            strip->addLayout(boxRow, 1, i);
+            m_pickerButtons.append(picker);
+        }
         m_boxes.append(box);
     }
     strip->setColumnStretch(d.entryBoxes.size() > 1 ? 1 : 0, 1);
@@ -413,6 +427,8 @@ void RegisterWindow::setEntryEnabled(bool enabled)
 {
     for (QLineEdit *box : std::as_const(m_boxes))
         box->setEnabled(enabled);
+    for (QPushButton *picker : std::as_const(m_pickerButtons))
+        picker->setEnabled(enabled);
 }
 
 void RegisterWindow::Button5Click()
@@ -662,6 +678,11 @@ QVariant RegisterWindow::recordKey() const
     return text;
 }
 
+bool RegisterWindow::editChangesKey(const QVariant &key, const QVariantMap &) const
+{
+    return key != m_editStartKey;
+}
+
 QString RegisterWindow::requiredValuesMessage(const QVariantMap &) const
 {
     return {};
@@ -700,7 +721,7 @@ void RegisterWindow::save()
     }
 
     // 4: a new key must not be taken already.
-    if (isNew || key != m_editStartKey) {
+    if (isNew || editChangesKey(key, values)) {
         Fosol->cancel();
         QVariantMap keyed = values;
         keyed.insert(m_description.keyField, key);

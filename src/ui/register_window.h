@@ -44,6 +44,9 @@ public:
         QString label;
         bool readOnly = false;
         int width = 150;
+        // objectName of an "F1" button beside the box that opens a picker; none when empty. It is
+        // enabled and disabled together with the entry boxes.
+        QString pickerButton;
     };
     struct GridColumn
     {
@@ -164,6 +167,9 @@ protected:
     virtual QString duplicateMessage() const { return {}; }
     // Save step 4, new record: the fresh record appended after a duplicate (put values back into it).
     virtual void afterDuplicateAppend(const QVariantMap &values) { Q_UNUSED(values); }
+    // Save step 4, edited record: whether the duplicate check runs (by default when the key differs
+    // from EditStartKey). `values` are those the save read from the record.
+    virtual bool editChangesKey(const QVariant &key, const QVariantMap &values) const;
     // The key of the current record as the save compares it with EditStartKey: a number key as an
     // integer (0 when empty), a text key as text.
     virtual QVariant recordKey() const;
@@ -206,6 +212,7 @@ private:
     PendingAction m_pendingAction = PendingAction::None;
     QVariant m_editStartKey;
     QList<QLineEdit *> m_boxes;
+    QList<QPushButton *> m_pickerButtons;
     QList<QAction *> m_barKeys;
     QAction *m_saveKey = nullptr;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/register_window.h"
+
+namespace vajh {
+
+// Tform3: the credit source register. Every showing writes the twenty fixed sources into list_manb
+// anew; the clerk browses, filters, sorts and prints them, and adds, edits or deletes a source only
+// after typing the register's access code, asked anew for each of those actions.
+class Tform3 : public RegisterWindow
+{
+    Q_OBJECT
+public:
+    explicit Tform3(AppContext &context, QWidget *parent = nullptr);
+
+    // The refill: list_manb emptied and the fixed sources written in their order; first row current.
+    void Button3Click();
+
+protected:
+    void showSteps() override;
+    bool beforeNew() override { return accessGranted(); }
+    bool beforeEdit() override { return accessGranted(); }
+    bool beforeDelete() override { return accessGranted(); }
+    QString requiredValuesMessage(const QVariantMap &values) const override;
+    QString duplicateMessage() const override;
+    void previewReport(const QString &title, const QString &date) override;
+    void afterBrowseLayout() override;
+
+private:
+    // Asks for the access code; a wrong, empty or cancelled answer is told to the clerk and refuses.
+    bool accessGranted();
+};
+
+} // namespace vajh

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/register_window.h"
+
+class QPushButton;
+
+namespace vajh {
+
+// Tform6: the project register. Keeps list_tarh, each project a number and title under one credit
+// source whose code and title are copied into the row by the source picker; a number is unique
+// within its source. F1 in the source box picks the source, F1 in the number box reuses the number
+// and title of a project registered under another source.
+class Tform6 : public RegisterWindow
+{
+    Q_OBJECT
+public:
+    explicit Tform6(AppContext &context, QWidget *parent = nullptr);
+
+    void BitBtn16Click(); // pick the source (F1 in the source box)
+    void BitBtn2Click();  // pick an existing number and title (F1 in the number box)
+    // F1: the picker of the focused box; nothing elsewhere.
+    void f1Click();
+
+    QLineEdit *sourceBox() const { return entryBox(2); } // DBEdit1, set only by the picker
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn16 = nullptr;
+
+protected:
+    void showSteps() override;
+    bool beforeEdit() override;
+    QString requiredValuesMessage(const QVariantMap &values) const override;
+    QString duplicateFilter(const QVariantMap &values) const override;
+    QString duplicateMessage() const override;
+    bool editChangesKey(const QVariant &key, const QVariantMap &values) const override;
+    void afterDuplicateAppend(const QVariantMap &values) override;
+    void previewReport(const QString &title, const QString &date) override;
+    void afterCancel() override;
+
+private:
+    // Shows a picker in project-register mode over Fosol with the entry panel hidden; `resume` runs
+    // when the picker closes, told whether a row was accepted.
+    void runPicker(const QString &pickerName, const std::function<void(bool accepted)> &resume);
+
+    // The source code of the row when editing began: a changed source is checked like a changed number.
+    QVariant m_editStartSource;
+};
+
+} // namespace vajh
