@@ -82,6 +82,7 @@ void Tform6::showSteps()
     RegisterWindow::showSteps();
     // Whatever order the last visit chose, every showing lists the projects by number.
     Fosol->setSort(QStringLiteral("cod_tarh"));
+    Fosol->first();
 }
 
 void Tform6::f1Click()

@@ -122,6 +122,7 @@ private Q_SLOTS:
     {
         const QStringList byNumber{"112", "12", "12", "120", "30", "31", "7'1"};
         QCOMPARE(shownColumn(), byNumber);
+        QCOMPARE(window().Fosol->recNo(), 1);
         QCOMPARE(window().Label2->text(), QString("7"));
         QVERIFY(!window().BitBtn2->isEnabled());
         QVERIFY(!window().BitBtn16->isEnabled());
