@@ -10,6 +10,9 @@
 #include "ui/colours.h"
 #include "ui/record_grid.h"
 
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
 namespace vajh {
 namespace {
 
@@ -55,6 +58,8 @@ RegisterWindow::Description creditSourceRegister()
 
 Tform3::Tform3(AppContext &context, QWidget *parent) : RegisterWindow(context, creditSourceRegister(), parent)
 {
+    // The code is a whole number: the box takes digits and a leading minus sign only.
+    keyBox()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), keyBox()));
 }
 
 void Tform3::showSteps()

@@ -396,6 +396,12 @@ void RegisterWindow::showSteps()
     Button5Click();
     Fosol->close();
     Fosol->open();
+    // A bound box takes no more characters than its text column holds.
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const Field &field = Fosol->field(m_description.entryBoxes.at(i).field);
+        if (field.type == FieldType::Text && field.size > 0)
+            m_boxes.at(i)->setMaxLength(field.size);
+    }
     updateCounter();
 }
 

@@ -253,6 +253,16 @@ private Q_SLOTS:
         QCOMPARE(m_fx->store.count("list_manb"), 21);
     }
 
+    void theCodeBoxTakesAWholeNumber()
+    {
+        guardedKey(Qt::Key_F5);
+        test::typeInto(window().keyBox(), "4x-3.");
+        QCOMPARE(window().keyBox()->text(), QString("43"));
+        test::retype(window().keyBox(), "-7");
+        QCOMPARE(window().keyBox()->text(), QString("-7"));
+        QCOMPARE(window().titleBox()->maxLength(), 250);
+    }
+
     void editedSource_data()
     {
         QTest::addColumn<QString>("code");

@@ -202,6 +202,15 @@ private Q_SLOTS:
         QCOMPARE(m_fx->store.count("list_tarh"), 8);
     }
 
+    void boxesTakeWhatTheirColumnsHold()
+    {
+        key(Qt::Key_F5);
+        test::typeInto(window().keyBox(), QString(25, '9'));
+        QCOMPARE(window().keyBox()->text(), QString(20, '9'));
+        test::typeInto(window().titleBox(), QString(300, 'x'));
+        QCOMPARE(window().titleBox()->text().size(), 255);
+    }
+
     void editedProject_data()
     {
         QTest::addColumn<QString>("number");       // the row edited, by number and source
