@@ -23,7 +23,7 @@
 namespace vajh {
 namespace {
 
-struct FieldSpec
+struct FieldLayout
 {
     const char *column;
     QString caption;
@@ -31,9 +31,9 @@ struct FieldSpec
 };
 
 // Top to bottom, which is also the tab order.
-const QList<FieldSpec> &fieldSpecs()
+const QList<FieldLayout> &fieldLayouts()
 {
-    static const QList<FieldSpec> specs = {
+    static const QList<FieldLayout> layouts = {
         {"sh_hesab", QStringLiteral("شماره حساب اول :"), true},
         {"name_bank", QStringLiteral("نام بانک :"), false},
         {"shobe", QStringLiteral("شعبه :"), false},
@@ -47,7 +47,7 @@ const QList<FieldSpec> &fieldSpecs()
         {"temp4", QStringLiteral("رئیس قسمت خزانه :"), true},
         {"temp5", QStringLiteral("مسئول اعتبارات عمرانی خزانه :"), true},
     };
-    return specs;
+    return layouts;
 }
 
 // The first seven fields: accounts and year.
@@ -108,14 +108,14 @@ void TForm14::buildWindow()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
 
-    const QList<FieldSpec> &specs = fieldSpecs();
-    for (int i = 0; i < specs.size(); ++i) {
-        const FieldSpec &spec = specs.at(i);
+    const QList<FieldLayout> &layouts = fieldLayouts();
+    for (int i = 0; i < layouts.size(); ++i) {
+        const FieldLayout &layout = layouts.at(i);
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
-        box->setLayoutDirection(spec.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+        box->setLayoutDirection(layout.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
         box->installEventFilter(this);
-        const QString name = QLatin1String(spec.column);
+        const QString name = QLatin1String(layout.column);
         if (name == QLatin1String("sal")) {
             // Digits and a sign only; whether they make a year the data layer decides.
             box->setValidator(new QRegularExpressionValidator(
@@ -138,18 +138,18 @@ void TForm14::buildWindow()
     // Each caption sits to the right of its field; bank and branch share the line under their account.
     int row = 0;
     auto accountGroup = [&](int first) {
-        grid->addWidget(label(specs.at(first).caption, m_boxes.at(first)), row, 0);
+        grid->addWidget(label(layouts.at(first).caption, m_boxes.at(first)), row, 0);
         grid->addWidget(m_boxes.at(first), row, 1, 1, 3);
         ++row;
-        grid->addWidget(label(specs.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
+        grid->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
         grid->addWidget(m_boxes.at(first + 1), row, 1);
-        grid->addWidget(label(specs.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
+        grid->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
         grid->addWidget(m_boxes.at(first + 2), row, 3);
         ++row;
     };
     accountGroup(0);
     accountGroup(3);
-    grid->addWidget(label(specs.at(6).caption, m_boxes.at(6)), row, 0);
+    grid->addWidget(label(layouts.at(6).caption, m_boxes.at(6)), row, 0);
     grid->addWidget(m_boxes.at(6), row, 1);
     ++row;
     auto *line = new QFrame(this);
@@ -157,8 +157,8 @@ void TForm14::buildWindow()
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, row++, 0, 1, 4);
-    for (int i = kLockedFields; i < specs.size(); ++i) {
-        grid->addWidget(label(specs.at(i).caption, m_boxes.at(i)), row, 0);
+    for (int i = kLockedFields; i < layouts.size(); ++i) {
+        grid->addWidget(label(layouts.at(i).caption, m_boxes.at(i)), row, 0);
         grid->addWidget(m_boxes.at(i), row, 1, 1, 3);
         ++row;
     }

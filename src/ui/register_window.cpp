@@ -120,13 +120,13 @@ void RegisterWindow::buildWindow()
     // Entry strip: labels over the boxes bound to the current record.
     auto *strip = new QGridLayout;
     for (int i = 0; i < d.entryBoxes.size(); ++i) {
-        const EntryBox &spec = d.entryBoxes.at(i);
-        auto *label = new QLabel(spec.label, this);
-        label->setObjectName(spec.objectName + QStringLiteral("Label"));
+        const EntryBox &entry = d.entryBoxes.at(i);
+        auto *label = new QLabel(entry.label, this);
+        label->setObjectName(entry.objectName + QStringLiteral("Label"));
         auto *box = new QLineEdit(this);
-        box->setObjectName(spec.objectName);
-        box->setReadOnly(spec.readOnly);
-        box->setMinimumWidth(spec.width);
+        box->setObjectName(entry.objectName);
+        box->setReadOnly(entry.readOnly);
+        box->setMinimumWidth(entry.width);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, box] {
             if (m_state != State::New && m_state != State::Edit)
@@ -142,14 +142,14 @@ void RegisterWindow::buildWindow()
             }
         });
         strip->addWidget(label, 0, i);
-        if (spec.pickerButton.isEmpty()) {
+        if (entry.pickerButton.isEmpty()) {
             strip->addWidget(box, 1, i);
         } else {
             auto *boxRow = new QHBoxLayout;
             boxRow->setSpacing(2);
             boxRow->addWidget(box, 1);
             auto *picker = new QPushButton(QStringLiteral("F1"), this);
-            picker->setObjectName(spec.pickerButton);
+            picker->setObjectName(entry.pickerButton);
             picker->setAutoDefault(false);
             picker->setFocusPolicy(Qt::NoFocus);
             picker->setFixedWidth(32);
