@@ -6,6 +6,8 @@
 #include "support/test_store.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace vajh;
@@ -390,6 +392,31 @@ private Q_SLOTS:
         projects.setFilter("");
         projects.setSort("cod_tarh");
         QCOMPARE(bad, 0);
+    }
+
+    void lockedStoreRefusesTheWriteAndKeepsTheRow()
+    {
+        TestStore store;
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        {
+            // Another program holds the store's write lock.
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+            other.setDatabaseName(store.path());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+            projects.append();
+            projects.setValue("cod_tarh", "x");
+            QVERIFY_THROWS_EXCEPTION(DataError, projects.post());
+            QCOMPARE(projects.state(), Dataset::State::Insert); // the typed row is not lost
+            QVERIFY(lock.exec("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other-writer");
+        projects.post(); // once the lock is gone the same row writes
+        QCOMPARE(store.count("list_tarh"), 1);
     }
 
     void modelShowsAmountsGrouped()
