@@ -231,7 +231,12 @@ void RegisterWindow::buildWindow()
             continue;
         }
         const QString ordering = entry.ordering;
-        PopupMenu1->addAction(entry.caption, this, [this, ordering] { guarded([this, ordering] { Fosol->setSort(ordering); }); });
+        PopupMenu1->addAction(entry.caption, this, [this, ordering] {
+            // Sorting leaves the record, which would write a new or edited one past the save's checks.
+            if (m_state == State::New || m_state == State::Edit)
+                return;
+            guarded([this, ordering] { Fosol->setSort(ordering); });
+        });
     }
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(DBGrid1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);

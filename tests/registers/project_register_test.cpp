@@ -202,6 +202,41 @@ private Q_SLOTS:
         QCOMPARE(m_fx->store.count("list_tarh"), 8);
     }
 
+    void sortingWhileEnteringWritesNothing_data()
+    {
+        QTest::addColumn<bool>("editing"); // project 12 of source 1 edited, else a new project
+        QTest::newRow("new project with its source chosen") << false;
+        QTest::newRow("edited project moved to a source that has its number") << true;
+    }
+
+    void sortingWhileEnteringWritesNothing()
+    {
+        QFETCH(bool, editing);
+        if (editing) {
+            selectProject("12", 1);
+            key(Qt::Key_F6);
+        } else {
+            key(Qt::Key_F5);
+        }
+        const qint64 id = window().Fosol->value("ID").toLongLong();
+        pickSource(2); // source 3, which has a project 12 already
+        window().PopupMenu1->actions().last()->trigger(); // by title, from the context menu
+        QCOMPARE(window().state(), editing ? State::Edit : State::New);
+        QCOMPARE(m_fx->store.count("list_tarh"), 7);
+        if (editing)
+            QCOMPARE(m_fx->store.scalar("SELECT Cod_manb FROM list_tarh WHERE ID = ?", {id}).toInt(), 1);
+        // The save still checks the pair of number and source, and Esc still leaves the file as it was.
+        if (editing) {
+            key(Qt::Key_F2);
+            QCOMPARE(messages().texts(), QStringList{kDuplicate});
+        }
+        key(Qt::Key_Escape);
+        QCOMPARE(window().state(), State::Browse);
+        QCOMPARE(m_fx->store.count("list_tarh"), 7);
+        QCOMPARE(storedCount("12", 3), 1);
+        QCOMPARE(storedCount("12", 1), 1);
+    }
+
     void boxesTakeWhatTheirColumnsHold()
     {
         key(Qt::Key_F5);
