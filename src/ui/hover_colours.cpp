@@ -28,6 +28,7 @@ void HoverColouring::addResetArea(QWidget *area)
 void HoverColouring::highlight(int index)
 {
     paintOnly(index);
+    m_announced = true;
     if (m_onChange)
         m_onChange(index);
 }
@@ -38,6 +39,7 @@ void HoverColouring::paintOnly(int index)
         if (m_buttons[i])
             paintFace(m_buttons[i], i == index ? m_hover : m_normal);
     m_current = index;
+    m_announced = false;
 }
 
 void HoverColouring::resetAll()
@@ -51,7 +53,7 @@ bool HoverColouring::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::HoverEnter) {
         for (int i = 0; i < m_buttons.size(); ++i) {
             if (m_buttons[i] == watched) {
-                if (m_current != i)
+                if (m_current != i || !m_announced)
                     highlight(i);
                 return false;
             }

@@ -46,6 +46,8 @@ private:
     QColor m_hover;
     QColor m_normal;
     int m_current = -1;
+    // The change callback has heard of m_current (not so after paintOnly).
+    bool m_announced = true;
     std::function<void(int)> m_onChange;
 };
 

@@ -125,6 +125,9 @@ private Q_SLOTS:
         QCOMPARE(state(), QString("bObbbb ......"));
         QCOMPARE(menu()->bars[0]->size(), QSize(120, 7));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        // The entry that is orange from the start shows its bar once the mouse comes over it.
+        QApplication::sendEvent(menu()->buttons[TForm1::Sources], &enter);
+        QCOMPARE(state(), QString("bObbbb .|...."));
         QApplication::sendEvent(menu()->buttons[TForm1::Send], &enter);
         QCOMPARE(state(), QString("bbbbbO .....|"));
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
