@@ -91,8 +91,7 @@ TForm14::TForm14(AppContext &context, QWidget *parent)
     masolin = new Dataset(this);
     masolin->setObjectName(QStringLiteral("masolin"));
     masolin->setTable(QStringLiteral("masolin"), masolinColumns());
-    // A changed row is found by its key alone, as the request editor's copy of this table is.
-    masolin->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    // The default row location: a row another copy changed since it was read is not overwritten.
 
     buildWindow();
     setAccountsLocked(true);

@@ -143,6 +143,20 @@ private Q_SLOTS:
         QCOMPARE(stored("temp2", second).toString(), QStringLiteral("رضایی"));
     }
 
+    void aNameChangedElsewhereIsNotOverwritten()
+    {
+        const qint64 id = insertRow(1395, "احمدی");
+        makeWindow();
+        show();
+        m_fx->store.scalar("UPDATE masolin SET temp2 = 'elsewhere' WHERE ID = ?", {id});
+        clearAndTypeName("temp2", "نوری");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(m_fx->messages.shown.size(), 1);
+        QVERIFY(m_fx->messages.lastText().contains("Row cannot be located"));
+        QVERIFY(window().isVisible());
+        QCOMPARE(stored("temp2", id).toString(), QStringLiteral("elsewhere"));
+    }
+
     void badYear_data()
     {
         QTest::addColumn<QString>("year");
