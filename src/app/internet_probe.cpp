@@ -51,6 +51,10 @@ bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
 
 InternetProbe::Checker InternetProbe::systemChecker()
 {
+    // Loaded here, on the window thread, the backend has an event loop to keep its reading current
+    // by the time the worker asks; loaded in the worker it would often have no answer yet.
+    if (!QNetworkInformation::instance())
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     return {networkInformationState, tcpConnect};
 }
 
