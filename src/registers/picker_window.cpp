@@ -6,6 +6,7 @@
 #include "data/dataset_model.h"
 #include "data/messages.h"
 #include "ui/colours.h"
+#include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
 
 #include <QEvent>
@@ -23,8 +24,6 @@ namespace vajh {
 namespace {
 
 const int kSelectedRowColour = 8454016; // (128,255,128)
-const int kFilterPanelColour = 13170639;
-const QColor kMaroon(128, 0, 0);
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -108,22 +107,7 @@ void PickerWindow::buildFilterPanel()
 {
     filterPanel = new QFrame(this);
     filterPanel->setObjectName(QStringLiteral("Panel3"));
-    filterPanel->setAutoFillBackground(true);
-    QPalette panelColour = filterPanel->palette();
-    panelColour.setColor(QPalette::Window, toolkitColour(kFilterPanelColour));
-    filterPanel->setPalette(panelColour);
-
-    auto *grid = new QGridLayout(filterPanel);
-    grid->setContentsMargins(10, 6, 10, 6);
-    auto *heading = new QLabel(QStringLiteral("فيلتر سازي"), filterPanel);
-    heading->setObjectName(QStringLiteral("FilterHeading"));
-    QPalette maroon = heading->palette();
-    maroon.setColor(QPalette::WindowText, kMaroon);
-    heading->setPalette(maroon);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    grid->addWidget(heading, 0, 0, 2, 1);
+    QGridLayout *grid = layOutFilterPanel(filterPanel, QStringLiteral("فيلتر سازي"));
 
     auto addBox = [&](const QString &name, const QString &caption, int column) {
         auto *label = new QLabel(caption, filterPanel);

@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/number_format.h"
 #include "ui/colours.h"
+#include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
@@ -33,7 +34,6 @@ namespace {
 const QColor kMaroon(128, 0, 0);
 const int kBarColour = 16768185;      // the bar's and the entry panel's background
 const int kHoverColour = 10350587;    // the button under the mouse
-const int kFilterPanelColour = 13170639;
 const int kIdleBoxColour = 14938354;  // entry boxes while they cannot be typed into
 const int kSelectedRowColour = 8454016;
 const int kEvenRowColour = 16777215;
@@ -252,18 +252,7 @@ void RegisterWindow::buildFilterPanel()
     const Description &d = m_description;
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    paintBackground(Panel3, toolkitColour(kFilterPanelColour));
-    auto *grid = new QGridLayout(Panel3);
-    grid->setContentsMargins(10, 6, 10, 6);
-    auto *heading = new QLabel(QStringLiteral("فيلتر سازي "), Panel3);
-    heading->setObjectName(QStringLiteral("FilterHeading"));
-    QPalette maroon = heading->palette();
-    maroon.setColor(QPalette::WindowText, kMaroon);
-    heading->setPalette(maroon);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    grid->addWidget(heading, 0, 0, 2, 1);
+    QGridLayout *grid = layOutFilterPanel(Panel3, QStringLiteral("فيلتر سازي "));
     auto label = [&](const QString &text, const QString &name) {
         auto *l = new QLabel(text, Panel3);
         l->setObjectName(name);
