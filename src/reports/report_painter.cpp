@@ -4,11 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextOption>
 
 namespace vajh {
 

@@ -359,10 +359,21 @@ void ReportOutputTest::nothingOverflowsUnderStress()
         ReportLayout::prepare(ReportTemplate::load(document, noOverrides()->path()), stressData(document));
     const QStringList overflowing = ReportPainter::overflowingTexts(report);
     QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(QLatin1Char('\n'))));
-    // Bands stay on their page.
-    for (const PreparedPage &page : report.pages)
-        for (const PreparedItem &item : page.items)
+    // Bands stay on their page, and no text box runs into another (the header text beside the heading).
+    for (const PreparedPage &page : report.pages) {
+        QVector<const PreparedItem *> memos;
+        for (const PreparedItem &item : page.items) {
             QVERIFY2(item.rect.bottom() <= report.pageSize.height() - 9.9, qPrintable(item.name));
+            if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty())
+                memos.append(&item);
+        }
+        for (const PreparedItem *a : memos)
+            for (const PreparedItem *b : memos) {
+                const QRectF shared = a->rect.intersected(b->rect);
+                QVERIFY2(a == b || shared.width() < 0.3 || shared.height() < 0.3,
+                         qPrintable(a->name + QLatin1Char('/') + b->name));
+            }
+    }
 }
 
 // What the letter prints, read back from the PDF: the words whole, every figure on one line and
