@@ -275,7 +275,10 @@ QFrame *FundRequestEditor::buildButtonBar()
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
         button->setMinimumHeight(32);
-        connect(button, &QPushButton::clicked, this, entry.run);
+        connect(button, &QPushButton::clicked, this, [this, run = entry.run] {
+            m_grid->commitTypedAmount();
+            run();
+        });
         row->addWidget(button);
     }
 
@@ -294,7 +297,10 @@ void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void
     auto *action = new QAction(this);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, run);
+    connect(action, &QAction::triggered, this, [this, run] {
+        m_grid->commitTypedAmount();
+        run();
+    });
     addAction(action);
 }
 

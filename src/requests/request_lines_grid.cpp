@@ -177,6 +177,14 @@ void RequestLinesGrid::goToColumn(int column)
     viewport()->update();
 }
 
+void RequestLinesGrid::commitTypedAmount()
+{
+    if (QWidget *editor = indexWidget(currentIndex()); editor && state() == QAbstractItemView::EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void RequestLinesGrid::followDataset()
 {
     goToColumn(currentColumn());

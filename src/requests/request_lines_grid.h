@@ -27,6 +27,8 @@ public:
     int currentColumn() const;
     // Puts the cursor into a column of the dataset's current line.
     void goToColumn(int column);
+    // An amount being typed goes into the line, as when the cell is left (before save, print...).
+    void commitTypedAmount();
     // The context menu with its single item "&حذف رکورد" (objectName N1).
     QMenu *lineMenu() const { return m_menu; }
 
