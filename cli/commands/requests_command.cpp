@@ -39,16 +39,7 @@ public:
         }
         Dataset list;
         RequestBook::openRequestList(list, year);
-        QStringList names;
-        for (const Field &field : list.fields())
-            names.append(field.name);
-        out << names.join(QLatin1Char('\t')) << "\n";
-        for (list.first(); !list.eof(); list.next()) {
-            QStringList values;
-            for (const Field &field : list.fields())
-                values.append(list.text(field.name));
-            out << values.join(QLatin1Char('\t')) << "\n";
-        }
+        printRows(list, out);
         return 0;
     }
 };

@@ -539,27 +539,15 @@ void FundRequestEditor::proposeNewNumber()
 
 void FundRequestEditor::nextRequest()
 {
-    if (m_year == 0)
-        return;
-    m_exportPanel->hide();
-    QString number;
-    if (!runGuarded(m_context.messages(), [&] {
-            m_requestList->close();
-            RequestBook::openRequestList(*m_requestList, m_year);
-            if (m_requestList->recordCount() == 0)
-                return;
-            m_requestList->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
-            m_requestList->next();
-            number = m_requestList->text(QStringLiteral("sh_darkhast"));
-        }))
-        return;
-    if (number.isEmpty())
-        m_context.messages().info(kNoRequestsThisYear);
-    else
-        loadRequestNumber(number);
+    stepRequest(true);
 }
 
 void FundRequestEditor::previousRequest()
+{
+    stepRequest(false);
+}
+
+void FundRequestEditor::stepRequest(bool forward)
 {
     if (m_year == 0)
         return;
@@ -570,8 +558,12 @@ void FundRequestEditor::previousRequest()
             RequestBook::openRequestList(*m_requestList, m_year);
             if (m_requestList->recordCount() == 0)
                 return;
+            // A number without lines is not in the list: the step starts from its first row.
             m_requestList->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
-            m_requestList->prior();
+            if (forward)
+                m_requestList->next(); // stays on the last row
+            else
+                m_requestList->prior(); // stays on the first row
             number = m_requestList->text(QStringLiteral("sh_darkhast"));
         }))
         return;

@@ -73,6 +73,7 @@ private:
     QLineEdit *makeBox(const QString &name, int maxLength);
 
     bool openingSteps();
+    void stepRequest(bool forward);
     bool headerEnter(QObject *box);
     void gridEnter(bool shift);
     void moveInGrid(bool shift);
