@@ -211,7 +211,8 @@ QWidget *FundRequestEditor::buildHeader()
     m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
     m_sourceCodeBox->hide();
     m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
-    m_dateBox->setToolTip(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
+    // The hint is kept with the box but not shown: hints are off in this window.
+    m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
     m_accountBox = new QComboBox(header);
     m_accountBox->setObjectName(QStringLiteral("Edit4"));
     m_accountBox->setEditable(true);
