@@ -10,6 +10,7 @@
 #include "requests/fund_request_editor.h"
 #include "requests/request_lines_grid.h"
 #include "requests/request_list.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -462,6 +463,7 @@ private Q_SLOTS:
         m_fx->store.scalar("UPDATE darkhast_vajh_1395 SET mablagh_darkhasti = 0 WHERE sh_darkhast = 1 AND cod_tarh = 'P1'");
         box("Edit3")->setText("95/06/06");
         key(Qt::Key_F2);
+        QVERIFY(m_fx->context.waitDialog()->isVisible()); // shown without blocking; it closes itself
         // One warning; every line of the request carries the new date and counts in the total.
         QCOMPARE(messages().texts(), QStringList{kMissingProject});
         QCOMPARE(box("Edit9")->text(), QString("60"));
