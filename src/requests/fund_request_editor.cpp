@@ -99,7 +99,7 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     m_fixedInformation->open();
 
     buildWindow();
-    resize(900, 640);
+    setFixedSize(900, 640);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -54,7 +54,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     setObjectName(QStringLiteral("TForm11"));
     setWindowTitle(QStringLiteral("لیست درخواست ها"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(720, 520);
+    setFixedSize(720, 520);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
