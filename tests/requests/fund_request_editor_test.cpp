@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -505,6 +506,12 @@ private Q_SLOTS:
         addLine(1, "P2", 200);
         show();
         load("1");
+        // A right click in the grid brings up its menu with the single item.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 40), grid()->mapToGlobal(QPoint(20, 40)));
+        QApplication::sendEvent(grid()->viewport(), &rightClick);
+        QVERIFY(grid()->lineMenu()->isVisible());
+        grid()->lineMenu()->hide();
+        QCOMPARE(grid()->lineMenu()->actions().size(), 1);
         auto *deleteLine = grid()->lineMenu()->findChild<QAction *>("N1");
         QVERIFY(deleteLine);
         QCOMPARE(deleteLine->text(), QString("&حذف رکورد"));
