@@ -583,7 +583,8 @@ bool FundRequestEditor::eventFilter(QObject *watched, QEvent *event)
         // Every box is painted anew, so a focus move the window did not see (it was hidden) leaves
         // no box in the focus colour.
         for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
-            paintFocus(box, box->hasFocus());
+            if (box) // all of them exist once the window is built
+                paintFocus(box, box->hasFocus());
     } else if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (isEnter(key) && headerEnter(watched))
