@@ -11,6 +11,7 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "reports/report_documents.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,6 +55,10 @@ public:
             context.setAgencyCode(code);
             context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
         }
+        // The request editor and list show the fiscal year of the fixed information, as the main
+        // menu hands it over.
+        const int year = ReportDocuments::storeFiscalYear();
+        context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
         Startup::createWindows(context);
 
         for (QWidget *window : context.windows()) {
