@@ -67,7 +67,12 @@ QString backUp(const QString &source, const QString &side)
         return QString::fromUtf8(sqlite3_errstr(code));
     if (finished != SQLITE_OK)
         return sqliteMessage(to.db, finished);
-    return {};
+    // A copy is one self-contained file: no write-ahead log beside it, even when it is only read.
+    char *error = nullptr;
+    code = sqlite3_exec(to.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &error);
+    const QString reason = code == SQLITE_OK ? QString() : QString::fromUtf8(error);
+    sqlite3_free(error);
+    return reason;
 }
 
 QStringList filesMatching(const QDir &folder, const QRegularExpression &pattern)
