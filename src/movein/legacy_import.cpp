@@ -26,8 +26,9 @@ constexpr qint64 kProgressStep = 250;
 
 DataError refused(const QString &table, qint64 row, const QString &column, const QString &reason)
 {
-    return DataError(QStringLiteral("انتقال متوقف شد و هیچ داده‌ای نوشته نشد. جدول %1، ردیف %2، ستون %3: %4")
-                         .arg(table).arg(row).arg(column, reason));
+    const QString where = column.isEmpty() ? QStringLiteral("جدول %1، ردیف %2").arg(table).arg(row)
+                                           : QStringLiteral("جدول %1، ردیف %2، ستون %3").arg(table).arg(row).arg(column);
+    return DataError(QStringLiteral("انتقال متوقف شد و هیچ داده‌ای نوشته نشد. %1: %2").arg(where, reason));
 }
 
 // The store's field of each column of the old table, or none for a column the store does not know.
@@ -44,9 +45,11 @@ ColumnPlan planColumns(const QList<LegacyColumn> &legacy, const FieldList &store
         const auto match = std::find_if(store.cbegin(), store.cend(), [&](const Field &field) {
             return field.name.compare(column.name, Qt::CaseInsensitive) == 0;
         });
-        const bool taken = std::any_of(plan.fields.cbegin(), plan.fields.cend(),
-                                       [&](const Field &field) { return match != store.cend() && field.name == match->name; });
-        if (match == store.cend() || taken) {
+        const bool known = match != store.cend();
+        // A second column of the same name (names differ only in case) is not copied twice.
+        const bool taken = known && std::any_of(plan.fields.cbegin(), plan.fields.cend(),
+                                                [&](const Field &field) { return field.name == match->name; });
+        if (!known || taken) {
             plan.fieldOf.append(-1);
             skipped.append(column.name);
             continue;
@@ -220,7 +223,7 @@ LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, con
         for (const QVariant &value : values)
             insert.addBindValue(value);
         if (!insert.exec())
-            throw refused(target, number, QStringLiteral("-"), insert.lastError().text());
+            throw refused(target, number, QString(), insert.lastError().text());
         result.rows = number;
         if (number % kProgressStep == 0)
             report(target, number, total);

@@ -133,9 +133,13 @@ void MdbTableReader::readRows(const QString &table, const std::function<void(con
         size_t size = 0;
         if (mdb_find_row(mdb, int(def->cur_row) - 1, &start, &size) == 0) {
             const int found = mdb_crack_row(def.get(), start & kRowOffsetMask, size, fields.data());
-            for (int f = 0; f < found; ++f)
-                if (fields[f].colnum >= 0 && guint(fields[f].colnum) < count)
-                    isNull[fields[f].colnum] = fields[f].is_null;
+            for (int f = 0; f < found; ++f) {
+                const int column = fields[f].colnum;
+                // A Yes/No column keeps its value in the null mask; it is never null.
+                if (column >= 0 && guint(column) < count
+                    && static_cast<MdbColumn *>(g_ptr_array_index(def->columns, column))->col_type != MDB_BOOL)
+                    isNull[column] = fields[f].is_null;
+            }
         }
         LegacyRow row;
         row.reserve(count);
