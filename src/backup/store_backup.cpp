@@ -84,6 +84,15 @@ QStringList filesMatching(const QDir &folder, const QRegularExpression &pattern)
     return matching; // sorted by name, which is by date and time
 }
 
+// A copy made within the same second as another gets a number, so no copy replaces another.
+QString unusedName(const QDir &folder, const QString &name)
+{
+    QString candidate = folder.filePath(name);
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = folder.filePath(QString(name).replace(QLatin1String(".db"), QStringLiteral("-%1.db").arg(number)));
+    return candidate;
+}
+
 } // namespace
 
 QString folderFor(const QString &storePath)
@@ -135,7 +144,7 @@ QString daily(const QString &storePath, const QDateTime &now)
 
 QString copyNow(const QString &storePath, const QDateTime &now, const QString &target)
 {
-    const QString path = target.isEmpty() ? QDir(folderFor(storePath)).filePath(momentName(now)) : target;
+    const QString path = target.isEmpty() ? unusedName(QDir(folderFor(storePath)), momentName(now)) : target;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(storePath).absoluteFilePath())
         throw copyFailed(storePath, path, QStringLiteral("پشتیبان نمی‌تواند خود بانک باشد"));
     copyStore(storePath, path);
@@ -147,7 +156,7 @@ QString copyNow(const QString &storePath, const QDateTime &now, const QString &t
 void prune(const QString &folder, int keep)
 {
     static const QRegularExpression dailyPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
-    static const QRegularExpression momentPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.db$"));
+    static const QRegularExpression momentPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.db$"));
     const QDir dir(folder);
     for (const QRegularExpression *pattern : {&dailyPattern, &momentPattern}) {
         const QStringList files = filesMatching(dir, *pattern);

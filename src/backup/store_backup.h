@@ -15,7 +15,8 @@ constexpr int kKeptDaily = 30;
 QString folderFor(const QString &storePath);
 // "kelbor-<yyyy-mm-dd>.db": the first start of a day.
 QString dailyName(const QDate &day);
-// "kelbor-<yyyy-mm-dd>-<hhmmss>.db": a copy made on request, or before a store is replaced.
+// "kelbor-<yyyy-mm-dd>-<hhmmss>.db": a copy made on request, or before a store is replaced ("-2",
+// "-3"... added when that second already has one).
 QString momentName(const QDateTime &moment);
 
 // The online backup of the store at `source` into `target`, written beside it under a side name and

@@ -102,11 +102,18 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-2026-12-04-140509.db"));
         QCOMPARE(rowsInFile(copy, "masolin"), 1);
 
+        // A second copy in the same second keeps the first.
+        store.insert("masolin", {{"sal", 1406}});
+        const QString second = StoreBackup::copyNow(store.path(), day(3, QTime(14, 5, 9)));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("kelbor-2026-12-04-140509-2.db"));
+        QCOMPARE(rowsInFile(copy, "masolin"), 1);
+        QCOMPARE(rowsInFile(second, "masolin"), 2);
+
         const QString chosen = QDir(store.folder()).filePath("elsewhere/copy.db");
         QCOMPARE(StoreBackup::copyNow(store.path(), day(3), chosen), chosen);
-        QCOMPARE(rowsInFile(chosen, "masolin"), 1);
+        QCOMPARE(rowsInFile(chosen, "masolin"), 2);
         QVERIFY_THROWS_EXCEPTION(DataError, StoreBackup::copyNow(store.path(), day(3), store.path()));
-        QCOMPARE(store.count("masolin"), 1);
+        QCOMPARE(store.count("masolin"), 2);
     }
 
     void aFailedCopyOnlyWarnsAtStart()
