@@ -62,8 +62,9 @@ MdbTableReader::MdbTableReader(const QString &path) : m_handle(new Handle), m_pa
         delete m_handle;
         throw DataError(QStringLiteral("فایل %1 یک فایل Access (Jet) خواندنی نیست.").arg(QDir::toNativeSeparators(path)));
     }
-    // Texts come out as UTF-8; a bound value may be as long as the longest memo.
-    mdb_set_bind_size(m_handle->mdb, 1 << 20);
+    // Texts come out as UTF-8. The store's longest text column holds 255 characters, so a value cut
+    // at 64 KiB is still far too long and refused rather than copied short.
+    mdb_set_bind_size(m_handle->mdb, 1 << 16);
 }
 
 MdbTableReader::~MdbTableReader()
