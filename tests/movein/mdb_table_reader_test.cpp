@@ -104,6 +104,36 @@ private Q_SLOTS:
             QCOMPARE(all.at(i).unicode(), char16_t(i + 1));
     }
 
+    void readsANullAsNull()
+    {
+        // The sample's first row with the null mask bit of its text column cleared: a real Jet row
+        // whose text is null (nothing here writes .mdb files, so the copy is patched in place).
+        QFile sample(fixture("testUnicodeCompV2003.mdb"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QByteArray bytes = sample.readAll();
+        const qsizetype text = bytes.indexOf(QByteArray("\xff\xfeonly ascii chars"));
+        QVERIFY(text > 0);
+        const qsizetype page = text / 4096 * 4096;
+        const auto offset = [&](int row) {
+            return qsizetype(quint8(bytes[page + 14 + 2 * row]) | (quint8(bytes[page + 15 + 2 * row]) << 8)) & 0x1fff;
+        };
+        QCOMPARE(page + offset(0), text - 6); // the first row of the page holds it, after ID's 4 bytes
+        char &nullMask = bytes[page + 4096 - 1]; // the first row ends at the page's end
+        QCOMPARE(int(nullMask), 0x03);
+        nullMask = 0x01;
+        QTemporaryDir dir;
+        QFile patched(dir.filePath("nulls.mdb"));
+        QVERIFY(patched.open(QIODevice::WriteOnly));
+        patched.write(bytes);
+        patched.close();
+
+        MdbTableReader reader(patched.fileName());
+        const QList<LegacyRow> rows = allRows(reader, "Table");
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.at(0), LegacyRow({"1", std::nullopt}));
+        QCOMPARE(rows.at(1), LegacyRow({"2", QStringLiteral("ääkkösiä")}));
+    }
+
     void copiesBothFilesIntoTheStoreExactly()
     {
         TestStore store(1396);
