@@ -194,7 +194,10 @@ LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, con
     result.name = target;
     if (!StoreSchema::tableExists(target)) {
         static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_(\\d+)$"));
-        StoreSchema::addYear(yearTable.match(target).captured(1).toInt());
+        const QRegularExpressionMatch year = yearTable.match(target);
+        if (!year.hasMatch())
+            throw DataError(QStringLiteral("بانک جدول %1 را ندارد؛ انتقال انجام نشد.").arg(target));
+        StoreSchema::addYear(year.captured(1).toInt());
         result.created = true;
     }
     const ColumnPlan plan = planColumns(m_reader.columns(legacyName), StoreSchema::columnsOf(target), result.skippedColumns);

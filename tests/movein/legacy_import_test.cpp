@@ -196,6 +196,21 @@ private Q_SLOTS:
         QCOMPARE(rowsIn(store, {"list_manb", "list_tarh"}), 0);
     }
 
+    void refusesAStoreWithoutTheFixedTables()
+    {
+        TestStore store(1396);
+        Connection::exec("DROP TABLE list_manb");
+        FakeLegacyReader reader = twoSources();
+        reader.add("darkhast_vajh_1388", {integerColumn("ID")}, {{"1"}});
+        try {
+            LegacyImport(reader).copyIntoOpenStore(false);
+            QFAIL("the copy went through");
+        } catch (const DataError &error) {
+            QVERIFY2(error.message().contains("list_manb"), qPrintable(error.message()));
+        }
+        QVERIFY(!StoreSchema::tableExists("darkhast_vajh_1388"));
+    }
+
     void refusesAStoreWithDataUnlessReplacing()
     {
         TestStore store(1396);
