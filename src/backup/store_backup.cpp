@@ -34,12 +34,6 @@ struct Handle
     ~Handle() { sqlite3_close_v2(db); }
 };
 
-void removeSide(const QString &side)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(side + QLatin1String(suffix));
-}
-
 // Runs the backup from `source` into the fresh file `side`; empty on success, else the reason.
 QString backUp(const QString &source, const QString &side)
 {
@@ -121,13 +115,13 @@ void copyStore(const QString &source, const QString &target)
         + QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString reason = backUp(source, side);
     if (!reason.isEmpty()) {
-        removeSide(side);
+        removeSideFile(side);
         throw copyFailed(source, target, reason);
     }
     // rename() replaces an older file of that name in one step; a failed run leaves it as it was.
     if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(targetInfo.absoluteFilePath()).constData())
         != 0) {
-        removeSide(side);
+        removeSideFile(side);
         throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد"));
     }
 }
@@ -151,6 +145,12 @@ QString copyNow(const QString &storePath, const QDateTime &now, const QString &t
     if (target.isEmpty())
         prune(folderFor(storePath));
     return path;
+}
+
+void removeSideFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 void prune(const QString &folder, int keep)

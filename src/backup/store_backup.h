@@ -30,6 +30,9 @@ QString daily(const QString &storePath, const QDateTime &now);
 // A copy now, into `target` or else into backups/ under momentName(now). Returns its path.
 QString copyNow(const QString &storePath, const QDateTime &now, const QString &target = {});
 
+// Removes a file this program wrote under a side name, with the journal files SQLite keeps beside it.
+void removeSideFile(const QString &path);
+
 // Removes the oldest copies of each kind beyond `keep`; files of other names are left alone.
 void prune(const QString &folder, int keep = kKeptDaily);
 

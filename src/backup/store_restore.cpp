@@ -94,12 +94,6 @@ void settleStore(const QString &storePath)
                             .arg(QDir::toNativeSeparators(storePath)));
 }
 
-void removeSideFiles(const QString &side)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(side + QLatin1String(suffix));
-}
-
 } // namespace
 
 void check(const QString &file)
@@ -147,10 +141,10 @@ QString restore(const QString &file, const QString &storePath, const QDateTime &
         }
         if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(store).constData()) != 0)
             throw DataError(QStringLiteral("فایل %1 جای بانک را نگرفت.").arg(QDir::toNativeSeparators(side)));
-        removeSideFiles(side);
+        StoreBackup::removeSideFile(side);
         return backup;
     } catch (...) {
-        removeSideFiles(side);
+        StoreBackup::removeSideFile(side);
         throw;
     }
 }

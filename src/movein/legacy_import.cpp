@@ -126,12 +126,6 @@ private:
     QString m_previous;
 };
 
-void removeStoreFiles(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 } // namespace
 
 qint64 LegacyImportReport::totalRows() const
@@ -313,7 +307,7 @@ LegacyImportReport LegacyImport::run(const QString &storePath, bool replace, con
                                 .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
         return result;
     } catch (...) {
-        removeStoreFiles(side);
+        StoreBackup::removeSideFile(side);
         throw;
     }
 }
