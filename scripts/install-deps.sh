@@ -2,7 +2,8 @@
 # Installs from Debian's packages whatever the build, the program and the tests need and is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb)
+          libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
+          libsqlite3-dev mdbtools-dev)
 # For walking through the program in a real X window and taking pictures of it: --window-tools.
 if [ "${1:-}" = "--window-tools" ]; then
   packages+=(xvfb xauth x11-apps imagemagick xdotool)

@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
 #include "app/app_context.h"
+#include "app/legacy_import_offer.h"
 #include "app/main_menu.h"
 #include "app/placeholder_window.h"
 #include "app/single_instance.h"
 #include "app/start_window.h"
+#include "backup/store_at_start.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"
@@ -110,6 +112,10 @@ int run(QApplication &app)
         return 0;
     }
 
+    if (!LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
+        delete guard;
+        return 1;
+    }
     try {
         StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
     } catch (const DataError &error) {
@@ -117,6 +123,7 @@ int run(QApplication &app)
         delete guard;
         return 1;
     }
+    const StoreAtStart storeAtStart(Connection::storePath(), Clock::system(), messages);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     AppContext context(settings, messages, Clock::system());
     try {
