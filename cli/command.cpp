@@ -1,5 +1,12 @@
 #include "command.h"
 
+#include "data/agency_code.h"
+#include "data/connection.h"
+#include "data/settings.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace vajh::cli {
 
 QList<Command *> &Command::all()
@@ -24,6 +31,27 @@ QString takeOption(QStringList &args, const QString &name, const QString &fallba
     const QString value = args.at(at + 1);
     args.remove(at, 2);
     return value;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()), std::filesystem::path(b.toStdString()), error)
+        && !error;
+}
+
+bool isStoreOrSettings(const QString &path)
+{
+    const QString store = Connection::storePath();
+    return sameFile(path, store) || sameFile(path, Settings::pathBesideStore(store));
+}
+
+bool acceptAgencyCode(const QString &code, QTextStream &err)
+{
+    if (AgencyCode::isAcceptable(code))
+        return true;
+    err << AgencyCode::refusal() << "\n";
+    return false;
 }
 
 } // namespace vajh::cli

@@ -31,6 +31,13 @@ struct CommandRegistrar
 // Value of "--name VALUE" in args (removed from args), or `fallback`.
 QString takeOption(QStringList &args, const QString &name, const QString &fallback = {});
 
+// True when both paths name one existing file, however they are spelt (links included).
+bool sameFile(const QString &a, const QString &b);
+// True when `path` is the store or its settings file, which no verb may replace or remove.
+bool isStoreOrSettings(const QString &path);
+// Checks an agency code given on the command line; prints the refusal and returns false.
+bool acceptAgencyCode(const QString &code, QTextStream &err);
+
 } // namespace vajh::cli
 
 #define VAJH_COMMAND(Class) static ::vajh::cli::CommandRegistrar registrar_##Class(new Class)

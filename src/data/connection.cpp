@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace vajh {
 namespace {
@@ -25,7 +26,27 @@ void pragma(QSqlDatabase &db, const QString &statement)
                             .arg(db.databaseName(), query.lastError().text()));
 }
 
+// A store that cannot be written (its file, or its folder, where the engine keeps the write-ahead
+// log) is opened for reading only. Unless a log is already there, the engine is also told that
+// nobody writes the file, so it makes no log or index files beside it.
+bool canWrite(const QFileInfo &file)
+{
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
 } // namespace
+
+void Connection::configureReadOnly(QSqlDatabase &db, const QString &path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY"));
+        return;
+    }
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+}
 
 void Connection::setStorePath(const QString &path)
 {
@@ -55,15 +76,20 @@ QSqlDatabase Connection::database()
     QSqlDatabase db = QSqlDatabase::contains(QLatin1String(kConnectionName))
         ? QSqlDatabase::database(QLatin1String(kConnectionName), false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    const bool writable = canWrite(file);
     db.setDatabaseName(file.absoluteFilePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!writable)
+        configureReadOnly(db, file.absoluteFilePath());
     if (!db.open())
         throw DataError(QStringLiteral("The store '%1' cannot be opened: %2")
                             .arg(file.absoluteFilePath(), db.lastError().text()));
     try {
-        // A posted row must survive a crash or a power cut.
-        pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        if (writable) {
+            // A posted row must survive a crash or a power cut.
+            pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        }
         pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {
         db.close();

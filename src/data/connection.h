@@ -26,6 +26,11 @@ public:
     // the command-line tool switch stores within one process.
     static void reset();
 
+    // Sets up `db` to read the store at `path` without writing anything beside it: unless the
+    // engine's write-ahead log is already there, the file is taken as one nobody writes, so no log
+    // or index file is made. Used for stores that cannot be written.
+    static void configureReadOnly(QSqlDatabase &db, const QString &path);
+
     // Runs one statement with bound values; throws DataError with the engine's message on failure.
     static void exec(const QString &sql, const QVariantList &values = {});
 };
