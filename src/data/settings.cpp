@@ -36,11 +36,16 @@ void Settings::setValue(const QString &key, const QVariant &value)
 {
     const QString path = filePath();
     createOwnerOnly(path);
+    const bool had = m_settings->contains(key);
+    const QVariant old = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError) {
-        // Forget the change that never reached the file, so the old value stays in force here too.
-        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        // Undo the change that never reached the file, so the old value stays in force here too.
+        if (had)
+            m_settings->setValue(key, old);
+        else
+            m_settings->remove(key);
         throw DataError(QStringLiteral("فایل تنظیمات «%1» نوشته نشد و تغییر ذخیره نشد.").arg(path));
     }
     // The file holds the hashes of secrets: readable by its owner only, however it was made.
