@@ -67,13 +67,20 @@ private Q_SLOTS:
     void aKilledCreationLeavesNoStoreOrAWholeOne()
     {
         int stoppedHalfWay = 0;
-        for (int delay = 0; delay <= 600; delay += 40) {
+        for (int round = 0; round < 16; ++round) {
             QTemporaryDir dir;
             QProcess init;
             prepareTool(init, dir.path(), {kNow, "VAJH_STORE_BUILD_PAUSE_MS=15"});
             init.start(QStringLiteral(VAJH_TOOL), {"init"});
             QVERIFY(init.waitForStarted());
-            QTest::qWait(delay);
+            // Every fourth run is stopped a fixed time after its start (before, during or after the
+            // build); the others a varied time after the side file appeared.
+            if (round % 4 == 0) {
+                QTest::qWait(round * 40);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!filesIn(dir.path()).isEmpty() || init.state() != QProcess::Running, 20000);
+                QTest::qWait((round * 37) % 500);
+            }
             init.kill();
             init.waitForFinished();
 
