@@ -26,15 +26,14 @@ void pragma(QSqlDatabase &db, const QString &statement)
                             .arg(db.databaseName(), query.lastError().text()));
 }
 
-// A store that cannot be written (its file, or its folder, where the engine keeps the write-ahead
-// log) is opened for reading only. Unless a log is already there, the engine is also told that
-// nobody writes the file, so it makes no log or index files beside it.
-bool canWrite(const QFileInfo &file)
+} // namespace
+
+bool Connection::canWrite(const QString &path)
 {
+    // The engine keeps its write-ahead log beside the file, so the folder must take new files too.
+    const QFileInfo file(path);
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
-
-} // namespace
 
 void Connection::configureReadOnly(QSqlDatabase &db, const QString &path)
 {
@@ -76,7 +75,8 @@ QSqlDatabase Connection::database()
     QSqlDatabase db = QSqlDatabase::contains(QLatin1String(kConnectionName))
         ? QSqlDatabase::database(QLatin1String(kConnectionName), false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
-    const bool writable = canWrite(file);
+    // A store that cannot be written is opened for reading only.
+    const bool writable = canWrite(file.absoluteFilePath());
     db.setDatabaseName(file.absoluteFilePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!writable)

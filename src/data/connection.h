@@ -26,6 +26,9 @@ public:
     // the command-line tool switch stores within one process.
     static void reset();
 
+    // True when the store at `path` can be written: the file, and its folder for the engine's log.
+    static bool canWrite(const QString &path);
+
     // Sets up `db` to read the store at `path` without writing anything beside it: unless the
     // engine's write-ahead log is already there, the file is taken as one nobody writes, so no log
     // or index file is made. Used for stores that cannot be written.

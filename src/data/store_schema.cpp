@@ -208,7 +208,9 @@ bool alreadyAStore(const QString &path)
 
 StoreOutcome completeInPlace(const QString &path, int lastYear)
 {
-    if (alreadyAStore(path))
+    // A store that can be written is looked at inside the write transaction, which also orders two
+    // processes completing one empty file.
+    if (!Connection::canWrite(path) && alreadyAStore(path))
         return StoreOutcome::Existing;
     return buildTables(path, lastYear) ? StoreOutcome::Completed : StoreOutcome::Existing;
 }

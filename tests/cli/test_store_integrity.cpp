@@ -97,11 +97,24 @@ private Q_SLOTS:
         QVERIFY2(stoppedHalfWay > 0, "no kill landed inside a creation");
     }
 
-    // The review's reproduction: two agency runs at once in an empty folder, twenty times.
+    // The review's reproduction: two agency runs at once in an empty folder, twenty times; and the
+    // same over an empty store file, which both find and one completes.
+    void twoCreationsAtOnceEndWithOneCompleteStore_data()
+    {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("empty store file") << true;
+    }
+
     void twoCreationsAtOnceEndWithOneCompleteStore()
     {
+        QFETCH(bool, emptyFile);
         for (int round = 0; round < 20; ++round) {
             QTemporaryDir dir;
+            if (emptyFile) {
+                QFile empty(dir.filePath("kelbor.db"));
+                QVERIFY(empty.open(QIODevice::WriteOnly));
+            }
             QProcess first;
             QProcess second;
             prepareTool(first, dir.path(), {kNow});
