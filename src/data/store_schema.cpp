@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,6 +218,16 @@ StoreOutcome completeInPlace(const QString &path, int lastYear)
     return buildTables(path, lastYear) ? StoreOutcome::Completed : StoreOutcome::Existing;
 }
 
+// Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // The store is built whole in a side file of the same folder and then renamed into place. The
 // rename never replaces a file, so when another process was quicker its store stays and ours goes.
 StoreOutcome createBySideFile(const QString &path, int lastYear)
@@ -227,8 +240,10 @@ StoreOutcome createBySideFile(const QString &path, int lastYear)
         removeSideFile(sidePath);
         throw;
     }
-    if (QFile::rename(sidePath, target.absoluteFilePath()))
+    if (QFile::rename(sidePath, target.absoluteFilePath())) {
+        syncFolder(target.absolutePath());
         return StoreOutcome::Created;
+    }
     removeSideFile(sidePath);
     if (kindOf(path) == FileKind::Missing)
         throw DataError(QStringLiteral("The store '%1' cannot be created: the new file could not be put in place.")
