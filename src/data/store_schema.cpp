@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QRegularExpression>
@@ -218,6 +221,26 @@ StoreOutcome completeInPlace(const QString &path, int lastYear)
     return buildTables(path, lastYear) ? StoreOutcome::Completed : StoreOutcome::Existing;
 }
 
+// Puts `from` in place of `to` only while `to` does not exist, atomically. QFile::rename is not
+// enough: when the target appears after its own check it falls back to copying over it, which would
+// overwrite a store another process has just put in place.
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link never replaces a file either.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return true;
+        }
+    }
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
 // Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
 void syncFolder(const QString &folder)
 {
@@ -240,14 +263,14 @@ StoreOutcome createBySideFile(const QString &path, int lastYear)
         removeSideFile(sidePath);
         throw;
     }
-    if (QFile::rename(sidePath, target.absoluteFilePath())) {
+    QString error;
+    if (renameWithoutReplacing(sidePath, target.absoluteFilePath(), &error)) {
         syncFolder(target.absolutePath());
         return StoreOutcome::Created;
     }
     removeSideFile(sidePath);
     if (kindOf(path) == FileKind::Missing)
-        throw DataError(QStringLiteral("The store '%1' cannot be created: the new file could not be put in place.")
-                            .arg(target.absoluteFilePath()));
+        throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(target.absoluteFilePath(), error));
     return prepareStore(path, lastYear);
 }
 
