@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 namespace vajh {
@@ -47,6 +49,20 @@ void Connection::configureReadOnly(QSqlDatabase &db, const QString &path)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
 }
 
+void Connection::useWriteAheadLog(const QSqlDatabase &db)
+{
+    // Leaving the rollback journal needs the file to itself. The engine does not wait for that
+    // when another process holds a read lock while waiting for its own write lock (that wait could
+    // deadlock), so the switch is tried again for a while, as its busy time-out would.
+    QSqlQuery query(db);
+    const QDeadlineTimer deadline(3000);
+    while (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        if (query.lastError().nativeErrorCode() != QLatin1String("5") || deadline.hasExpired())
+            throw DataError(QStringLiteral("The store '%1' cannot be used: %2").arg(db.databaseName(), query.lastError().text()));
+        QThread::msleep(20);
+    }
+}
+
 void Connection::setStorePath(const QString &path)
 {
     configuredPath() = path;
@@ -87,7 +103,7 @@ QSqlDatabase Connection::database()
     try {
         if (writable) {
             // A posted row must survive a crash or a power cut.
-            pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            useWriteAheadLog(db);
             pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
         }
         pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));

@@ -26,6 +26,10 @@ public:
     // the command-line tool switch stores within one process.
     static void reset();
 
+    // Puts the store in write-ahead-log mode (kept in the file), waiting for other processes as the
+    // busy time-out does; throws DataError when it cannot.
+    static void useWriteAheadLog(const QSqlDatabase &db);
+
     // True when the store at `path` can be written: the file, and its folder for the engine's log.
     static bool canWrite(const QString &path);
 

@@ -174,7 +174,7 @@ bool buildTables(const QString &file, int lastYear)
         query.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
-    run(query, QStringLiteral("PRAGMA journal_mode=WAL"));
+    Connection::useWriteAheadLog(connection.database());
     return true;
 }
 
