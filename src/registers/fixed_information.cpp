@@ -4,6 +4,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -79,7 +80,7 @@ QString latinDigits(QString text)
 } // namespace
 
 TForm14::TForm14(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
     setObjectName(QStringLiteral("TForm14"));
     setWindowTitle(QStringLiteral("اطلاعات ثابت"));

@@ -235,6 +235,7 @@ private Q_SLOTS:
             QVERIFY2(m_messages.shown.isEmpty(), qPrintable(m_messages.lastText()));
             QCOMPARE(window().state(), State::Browse);
             QCOMPARE(storedTitle(code.toInt()).toString(), title);
+        QCOMPARE(m_fx->store.scalar("SELECT COUNT(*) FROM list_manb WHERE Cod_manb IS NULL").toInt(), 0);
             QCOMPARE(m_fx->store.count("list_manb"), 21);
             return;
         }
@@ -271,6 +272,7 @@ private Q_SLOTS:
         QTest::newRow("title only") << "5" << "new title" << false;
         QTest::newRow("code another row has") << "9" << "new title" << true;
         QTest::newRow("free code") << "44" << "new title" << false;
+        QTest::newRow("cleared code is saved as 0") << "" << "new title" << false;
     }
 
     void editedSource()
