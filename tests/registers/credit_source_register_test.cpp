@@ -40,6 +40,13 @@ public:
     }
 };
 
+// What the program logs while a test step runs.
+QStringList g_logged;
+void noteLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_logged.append(text);
+}
+
 } // namespace
 
 // The credit source register: the refill on every showing, the access code before new, edit and
@@ -173,7 +180,16 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, answer);
         QFETCH(bool, granted);
         m_messages.questionAnswers.append(true); // Yes, should the delete ask
+        g_logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(noteLog);
         guardedKey(Qt::Key(key), answer);
+        qInstallMessageHandler(previous);
+
+        // The typed code reaches neither a message nor the log.
+        if (answer && !answer->trimmed().isEmpty()) {
+            for (const QString &text : m_messages.texts() + g_logged)
+                QVERIFY2(!text.contains(answer->trimmed()), qPrintable(text));
+        }
 
         QCOMPARE(m_messages.masked, QList<bool>{true});
         QCOMPARE(m_messages.shown.first().text, QString("رمز عبور را وارد كنيد\n: رمز عبور"));
