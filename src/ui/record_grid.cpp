@@ -11,8 +11,9 @@
 namespace vajh {
 namespace {
 
-// Cells without the style's focus frame: it lays a translucent tint over the current row's colour.
-class CellWithoutFocusFrame : public QStyledItemDelegate
+// Rows without the style's focus frame: it lays a translucent tint over the current row's colour.
+// A grid with a cell cursor keeps the frame, which shows the cell being typed into.
+class RowWithoutFocusFrame : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -21,7 +22,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_HasFocus;
+        const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
+        if (view && view->selectionBehavior() == QAbstractItemView::SelectRows)
+            option->state &= ~QStyle::State_HasFocus;
     }
 };
 
@@ -32,7 +35,7 @@ RecordGrid::RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages
 {
     setObjectName(QStringLiteral("DBGrid1"));
     setModel(model);
-    setItemDelegate(new CellWithoutFocusFrame(this));
+    setItemDelegate(new RowWithoutFocusFrame(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
