@@ -3,10 +3,14 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
-          libsqlite3-dev mdbtools-dev)
+          libsqlite3-dev mdbtools-dev python3)
 # For walking through the program in a real X window and taking pictures of it: --window-tools.
 if [ "${1:-}" = "--window-tools" ]; then
   packages+=(xvfb xauth x11-apps imagemagick xdotool)
+fi
+# The fuzz targets (scripts/fuzz.sh) need clang's libFuzzer: install-deps.sh --fuzz adds it.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "ui/application_title.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
 
@@ -47,12 +48,11 @@ const EntryInfo kEntries[TForm1::EntryCount] = {
     {"SendButton", "ارسال به خزانه", ""},
 };
 
-// The system's long time format, without the time zone the toolkit adds to it, in ASCII digits.
-QString longTime(const QTime &time)
+// Hours, minutes and seconds in ASCII digits, whatever the system's locale: its own long format
+// may add a time zone or an AM/PM mark, and under some locales holds text the label cannot show.
+QString clockTime(const QTime &time)
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale::c().toString(time, format.trimmed());
+    return QLocale::c().toString(time, QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -64,7 +64,7 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QStringLiteral(" "));
+    clearWindowTitle(this);
     // An outer size of 673 x 492 with the usual frame and title bar.
     setFixedSize(665, 461);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -202,7 +202,7 @@ void TForm1::scheduleClock()
 
 void TForm1::Timer1Timer()
 {
-    ClockLabel->setText(QStringLiteral("ساعت : ") + longTime(m_context.clock().now().time()));
+    ClockLabel->setText(QStringLiteral("ساعت : ") + clockTime(m_context.clock().now().time()));
 }
 
 void TForm1::showModal()

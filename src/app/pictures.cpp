@@ -1,5 +1,7 @@
 #include "app/pictures.h"
 
+#include "ui/application_title.h"
+
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,7 +50,7 @@ QPixmap titlePicture(const QSize &size)
     for (int i = 0; i < 4; ++i)
         painter.drawLine(QPointF(size.width() - 52, 24 + i * 9), QPointF(size.width() - 28, 24 + i * 9));
     drawCaption(painter, QRect(70, 0, size.width() - 136, size.height()),
-                QApplication::applicationDisplayName(), 14, Qt::white);
+                applicationTitle(), 14, Qt::white);
     return pixmap;
 }
 
@@ -64,7 +66,7 @@ QPixmap bannerPicture(const QSize &size)
     painter.setPen(QPen(QColor(255, 255, 255, 60), 10));
     for (int x = -size.height(); x < size.width(); x += 60)
         painter.drawLine(x, size.height(), x + size.height(), 0);
-    drawCaption(painter, pixmap.rect(), QApplication::applicationDisplayName(), 20, Qt::white);
+    drawCaption(painter, pixmap.rect(), applicationTitle(), 20, Qt::white);
     return pixmap;
 }
 

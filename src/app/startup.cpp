@@ -68,15 +68,11 @@ const QList<WindowEntry> &windowTable()
 
 } // namespace
 
-QString applicationTitle()
-{
-    return QStringLiteral("سامانه آنلاین درخواست وجه از خزانه");
-}
-
 void setUpApplication(QApplication &app)
 {
+    // No display name: the window system would append it to every window's title, and each window
+    // shows exactly its own (the program's title goes on message boxes, see applicationTitle()).
     app.setApplicationName(QStringLiteral("vajh"));
-    app.setApplicationDisplayName(applicationTitle());
     app.setLayoutDirection(Qt::RightToLeft);
     // The program ends when its main menu or start window says so, not when a window happens to be
     // the last one visible (the start window stays hidden behind the menu).

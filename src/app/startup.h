@@ -13,8 +13,6 @@ class Messages;
 // start window shown.
 namespace Startup {
 
-// The application title, shown by every window that has none of its own.
-QString applicationTitle();
 // Title, layout direction and style of the application object.
 void setUpApplication(QApplication &app);
 

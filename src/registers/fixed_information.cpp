@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/number_format.h"
+#include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -68,7 +69,7 @@ QStringList masolinColumns()
 } // namespace
 
 TForm14::TForm14(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+    : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
     setObjectName(QStringLiteral("TForm14"));
     setWindowTitle(QStringLiteral("اطلاعات ثابت"));

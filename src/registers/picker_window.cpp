@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "data/messages.h"
+#include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
@@ -36,11 +37,11 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 } // namespace
 
 PickerWindow::PickerWindow(AppContext &context, Description description, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context), m_description(std::move(description))
+    : QDialog(parent, kFixedDialogFrame), m_context(context), m_description(std::move(description))
 {
     setObjectName(m_description.name);
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QString());
+    clearWindowTitle(this);
     setFixedSize(m_description.clientSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

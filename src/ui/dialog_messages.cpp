@@ -1,5 +1,7 @@
 #include "ui/dialog_messages.h"
 
+#include "ui/application_title.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,7 +12,7 @@ namespace {
 
 void show(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
 }
@@ -34,7 +36,7 @@ void DialogMessages::error(const QString &text)
 
 bool DialogMessages::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setLayoutDirection(Qt::RightToLeft);
     return box.exec() == QMessageBox::Yes;

@@ -83,7 +83,13 @@ void HoverColouring::paintFace(QAbstractButton *button, const QColor &colour)
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, colour);
     button->setPalette(palette);
-    button->setAutoFillBackground(true);
+    // A face filled flat in exactly this colour: the style would draw a gradient over the palette's.
+    button->setStyleSheet(QStringLiteral("QAbstractButton { background-color: %1; border: 1px solid %2; border-radius: 3px;"
+                                         " padding: 2px 6px; }"
+                                         " QAbstractButton:pressed { background-color: %3; }"
+                                         " QAbstractButton:focus { border-color: %4; }")
+                              .arg(colour.name(), colour.darker(150).name(), colour.darker(115).name(),
+                                   colour.darker(250).name()));
 }
 
 QColor HoverColouring::faceColour(const QAbstractButton *button)

@@ -6,21 +6,46 @@
 #include "ui/run_guarded.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
 namespace vajh {
+namespace {
+
+// Rows without the style's focus frame: it lays a translucent tint over the current row's colour.
+// A grid with a cell cursor keeps the frame, which shows the cell being typed into.
+class RowWithoutFocusFrame : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
+        if (view && view->selectionBehavior() == QAbstractItemView::SelectRows)
+            option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
 
 RecordGrid::RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages, QWidget *parent)
     : QTableView(parent), m_dataset(dataset), m_model(model), m_messages(messages)
 {
     setObjectName(QStringLiteral("DBGrid1"));
     setModel(model);
+    setItemDelegate(new RowWithoutFocusFrame(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; }")
-                                          .arg(toolkitColour(kTitleColour).name()));
+    // With a border of its own the section is filled flat; the style's gradient would shade the colour.
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; border: none;"
+                       " border-left: 1px solid %2; border-bottom: 1px solid %2; padding: 2px; }")
+            .arg(toolkitColour(kTitleColour).name(), toolkitColour(kTitleColour).darker(140).name()));
     setFont(QFont(QStringLiteral("B Yekan")));
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
@@ -40,8 +65,9 @@ void RecordGrid::setColumnWidths(const QList<int> &widths)
 
 void RecordGrid::setSelectionColours(const QColor &background, const QColor &text)
 {
+    // The disabled group too: a grid disabled while a record is entered still shows its current row.
     QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::Highlight, background);
         colours.setColor(group, QPalette::HighlightedText, text);
     }

@@ -22,7 +22,7 @@ public:
     RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages, QWidget *parent = nullptr);
 
     void setColumnWidths(const QList<int> &widths);
-    // The selection's colours, the same whether the grid has the focus or not.
+    // The selection's colours, the same whether the grid has the focus or not, or is disabled.
     void setSelectionColours(const QColor &background, const QColor &text);
     // Selects the dataset's current row (done on every change of it).
     void followDataset();

@@ -6,6 +6,7 @@
 #include "data/filter_expression.h"
 #include "data/messages.h"
 #include "data/number_format.h"
+#include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
@@ -61,14 +62,14 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 } // namespace
 
 RegisterWindow::RegisterWindow(AppContext &context, Description description, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context), m_description(std::move(description))
+    : QDialog(parent, kFixedDialogFrame), m_context(context), m_description(std::move(description))
 {
     if (m_description.savedFields.isEmpty())
         for (const EntryBox &box : std::as_const(m_description.entryBoxes))
             m_description.savedFields.append(box.field);
     setObjectName(m_description.name);
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QString());
+    clearWindowTitle(this);
 
     Fosol = new Dataset(this);
     Fosol->setObjectName(QStringLiteral("Fosol"));
@@ -368,6 +369,13 @@ bool RegisterWindow::hasCurrentRow() const
     return Fosol->isOpen() && Fosol->currentRow() >= 0 && Fosol->currentRow() < Fosol->recordCount();
 }
 
+void RegisterWindow::requireOpenTable() const
+{
+    // Reading a field of a table that failed to open raises the data layer's own error.
+    if (!Fosol->isOpen())
+        Fosol->value(m_description.keyField);
+}
+
 bool RegisterWindow::guarded(const std::function<void()> &body)
 {
     return runGuarded(m_context.messages(), body);
@@ -538,14 +546,18 @@ void RegisterWindow::filterRejected()
 
 void RegisterWindow::RzBitBtn4Click()
 {
-    if (!barShown() || !beforeNew())
+    if (!barShown())
         return;
     guarded([this] {
+        requireOpenTable();
+        if (!beforeNew())
+            return;
+        // The record first: if the dataset refuses it, the window stays as it was.
+        Fosol->append();
         Button6Click();
         Panel3->hide();
         m_pendingAction = PendingAction::New;
         m_state = State::New;
-        Fosol->append();
         keyBox()->setFocus();
         RzBitBtn7->setText(QStringLiteral(" F2 ثبت "));
     });
@@ -553,12 +565,15 @@ void RegisterWindow::RzBitBtn4Click()
 
 void RegisterWindow::RzBitBtn3Click()
 {
-    if (!barShown() || !beforeEdit())
+    if (!barShown())
         return;
     guarded([this] {
+        requireOpenTable();
+        if (!beforeEdit())
+            return;
+        m_editStartKey = recordKey();
         Button6Click();
         Panel3->hide();
-        m_editStartKey = recordKey();
         m_pendingAction = PendingAction::Edit;
         m_state = State::Edit;
         keyBox()->setFocus();
@@ -748,6 +763,9 @@ void RegisterWindow::save()
         Fosol->edit();
         for (const QString &field : std::as_const(m_description.savedFields))
             Fosol->setValue(field, values.value(field));
+        // A number key goes in as the save read it: a cleared box is written as 0, not left empty.
+        if (Fosol->field(m_description.keyField).isNumeric())
+            Fosol->setValue(m_description.keyField, key);
         titleBox()->setFocus();
     } else {
         // 6: the key stayed; the record is written as it stands.

@@ -203,6 +203,8 @@ private:
     void cancelEntry();
     void save();
     bool hasCurrentRow() const;
+    // Throws the data layer's error when the table is not open (it failed to open on showing).
+    void requireOpenTable() const;
     bool guarded(const std::function<void()> &body);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

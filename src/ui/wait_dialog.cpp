@@ -1,5 +1,6 @@
 #include "ui/wait_dialog.h"
 
+#include "ui/application_title.h"
 #include "ui/colours.h"
 
 #include <QFrame>
@@ -17,7 +18,7 @@ WaitDialog::WaitDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm4"));
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QString());
+    clearWindowTitle(this);
     setFixedSize(221, 72);
 
     auto *panel = new QFrame(this);

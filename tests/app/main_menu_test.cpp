@@ -61,14 +61,21 @@ private Q_SLOTS:
         const QString date = PersianDate::printDate(QDate(2026, 12, 12));
         QCOMPARE(menu()->DateLabel->text(), date);
         QCOMPARE(m_ctx->context.dateText(), date);
-        QVERIFY(menu()->ClockLabel->text().startsWith("ساعت : "));
-        QVERIFY(menu()->ClockLabel->text().contains("35:07"));
+        QCOMPARE(menu()->ClockLabel->text(), QString("ساعت : 14:35:07"));
         // The clock ticks once a second, just after the second begins, not every millisecond.
         QVERIFY(menu()->Timer1->isActive());
         QVERIFY(menu()->Timer1->interval() > 100);
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 9)));
         QTRY_VERIFY(menu()->ClockLabel->text().contains("35:09"));
         QCOMPARE(menu()->VersionLabel->text(), QString("Version 1.2"));
+    }
+
+    // Run by ctest also under a Persian and an English system locale.
+    void clockShowsTheTimeUnderEveryLocale()
+    {
+        m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)));
+        menu()->Timer1Timer();
+        QCOMPARE(menu()->ClockLabel->text(), QString("ساعت : 09:05:03"));
     }
 
     void fiscalYearGate()
@@ -114,7 +121,9 @@ private Q_SLOTS:
         auto state = [&] {
             QString s;
             for (int i = 0; i < TForm1::EntryCount; ++i) {
-                const QColor face = HoverColouring::faceColour(menu()->buttons[i]);
+                // As drawn: the colour must show flat, with no gradient of the style over it.
+                QToolButton *button = menu()->buttons[i];
+                const QColor face = test::shownColour(button, QPoint(6, button->height() / 2));
                 s += face == orange ? 'O' : face == base ? 'b' : '?';
             }
             s += ' ';

@@ -155,14 +155,16 @@ private Q_SLOTS:
     {
         start()->show();
         const QColor yellow(253, 238, 151), blue(219, 233, 249);
+        // As drawn: the colour must show flat, with no gradient of the style over it.
+        auto shown = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(start()->ExitButton, &enter);
-        QCOMPARE(HoverColouring::faceColour(start()->ExitButton), yellow);
-        QCOMPARE(HoverColouring::faceColour(start()->ConfirmButton), blue);
+        QCOMPARE(shown(start()->ExitButton), yellow);
+        QCOMPARE(shown(start()->ConfirmButton), blue);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 300), QPointF(1, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(start()->BackPanel, &move);
-        QCOMPARE(HoverColouring::faceColour(start()->ExitButton), blue);
-        QCOMPARE(HoverColouring::faceColour(start()->ConfirmButton), blue);
+        QCOMPARE(shown(start()->ExitButton), blue);
+        QCOMPARE(shown(start()->ConfirmButton), blue);
     }
 };
 

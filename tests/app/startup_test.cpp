@@ -90,6 +90,49 @@ private Q_SLOTS:
         Connection::setStorePath(Connection::kDefaultStore);
     }
 
+    void windowTitlesAndFrames_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("systemButtons");
+        QTest::addColumn<bool>("titleBar");
+        const QString blank = " "; // an empty title would show the program's name
+        QTest::newRow("start window") << "TForm2" << QString::fromUtf8(TForm2::kMakerName) << true << true;
+        QTest::newRow("main menu") << "TForm1" << blank << true << true;
+        QTest::newRow("credit source register") << "Tform3" << blank << false << true;
+        QTest::newRow("wait dialog") << "TForm4" << blank << false << false;
+        QTest::newRow("project register") << "Tform6" << blank << false << true;
+        QTest::newRow("source picker") << "TForm5" << blank << false << true;
+        QTest::newRow("project picker") << "TForm9" << blank << false << true;
+        QTest::newRow("distinct-project picker") << "TForm13" << blank << false << true;
+        QTest::newRow("fixed information") << "TForm14" << "اطلاعات ثابت" << false << true;
+    }
+
+    void windowTitlesAndFrames()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        QFETCH(bool, systemButtons);
+        QFETCH(bool, titleBar);
+        Startup::setUpApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+        // No display name is set, so the window system appends nothing to a window's title.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        test::TestStore store;
+        test::TestContext ctx;
+        Startup::createWindows(ctx.context);
+        QWidget *shown = ctx.context.window(window);
+        QCOMPARE(shown->windowTitle(), title);
+        const Qt::WindowFlags flags = shown->windowFlags();
+        // A title bar to move the window by.
+        QCOMPARE(flags.testFlag(Qt::WindowTitleHint) || !flags.testFlag(Qt::CustomizeWindowHint), titleBar);
+        if (!systemButtons) {
+            QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+            for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                          Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+                QVERIFY(!flags.testFlag(button));
+        }
+    }
+
     void aStoreThatCannotBeOpenedStopsBeforeAnyWindow_data()
     {
         QTest::addColumn<bool>("fileMissing");

@@ -40,6 +40,13 @@ public:
     }
 };
 
+// What the program logs while a test step runs.
+QStringList g_logged;
+void noteLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_logged.append(text);
+}
+
 } // namespace
 
 // The credit source register: the refill on every showing, the access code before new, edit and
@@ -173,7 +180,16 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, answer);
         QFETCH(bool, granted);
         m_messages.questionAnswers.append(true); // Yes, should the delete ask
+        g_logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(noteLog);
         guardedKey(Qt::Key(key), answer);
+        qInstallMessageHandler(previous);
+
+        // The typed code reaches neither a message nor the log.
+        if (answer && !answer->trimmed().isEmpty()) {
+            for (const QString &text : m_messages.texts() + g_logged)
+                QVERIFY2(!text.contains(answer->trimmed()), qPrintable(text));
+        }
 
         QCOMPARE(m_messages.masked, QList<bool>{true});
         QCOMPARE(m_messages.shown.first().text, QString("رمز عبور را وارد كنيد\n: رمز عبور"));
@@ -235,6 +251,7 @@ private Q_SLOTS:
             QVERIFY2(m_messages.shown.isEmpty(), qPrintable(m_messages.lastText()));
             QCOMPARE(window().state(), State::Browse);
             QCOMPARE(storedTitle(code.toInt()).toString(), title);
+        QCOMPARE(m_fx->store.scalar("SELECT COUNT(*) FROM list_manb WHERE Cod_manb IS NULL").toInt(), 0);
             QCOMPARE(m_fx->store.count("list_manb"), 21);
             return;
         }
@@ -271,6 +288,7 @@ private Q_SLOTS:
         QTest::newRow("title only") << "5" << "new title" << false;
         QTest::newRow("code another row has") << "9" << "new title" << true;
         QTest::newRow("free code") << "44" << "new title" << false;
+        QTest::newRow("cleared code is saved as 0") << "" << "new title" << false;
     }
 
     void editedSource()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -317,6 +318,71 @@ private Q_SLOTS:
         QCOMPARE(window().model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         // The grid's own selection follows the dataset's current row.
         QCOMPARE(window().DBGrid1->currentIndex().row(), 2);
+    }
+
+    void currentRowIsGreenInEveryState_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::newRow("browse") << State::Browse;
+        QTest::newRow("new, grid disabled") << State::New;
+        QTest::newRow("edit, grid disabled") << State::Edit;
+        QTest::newRow("search") << State::Search;
+    }
+
+    void currentRowIsGreenInEveryState()
+    {
+        QFETCH(State, state);
+        open(false);
+        window().Fosol->setRecNo(2);
+        enterState(state);
+        QCOMPARE(window().DBGrid1->isEnabled(), state == State::Browse || state == State::Search);
+        const QModelIndex current = window().model->index(window().Fosol->currentRow(), 0);
+        const QRect cell = window().DBGrid1->visualRect(current);
+        QVERIFY(!cell.isEmpty());
+        // The key column's text stands at its right; its left edge shows the row's colour.
+        QCOMPARE(test::shownColour(window().DBGrid1->viewport(), QPoint(cell.left() + 4, cell.center().y())),
+                 QColor(0x80, 0xFF, 0x80));
+    }
+
+    void coloursShowExactlyAsGiven()
+    {
+        open(false);
+        const QHeaderView *header = window().DBGrid1->horizontalHeader();
+        const int titleX = header->sectionViewportPosition(0) + 4;
+        QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), toolkitColour(8643829));
+        QCOMPARE(toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
+        window().hover->highlight(2);
+        auto face = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
+        QCOMPARE(face(window().RzBitBtn3), QColor(0xFB, 0xEF, 0x9D));
+        QCOMPARE(face(window().RzBitBtn4), HoverColouring::buttonFace());
+    }
+
+    void aTableThatFailedToOpenRefusesEntry_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("F5") << "F5";
+        QTest::newRow("new button") << "RzBitBtn4";
+        QTest::newRow("F6") << "F6";
+        QTest::newRow("edit button") << "RzBitBtn3";
+    }
+
+    void aTableThatFailedToOpenRefusesEntry()
+    {
+        QFETCH(QString, trigger);
+        open(false);
+        window().RzBitBtn6Click();
+        m_store->scalar("DROP TABLE list_manb");
+        window().showModal();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(messages().shown.size(), 1); // the table's own error on showing
+        messages().shown.clear();
+        press(trigger);
+        QCOMPARE(messages().texts(), QStringList{"Cannot perform this operation on a closed dataset"});
+        QCOMPARE(window().state(), State::Browse);
+        QCOMPARE(window().pendingAction(), Pending::None);
+        QVERIFY(window().barShown());
+        QVERIFY(!window().keyBox()->isEnabled());
     }
 
     void deleteAsksFirst_data()

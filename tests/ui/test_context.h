@@ -35,4 +35,10 @@ inline void typeText(QWidget *box, const QString &text)
     }
 }
 
+// The colour a widget shows at a point, as drawn (styles may paint over the palette's colours).
+inline QColor shownColour(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
 } // namespace vajh::test
