@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "absorption/absorption_register.h"
+#include "absorption/absorption_report_options.h"
 #include "app/app_context.h"
 #include "app/main_menu.h"
 #include "app/placeholder_window.h"
@@ -68,10 +70,10 @@ const QList<WindowEntry> &windowTable()
         {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
         {"Tform6", [](AppContext &c) -> QWidget * { return new Tform6(c); }},
         {"TForm5", [](AppContext &c) -> QWidget * { return new TForm5(c); }},
-        {"TForm7", [](AppContext &) { return placeholder("TForm7"); }},
+        {"TForm7", [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
         {"TForm8", requestEditor},
         {"TForm9", [](AppContext &c) -> QWidget * { return new TForm9(c); }},
-        {"TForm10", [](AppContext &) { return placeholder("TForm10"); }},
+        {"TForm10", [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
         {"TForm11", [](AppContext &) { return placeholder("TForm11"); }},
         {"TForm13", [](AppContext &c) -> QWidget * { return new TForm13(c); }},
         {"TForm14", [](AppContext &c) -> QWidget * { return new TForm14(c); }},
