@@ -236,7 +236,6 @@ void AbsorptionRegister::showModal()
     prepareSnapshot();
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 }
 

@@ -153,7 +153,6 @@ void AbsorptionReportOptions::showModal()
     prepareSnapshot();
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
 }
 

@@ -144,6 +144,50 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).isEmpty());
         QCOMPARE(random.draw(), TransferRandom().draw());
     }
+
+    // Targets refused before anything is written: the message names the path and the reason in
+    // Persian, the rows are not walked, and the folder holds what it held before.
+    void refusedTargets_data()
+    {
+        QTest::addColumn<QString>("name"); // under the test folder; "" is an empty box
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty box") << QString() << QStringLiteral("نام فايل خالي است");
+        QTest::newRow("one character") << QStringLiteral("@x") << QStringLiteral("نام فايل خالي است");
+        QTest::newRow("folder that does not exist") << QStringLiteral("missing/1234_jazb.txt")
+                                                   << QStringLiteral("وجود ندارد");
+        QTest::newRow("folder that is a file") << QStringLiteral("file/1234_jazb.txt") << QStringLiteral("پوشه نيست");
+        QTest::newRow("name of a folder") << QStringLiteral("sub.txt") << QStringLiteral("نام يک پوشه است");
+        QTest::newRow("name too long") << QString(300, QLatin1Char('a')) + QStringLiteral(".txt")
+                                      << QStringLiteral("بيش از 255 بايت");
+    }
+    void refusedTargets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        test::TestStore store;
+        store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", "10"}, {"jazb", 5}});
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.tx")));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString transfer = name.isEmpty() ? QString() : name == QStringLiteral("@x") ? QStringLiteral("x") : dir.filePath(name);
+
+        Dataset projects;
+        projects.setTable(QStringLiteral("list_tarh"));
+        ScriptedMessages messages;
+        TransferRandom random;
+        QVERIFY(!TransferExport::exportAbsorption(transfer, QStringLiteral("1234"), projects, messages, random));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("فايل ساخته نشد:\n") + QDir::toNativeSeparators(transfer)),
+                 qPrintable(messages.lastText()));
+        QVERIFY2(messages.lastText().contains(reason), qPrintable(messages.lastText()));
+        QVERIFY(!projects.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(random.draw(), TransferRandom().draw());
+    }
 };
 
 QTEST_GUILESS_MAIN(TransferExportTest)
