@@ -1,6 +1,7 @@
 #include "absorption/absorption_report_options.h"
 
 #include "app/app_context.h"
+#include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "reports/report_documents.h"
@@ -30,15 +31,18 @@ const QString kMark = QStringLiteral("tik");
 const QString kSourceTitle = QStringLiteral("onvan_manb");
 const QString kBySource = QStringLiteral("Cod_manb");
 
-// Sets the mark of the dataset's current row, writing the row only when the mark changes.
+// Writes the mark of the dataset's current row. A row that cannot be written is not left in edit,
+// so the next move does not try it again.
 void setMark(Dataset &rows, int mark)
 {
-    const QVariant current = rows.value(kMark);
-    if (!current.isNull() && current.toInt() == mark)
-        return;
     rows.edit();
     rows.setValue(kMark, mark);
-    rows.post();
+    try {
+        rows.post();
+    } catch (const DataError &) {
+        rows.cancel();
+        throw;
+    }
 }
 
 } // namespace
@@ -56,11 +60,14 @@ AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *p
     sources = new Dataset(this);
     sources->setObjectName(QStringLiteral("list_manb"));
     sources->setTable(QStringLiteral("list_manb"), {QStringLiteral("ID"), kBySource, kSourceTitle, kMark});
+    // The marks are this window's alone: the last one written holds, whatever the row held when read.
+    sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     projects = new Dataset(this);
     projects->setObjectName(QStringLiteral("list_tarh"));
     projects->setTable(QStringLiteral("list_tarh"),
                        {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
                         QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
 
     buildWindow();
     setListEnabled(false);
@@ -299,34 +306,36 @@ void AbsorptionReportOptions::Button1Click()
 
 void AbsorptionReportOptions::BitBtn5Click()
 {
+    runGuarded(m_context.messages(), [this] { printReport(); });
     runGuarded(m_context.messages(), [this] {
-        if (!sources->isOpen())
-            sources->open();
-        if (!projects->isOpen())
-            projects->open();
-        const auto cleared = qScopeGuard([this] {
-            sources->setFilter(QString());
-            projects->setFilter(QString());
-        });
-        const bool chosenSources = RadioButton2->isChecked();
-        const bool grouped = RadioButton5->isChecked();
+        sources->setFilter(QString());
         projects->setFilter(QString());
-        markAll(*projects, chosenSources ? 0 : 1);
-        Button1Click();
-        projects->setFilter(QStringLiteral("tik = 1"));
-        projects->setSort(RadioButton4->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
-        if (grouped) {
-            RadioButton3->setChecked(true);
-            projects->setSort(kBySource);
-        }
-        const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
-        const ReportTable rows = ReportTable::fromDataset(
-            *projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
-                        QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
-        ReportPreview::runDocument(document,
-                                   ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
-                                   ReportDocuments::pdfPath(document), this);
     });
+}
+
+void AbsorptionReportOptions::printReport()
+{
+    if (!sources->isOpen())
+        sources->open();
+    if (!projects->isOpen())
+        projects->open();
+    const bool chosenSources = RadioButton2->isChecked();
+    const bool grouped = RadioButton5->isChecked();
+    projects->setFilter(QString());
+    markAll(*projects, chosenSources ? 0 : 1);
+    Button1Click();
+    projects->setFilter(QStringLiteral("tik = 1"));
+    projects->setSort(RadioButton4->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
+    if (grouped) {
+        RadioButton3->setChecked(true);
+        projects->setSort(kBySource);
+    }
+    const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
+    const ReportTable rows = ReportTable::fromDataset(
+        *projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
+                    QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    ReportPreview::runDocument(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
+                               ReportDocuments::pdfPath(document), this);
 }
 
 void AbsorptionReportOptions::BitBtn6Click()

@@ -60,6 +60,8 @@ private:
     static void markAll(Dataset &rows, int mark);
     // Marks the projects of the sources marked 1.
     void Button1Click();
+    // The marks written, the report shown in its preview (the filters are cleared by the caller).
+    void printReport();
 
     AppContext &m_context;
     bool m_filling = false; // the list is being filled: its ticks are not the clerk's
