@@ -26,9 +26,10 @@ public:
     {
         auto *box = new QLineEdit(parent);
         box->setFrame(false);
+        // Digits read left to right, on the side the cell shows them.
+        box->setLayoutDirection(Qt::LeftToRight);
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
-        if (alignment.isValid())
-            box->setAlignment(Qt::Alignment(alignment.toInt()));
+        box->setAlignment(alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignRight | Qt::AlignVCenter);
         return box;
     }
 

@@ -93,7 +93,8 @@ private Q_SLOTS:
         fillSources();
         for (const Project &p : kProjects)
             m_fx->store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", p.number}, {"onvan_tarh", "طرح " + p.number},
-                                                             {"Cod_manb", p.source}, {"jazb", p.absorbed}, {"tik", 1}});
+                                                             {"Cod_manb", p.source}, {"jazb", p.absorbed},
+                                                             {"tik", p.number == "05" ? QVariant() : QVariant(1)}});
         m_template.clear();
         m_printed.clear();
         ReportPreview::setRunHook([this](ReportPreview &preview) {
