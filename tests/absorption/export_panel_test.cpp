@@ -1,9 +1,12 @@
 #include "data/persian_date.h"
 #include "transfer/export_panel.h"
+#include "ui/dialog_messages.h"
 #include "ui/test_context.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -139,6 +142,38 @@ private Q_SLOTS:
         m_panel->closeButton->click();
         QVERIFY(m_panel->isHidden());
         QCOMPARE(m_panel->fileNameBox->text(), QString("/tmp/typed_jazb.txt"));
+    }
+
+    // The program's own chooser: its title, the prompt above the tree, the start folder; the folder
+    // confirmed comes back without a trailing separator, a cancel gives nothing.
+    void programChooser()
+    {
+        QTemporaryDir start;
+        QVERIFY(QDir(start.path()).mkdir("out"));
+        DialogMessages dialogs;
+        QString title, prompt, shownFolder;
+        auto answer = [&](bool confirm) {
+            QTimer::singleShot(0, [&, confirm] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                title = dialog->windowTitle();
+                prompt = dialog->labelText(QFileDialog::LookIn);
+                shownFolder = dialog->directory().absolutePath();
+                if (!confirm) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile(QDir(start.path()).filePath("out"));
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        };
+        answer(false);
+        QCOMPARE(dialogs.chooseFolder("مسير فايل جذب را انتخاب كنيد", ExportPanel::kChooserPrompt, start.path()), QString());
+        QCOMPARE(title, QString("مسير فايل جذب را انتخاب كنيد"));
+        QCOMPARE(prompt, ExportPanel::kChooserPrompt);
+        QCOMPARE(shownFolder, start.path());
+        answer(true);
+        QCOMPARE(dialogs.chooseFolder("t", "p", start.path()), QDir::toNativeSeparators(QDir(start.path()).filePath("out")));
     }
 };
 
