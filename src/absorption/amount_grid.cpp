@@ -191,13 +191,10 @@ void AmountGrid::enterPressed()
         return;
     }
     // Leaving the row for the next one writes it when it was changed; the last row keeps the cursor.
-    const int row = currentIndex().row();
-    if (row + 1 < m_model->rowCount()) {
-        const int column = currentIndex().column();
-        setCurrentIndex(m_model->index(row + 1, column));
-        if (m_dataset->currentRow() != row + 1)
-            return; // the row could not be written; its error was shown
-    }
+    // The dataset moves first and the grid follows it, so a row that cannot be written keeps both.
+    const int row = m_dataset->currentRow();
+    if (row + 1 < m_model->rowCount() && !runGuarded(m_messages, [&] { m_dataset->setRecNo(row + 2); }))
+        return;
     goToField(m_walk.first());
 }
 

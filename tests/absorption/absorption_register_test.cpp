@@ -213,6 +213,24 @@ private Q_SLOTS:
         QVERIFY(messages().shown.isEmpty());
     }
 
+    // A row another copy changed since it was read is not overwritten: leaving it shows the error
+    // and the cursor stays on it.
+    void rowChangedElsewhere()
+    {
+        key(Qt::Key_F6);
+        m_fx->store.scalar(QStringLiteral("UPDATE list_tarh SET atbar = 555 WHERE cod_tarh = '10'"));
+        typeInCell("1500");
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(messages().shown.size(), 1);
+        QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
+        QVERIFY(messages().lastText().startsWith(QStringLiteral("Row cannot be located")));
+        QCOMPARE(cursorNumber(), QString("10"));
+        QCOMPARE(window().DBGrid1->currentIndex().row(), 0);
+        QCOMPARE(stored("10", "atbar").toLongLong(), 555);
+    }
+
     // Save without a change writes nothing, re-reads the table and keeps the same row current;
     // save with an amount still being typed writes it.
     void save()
