@@ -5,7 +5,7 @@
 #include "registers/window_fixture.h"
 #include "transfer/export_panel.h"
 #include "transfer/transfer_cipher.h"
-#include "transfer/transfer_text.h"
+#include "transfer_read_back.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -34,24 +34,6 @@ const QList<Project> kProjects = {
     {"20", "مدرسه", 1, "استانی", 200, QVariant(), QVariant()},
     {"30", "درمانگاه", 1, "استانی", 300, 0, 30},
 };
-
-QByteArray plainOf(const QString &transfer)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("plain"));
-    QString error;
-    if (!decryptTransferFile(transfer, out, &error))
-        return "unreadable: " + error.toUtf8();
-    QFile file(out);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-// One field as the plain text file holds it.
-QByteArray fileBytes(const QString &field)
-{
-    return encodeTransferText({field}).chopped(2);
-}
 
 } // namespace
 
@@ -336,22 +318,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path.chopped(1))); // the plain file is gone
         QCOMPARE(stored("10", "jazb").toLongLong(), -25);
 
-        const QList<QByteArray> lines = plainOf(path).split('\n');
-        QCOMPARE(lines.size(), 5); // agency code, three projects, and the empty rest after the last CR LF
-        QCOMPARE(lines.at(0), QByteArray("1234\r"));
-        QCOMPARE(lines.at(4), QByteArray());
+        const QByteArray plain = test::plainOf(path);
+        QVERIFY(plain.startsWith("1234\r\n"));
+        QVERIFY(plain.endsWith("\r\n"));
+        const QList<QList<QByteArray>> lines = test::fieldsOf(plain);
+        QCOMPARE(lines.size(), 3);
         const QList<int> order{1, 2, 0};
         const QStringList columns{"cod_tarh", "onvan_tarh", "Cod_manb", "onvan_manb", "atbar", "takhsis", "jazb"};
         for (int i = 0; i < order.size(); ++i) {
-            const QList<QByteArray> fields = lines.at(i + 1).chopped(1).split(char(0xA1));
-            QCOMPARE(fields.size(), columns.size() + (order.at(i) == 0 ? 1 : 0)); // "،" in a title adds one
-            const qint64 id = m_ids.at(order.at(i));
             QStringList expected;
             for (const QString &column : columns)
-                expected.append(m_fx->store.scalar(QStringLiteral("SELECT %1 FROM list_tarh WHERE ID = ?").arg(column), {id}).toString());
-            QCOMPARE(lines.at(i + 1).chopped(1), encodeTransferText({joinTransferFields(expected)}).chopped(2));
-            QCOMPARE(fields.first(), fileBytes(expected.first()));
-            QCOMPARE(fields.last(), fileBytes(expected.last()));
+                expected.append(m_fx->store.scalar(QStringLiteral("SELECT %1 FROM list_tarh WHERE ID = ?").arg(column),
+                                                   {m_ids.at(order.at(i))}).toString());
+            // The Arabic comma in the first project's title reads as one field more.
+            if (order.at(i) == 0)
+                expected = expected.mid(0, 1) + expected.at(1).split(QStringLiteral("،")) + expected.mid(2);
+            QCOMPARE(lines.at(i).size(), expected.size());
+            for (int f = 0; f < expected.size(); ++f)
+                QCOMPARE(lines.at(i).at(f), test::fileBytes(expected.at(f)));
         }
     }
 
@@ -376,7 +360,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = exportThroughPanel(folder.path());
         QVERIFY(!window().isSearching());
-        QCOMPARE(plainOf(path).count('\n'), 4);
+        QCOMPARE(test::plainOf(path).count('\n'), 4);
     }
 
     // F12 opens the report options; an empty table saves nothing and exports the agency code alone.
@@ -395,7 +379,7 @@ private Q_SLOTS:
         key(Qt::Key_F2);
         QCOMPARE(m_fx->store.count(QStringLiteral("list_tarh")), 0);
         QTemporaryDir folder;
-        QCOMPARE(plainOf(exportThroughPanel(folder.path())), QByteArray("1234\r\n"));
+        QCOMPARE(test::plainOf(exportThroughPanel(folder.path())), QByteArray("1234\r\n"));
     }
 
     // The export into a folder that does not exist: the message names the path and nothing is made.

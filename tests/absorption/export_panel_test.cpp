@@ -1,4 +1,9 @@
+#include "data/dataset.h"
 #include "data/persian_date.h"
+#include "data/store_schema.h"
+#include "support/test_store.h"
+#include "transfer/transfer_export.h"
+#include "transfer_read_back.h"
 #include "transfer/export_panel.h"
 #include "ui/dialog_messages.h"
 #include "ui/test_context.h"
@@ -142,6 +147,47 @@ private Q_SLOTS:
         m_panel->closeButton->click();
         QVERIFY(m_panel->isHidden());
         QCOMPARE(m_panel->fileNameBox->text(), QString("/tmp/typed_jazb.txt"));
+    }
+
+    // The request panel end to end over a request's lines: the name carries the number of the
+    // lines' current row, and the file read back holds each line's fields and the header boxes'.
+    void requestExportReadBack()
+    {
+        test::TestStore store;
+        const QString table = StoreSchema::requestTableName(1396);
+        store.insert(table, {{"sh_darkhast", 17}, {"cod_tarh", "A-1"}, {"onvan_tarh", "پل"}, {"mablagh_darkhasti", 2500}});
+        store.insert(table, {{"sh_darkhast", 17}, {"cod_tarh", "B-2"}, {"onvan_tarh", "جاده"}, {"mablagh_darkhasti", QVariant()}});
+        store.insert(table, {{"sh_darkhast", 18}, {"cod_tarh", "C-3"}, {"onvan_tarh", "سد"}, {"mablagh_darkhasti", 9}});
+        Dataset lines;
+        lines.setTable(table);
+        lines.open();
+        lines.setFilter(QStringLiteral("sh_darkhast = 17"));
+        const RequestFileHeader header {QStringLiteral("4"), QStringLiteral("ملی"), QStringLiteral("17")};
+
+        m_host = std::make_unique<QWidget>();
+        m_panel = new ExportPanel(m_ctx->context, ExportPanel::request(), [&](const QString &path) {
+            return TransferExport::exportRequest(path, m_ctx->context.agencyCode(), lines, header, m_ctx->messages);
+        }, m_host.get());
+        m_panel->setRequestNumber([&] { return lines.text(QStringLiteral("sh_darkhast")); });
+
+        QTemporaryDir folder;
+        m_ctx->messages.folderAnswers = {folder.path()};
+        m_panel->folderButton->click();
+        const QString path = m_panel->fileNameBox->text();
+        QCOMPARE(path, folder.path() + "/1234_" + today() + "_Time1435_sh_17_darkhast.txt");
+        m_panel->acceptButton->click();
+        QCOMPARE(m_ctx->messages.lastText(), kTransferEncryptedText);
+
+        const QByteArray plain = test::plainOf(path);
+        QVERIFY(plain.startsWith("1234\r\n"));
+        const QList<QList<QByteArray>> fields = test::fieldsOf(plain);
+        const QList<QStringList> expected = {{"A-1", "پل", "4", "ملی", "2500", "17"}, {"B-2", "جاده", "4", "ملی", "", "17"}};
+        QCOMPARE(fields.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(fields.at(i).size(), 6);
+            for (int f = 0; f < 6; ++f)
+                QCOMPARE(fields.at(i).at(f), test::fileBytes(expected.at(i).at(f)));
+        }
     }
 
     // The program's own chooser: its title, the prompt above the tree, the start folder; the folder
