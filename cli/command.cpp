@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include "data/dataset.h"
+
 namespace vajh::cli {
 
 QList<Command *> &Command::all()
@@ -24,6 +26,20 @@ QString takeOption(QStringList &args, const QString &name, const QString &fallba
     const QString value = args.at(at + 1);
     args.remove(at, 2);
     return value;
+}
+
+void printRows(Dataset &dataset, QTextStream &out)
+{
+    QStringList names;
+    for (const Field &field : dataset.fields())
+        names.append(field.name);
+    out << names.join(QLatin1Char('\t')) << "\n";
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        QStringList values;
+        for (const Field &field : dataset.fields())
+            values.append(dataset.text(field.name));
+        out << values.join(QLatin1Char('\t')) << "\n";
+    }
 }
 
 } // namespace vajh::cli

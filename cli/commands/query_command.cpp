@@ -26,16 +26,7 @@ public:
         dataset.setFilter(filter);
         dataset.setSort(sort);
 
-        QStringList names;
-        for (const Field &field : dataset.fields())
-            names.append(field.name);
-        out << names.join(QLatin1Char('\t')) << "\n";
-        for (dataset.first(); !dataset.eof(); dataset.next()) {
-            QStringList values;
-            for (const Field &field : dataset.fields())
-                values.append(dataset.text(field.name));
-            out << values.join(QLatin1Char('\t')) << "\n";
-        }
+        printRows(dataset, out);
         return 0;
     }
 };

@@ -64,6 +64,7 @@ QStringList masolinColumns()
             QStringLiteral("temp3_3"), QStringLiteral("temp4_4"), QStringLiteral("temp5_5"), QStringLiteral("temp6_6")};
 }
 
+
 } // namespace
 
 TForm14::TForm14(AppContext &context, QWidget *parent)

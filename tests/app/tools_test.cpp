@@ -56,7 +56,7 @@ private Q_SLOTS:
         runTool(dir.path(), {"agency", "12", "استانداری یزد"});
         const auto run = runTool(dir.path(), {"snapshot", "shots", "--code", "12"}, {"QT_QPA_PLATFORM=offscreen"});
         QCOMPARE(run.exitCode, 0);
-        for (const char *name : {"TForm2", "TForm1", "TForm4"}) {
+        for (const char *name : {"TForm2", "TForm1", "TForm4", "TForm8", "TForm11"}) {
             const QImage image(dir.filePath(QStringLiteral("shots/%1.png").arg(name)));
             QVERIFY2(!image.isNull(), name);
         }
@@ -65,8 +65,6 @@ private Q_SLOTS:
         QCOMPARE(QImage(dir.filePath("shots/TForm7.png")).size(), QSize(1021, 584));
         QCOMPARE(QImage(dir.filePath("shots/TForm7-export.png")).size(), QSize(1021, 584));
         QCOMPARE(QImage(dir.filePath("shots/TForm10.png")).size(), QSize(349, 479));
-        // Windows still to be built are not drawn.
-        QVERIFY(!QFile::exists(dir.filePath("shots/TForm8.png")));
     }
 };
 
