@@ -5,7 +5,7 @@
 #include "registers/window_fixture.h"
 #include "transfer/export_panel.h"
 #include "transfer/transfer_cipher.h"
-#include "transfer_read_back.h"
+#include "support/transfer_read_back.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

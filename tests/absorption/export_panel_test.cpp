@@ -3,7 +3,7 @@
 #include "data/store_schema.h"
 #include "support/test_store.h"
 #include "transfer/transfer_export.h"
-#include "transfer_read_back.h"
+#include "support/transfer_read_back.h"
 #include "transfer/export_panel.h"
 #include "ui/dialog_messages.h"
 #include "ui/test_context.h"

@@ -2,6 +2,7 @@
 #include "data/messages.h"
 #include "data/store_schema.h"
 #include "support/test_store.h"
+#include "support/transfer_read_back.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_export.h"
 #include "transfer/transfer_random.h"
@@ -15,19 +16,6 @@
 using namespace vajh;
 
 namespace {
-
-// The plain bytes a transfer file carries.
-QByteArray plainOf(const QString &transfer)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("plain"));
-    QString error;
-    if (!decryptTransferFile(transfer, out, &error))
-        return "unreadable: " + error.toUtf8();
-    QFile file(out);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 QString persian(const char16_t *text)
 {
@@ -76,7 +64,7 @@ private Q_SLOTS:
 
         QCOMPARE(messages.texts(), QStringList {kTransferEncryptedText});
         QVERIFY(!QFile::exists(transfer.chopped(1)));
-        QCOMPARE(plainOf(transfer), encodeTransferText({QStringLiteral("1234"), lines[order[0]], lines[order[1]]}));
+        QCOMPARE(test::plainOf(transfer), encodeTransferText({QStringLiteral("1234"), lines[order[0]], lines[order[1]]}));
         QCOMPARE(projects.recNo(), 2);
     }
 
@@ -106,7 +94,7 @@ private Q_SLOTS:
         const RequestFileHeader header {QStringLiteral("4"), persian(u"منبع"), QStringLiteral("5")};
         QVERIFY(TransferExport::exportRequest(transfer, QString(), lines, header, messages, random));
 
-        QCOMPARE(plainOf(transfer), encodeTransferText({QString(), persian(u"A-1،طرح،4،منبع،100،5"),
+        QCOMPARE(test::plainOf(transfer), encodeTransferText({QString(), persian(u"A-1،طرح،4،منبع،100،5"),
                                                         persian(u"C-3،طرح،4،منبع،12345،5")}));
         QCOMPARE(store.scalar(QStringLiteral("SELECT mablagh_darkhasti FROM %1 WHERE cod_tarh = 'C-3'").arg(table)).toLongLong(),
                  12345);
@@ -124,7 +112,7 @@ private Q_SLOTS:
         TransferRandom random;
         QVERIFY(TransferExport::exportRequest(transfer, QStringLiteral("77"), lines, {{}, {}, QStringLiteral("8")},
                                               messages, random));
-        QCOMPARE(plainOf(transfer), QByteArray("77\r\n"));
+        QCOMPARE(test::plainOf(transfer), QByteArray("77\r\n"));
     }
 
     // The plain file cannot be made: the clerk is told, nothing is encrypted or left behind.
