@@ -1,6 +1,12 @@
 #include "command.h"
 
+#include "data/agency_code.h"
+#include "data/connection.h"
 #include "data/dataset.h"
+#include "data/settings.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace vajh::cli {
 
@@ -40,6 +46,27 @@ void printRows(Dataset &dataset, QTextStream &out)
             values.append(dataset.text(field.name));
         out << values.join(QLatin1Char('\t')) << "\n";
     }
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()), std::filesystem::path(b.toStdString()), error)
+        && !error;
+}
+
+bool isStoreOrSettings(const QString &path)
+{
+    const QString store = Connection::storePath();
+    return sameFile(path, store) || sameFile(path, Settings::pathBesideStore(store));
+}
+
+bool acceptAgencyCode(const QString &code, QTextStream &err)
+{
+    if (AgencyCode::isAcceptable(code))
+        return true;
+    err << AgencyCode::refusal() << "\n";
+    return false;
 }
 
 } // namespace vajh::cli

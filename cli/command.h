@@ -38,6 +38,13 @@ QString takeOption(QStringList &args, const QString &name, const QString &fallba
 // Prints the dataset's field names, then its shown rows, tab-separated, one line each.
 void printRows(Dataset &dataset, QTextStream &out);
 
+// True when both paths name one existing file, however they are spelt (links included).
+bool sameFile(const QString &a, const QString &b);
+// True when `path` is the store or its settings file, which no verb may replace or remove.
+bool isStoreOrSettings(const QString &path);
+// Checks an agency code given on the command line; prints the refusal and returns false.
+bool acceptAgencyCode(const QString &code, QTextStream &err);
+
 } // namespace vajh::cli
 
 #define VAJH_COMMAND(Class) static ::vajh::cli::CommandRegistrar registrar_##Class(new Class)

@@ -20,8 +20,10 @@ public:
             err << "agency needs a code and a name\n";
             return 2;
         }
+        const QString code = args.first();
+        if (!acceptAgencyCode(code, err))
+            return 2;
         StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
-        const QString code = args.first().trimmed();
         const QString agencyName = args.mid(1).join(QLatin1Char(' ')).trimmed();
         const bool added = AgencyNames::setName(code, agencyName);
         out << (added ? "added " : "renamed ") << AgencyNames::headerText(code, AgencyNames::nameOf(code)) << "\n";

@@ -3,8 +3,21 @@
 
 #include "data/dataset.h"
 
+#include <QRegularExpression>
+
 namespace vajh::cli {
 namespace {
+
+// Column names separated by ";", as the engine sorts; each name is checked when the sort is set.
+// Anything more ("cod_tarh desc") would be taken for a name the engine does not sort by.
+bool isSortOrder(const QString &sort)
+{
+    static const QRegularExpression blankInside(QStringLiteral("\\S\\s+\\S"));
+    for (const QString &part : sort.split(QLatin1Char(';')))
+        if (blankInside.match(part).hasMatch())
+            return false;
+    return true;
+}
 
 class QueryCommand : public Command
 {
@@ -19,6 +32,10 @@ public:
         if (args.size() != 1) {
             err << "query needs one table name\n";
             return 2;
+        }
+        if (!isSortOrder(sort)) {
+            err << "'" << sort << "' is not a sort order: give column names separated by ';' (the order is ascending)\n";
+            return 1;
         }
         Dataset dataset;
         dataset.setTable(args.first());

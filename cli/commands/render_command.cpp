@@ -3,6 +3,7 @@
 
 #include "app/agency_names.h"
 #include "data/persian_date.h"
+#include "data/store_schema.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"
 #include "reports/report_painter.h"
@@ -36,6 +37,8 @@ public:
             err << "render needs one document name and --out FILE.pdf\n";
             return 2;
         }
+        if (!acceptAgencyCode(agency, err))
+            return 2;
         const QString document = args.first();
         const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));
         const QString date = PersianDate::printDate();
@@ -68,7 +71,12 @@ public:
                 err << "the fixed information holds no fiscal year\n";
                 return 1;
             }
-            data = D::letter(D::storeRequestLines(year, number), D::storeFixedInfo(), header);
+            const ReportTable lines = D::storeRequestLines(year, number);
+            if (lines.rows.isEmpty()) {
+                err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
+                return 1;
+            }
+            data = D::letter(lines, D::storeFixedInfo(), header);
         } else {
             err << "unknown document '" << document << "'\n";
             return 2;

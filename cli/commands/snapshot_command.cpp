@@ -40,6 +40,8 @@ public:
             err << "snapshot needs one folder\n";
             return 2;
         }
+        if (!acceptAgencyCode(code, err))
+            return 2;
         const QDir dir(args.first());
         if (!QDir().mkpath(dir.absolutePath())) {
             err << "cannot create " << dir.absolutePath() << "\n";

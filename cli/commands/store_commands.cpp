@@ -12,11 +12,16 @@ class InitCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("init"); }
-    QString usage() const override { return QStringLiteral("- create the store in the working folder when missing"); }
+    QString usage() const override
+    {
+        return QStringLiteral("- create the store in the working folder when missing, or complete an empty one");
+    }
     int run(const QStringList &, QTextStream &out, QTextStream &) override
     {
-        const bool created = StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
-        out << (created ? "created " : "exists ") << Connection::storePath() << "\n";
+        using StoreSchema::StoreOutcome;
+        const StoreOutcome outcome = StoreSchema::prepareStore(Connection::storePath(), PersianDate::currentYear() + 1);
+        const char *said = outcome == StoreOutcome::Created ? "created " : outcome == StoreOutcome::Completed ? "completed " : "exists ";
+        out << said << Connection::storePath() << "\n";
         return 0;
     }
 };

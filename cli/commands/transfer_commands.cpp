@@ -57,6 +57,14 @@ public:
             err << "encrypt needs at least one transfer file name\n";
             return 2;
         }
+        // Encrypting removes the plain file and replaces the transfer file: neither may be the store
+        // or its settings.
+        for (const QString &transfer : args) {
+            if (transfer.size() >= 2 && (isStoreOrSettings(transfer) || isStoreOrSettings(transfer.chopped(1)))) {
+                err << transfer << ": the store and its settings file are never encrypted or replaced\n";
+                return 1;
+            }
+        }
         int code = 0;
         for (const QString &transfer : args) {
             ScriptedMessages messages;
@@ -80,6 +88,14 @@ public:
         if (args.size() != 2) {
             err << "decrypt needs a transfer file and an output file\n";
             return 2;
+        }
+        if (sameFile(args.at(0), args.at(1))) {
+            err << args.at(1) << ": the output would replace the transfer file being read\n";
+            return 1;
+        }
+        if (isStoreOrSettings(args.at(1))) {
+            err << args.at(1) << ": the store and its settings file are never replaced\n";
+            return 1;
         }
         QString error;
         if (!decryptTransferFile(args.at(0), args.at(1), &error)) {
@@ -109,6 +125,8 @@ public:
             err << "export-absorption needs FOLDER --agency CODE, and --sort cod_tarh or Cod_manb\n";
             return 2;
         }
+        if (!acceptAgencyCode(agency, err))
+            return 2;
         Dataset projects;
         projects.setTable(QStringLiteral("list_tarh"));
         projects.setSort(sort);
@@ -141,6 +159,8 @@ public:
             err << "export-request needs FOLDER --agency CODE --number N\n";
             return 2;
         }
+        if (!acceptAgencyCode(agency, err))
+            return 2;
 
         Dataset fixed;
         fixed.setTable(QStringLiteral("masolin"), {QStringLiteral("sal")});
@@ -157,6 +177,10 @@ public:
         lines.setTable(StoreSchema::requestTableName(year));
         lines.setFilter(QStringLiteral("sh_darkhast = %1").arg(number));
         lines.open();
+        if (lines.recordCount() == 0) {
+            err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
+            return 1;
+        }
         lines.first();
         // The editor's header boxes hold the request's own values, which its first line repeats.
         const RequestFileHeader header {lines.text(QStringLiteral("Cod_manb")), lines.text(QStringLiteral("onvan_manb")),

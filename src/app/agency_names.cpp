@@ -1,8 +1,11 @@
 #include "app/agency_names.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
+
+#include <QSqlQuery>
 
 namespace vajh::AgencyNames {
 namespace {
@@ -31,17 +34,26 @@ bool setName(const QString &code, const QString &name)
     const QString key = code.trimmed();
     if (key.isEmpty())
         throw DataError(QStringLiteral("The agency code must not be empty."));
-    Dataset agencies;
-    const bool known = openAt(agencies, key);
-    if (known) {
-        agencies.edit();
-    } else {
-        agencies.append();
-        agencies.setValue(QStringLiteral("code"), key);
+    // Looking the code up and adding it are one write transaction, taken before the look-up, so
+    // two copies adding the same code at once never leave two rows.
+    Connection::exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        Dataset agencies;
+        const bool known = openAt(agencies, key);
+        if (known) {
+            agencies.edit();
+        } else {
+            agencies.append();
+            agencies.setValue(QStringLiteral("code"), key);
+        }
+        agencies.setValue(QStringLiteral("name"), name);
+        agencies.post();
+        Connection::exec(QStringLiteral("COMMIT"));
+        return !known;
+    } catch (...) {
+        QSqlQuery(Connection::database()).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
-    agencies.setValue(QStringLiteral("name"), name);
-    agencies.post();
-    return !known;
 }
 
 QString headerText(const QString &code, const QString &name)

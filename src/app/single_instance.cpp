@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace vajh {
@@ -14,30 +15,64 @@ namespace {
 
 const QByteArray kRaise = "raise\n";
 
+// The user's own runtime folder (not the temporary folder, which TMPDIR moves).
+QString runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+// The store's path with its folder resolved (links, "..", "."), also before the file exists.
+QString fullStorePath(const QString &storePath)
+{
+    const QFileInfo file(storePath);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_key(key)
+SingleInstance::SingleInstance(const QString &key, const QString &lockPath, QObject *parent)
+    : QObject(parent), m_key(key),
+      m_lockPath(lockPath.isEmpty() ? QDir(runtimeFolder()).filePath(key + QStringLiteral(".lock")) : lockPath)
 {
 }
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::keyForProgram(const QString &programPath)
+std::unique_ptr<SingleInstance> SingleInstance::forStore(const QString &storePath)
 {
-    // Copies are told apart by the program file itself. The full path is hashed as it stands: taking
-    // separators or blanks out of it would give "/a/bc/vajh" and "/ab/c/vajh" one name. Hashing also
-    // keeps the name short and free of characters a socket name refuses.
-    const QString path = QFileInfo(programPath).absoluteFilePath();
-    const QByteArray digest = QCryptographicHash::hash((path + QLatin1Char('\n') + QDir::homePath()).toUtf8(),
-                                                       QCryptographicHash::Sha256);
+    return std::make_unique<SingleInstance>(keyForStore(storePath), lockPathForStore(storePath));
+}
+
+QString SingleInstance::keyForStore(const QString &storePath)
+{
+    // The full path is hashed as it stands: taking separators or blanks out of it would give
+    // "/a/bc/kelbor.db" and "/ab/c/kelbor.db" one name. Hashing also keeps the name short and free of
+    // characters a socket name refuses.
+    const QByteArray digest = QCryptographicHash::hash(fullStorePath(storePath).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("vajh-") + QString::fromLatin1(digest.toHex().left(32));
+}
+
+QString SingleInstance::lockPathForStore(const QString &storePath)
+{
+    const QFileInfo store(fullStorePath(storePath));
+    if (QFileInfo(store.absolutePath()).isWritable())
+        return store.absoluteFilePath() + QStringLiteral(".lock");
+    return QDir(runtimeFolder()).filePath(keyForStore(storePath) + QStringLiteral(".lock"));
+}
+
+QString SingleInstance::serverName() const
+{
+    // A full path, so the socket does not follow TMPDIR either.
+    return QDir(runtimeFolder()).filePath(m_key);
 }
 
 bool SingleInstance::tryStart()
 {
     if (m_server)
         return true;
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         m_lock.reset();
@@ -45,10 +80,10 @@ bool SingleInstance::tryStart()
         return false;
     }
     // The lock is ours, so a socket left by a copy that crashed is stale.
-    QLocalServer::removeServer(m_key);
+    QLocalServer::removeServer(serverName());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(m_key);
+    m_server->listen(serverName());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -67,7 +102,7 @@ bool SingleInstance::askRunningCopy()
     const QDeadlineTimer deadline(2000);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
-        socket.connectToServer(m_key);
+        socket.connectToServer(serverName());
         if (socket.waitForConnected(200)) {
             socket.write(kRaise);
             socket.waitForBytesWritten(1000);

@@ -10,18 +10,25 @@ class QLockFile;
 
 namespace vajh {
 
-// At most one running copy per program file: the first copy holds a lock and listens on a local
-// socket; a later copy finds the lock, asks the first to come to the front, and ends.
+// At most one running copy per store: the first copy holds a lock and listens on a local socket; a
+// later copy finds the lock, asks the first to come to the front, and ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString &key, QObject *parent = nullptr);
+    // The lock is `lockPath`, or the key's lock file in the user's runtime folder when empty.
+    explicit SingleInstance(const QString &key, const QString &lockPath = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // A name safe for a local socket and a lock file, derived from the program's full path (and the
-    // user, so two users of one workstation do not block each other).
-    static QString keyForProgram(const QString &programPath);
+    // The guard of one store file: keyed on its full path, locked beside it (or in the user's
+    // runtime folder when its folder cannot be written), so neither the working folder's spelling
+    // nor a different temporary folder lets a second copy open the same store.
+    static std::unique_ptr<SingleInstance> forStore(const QString &storePath);
+
+    // A name safe for a local socket and a lock file, derived from the store's full path.
+    static QString keyForStore(const QString &storePath);
+    // Where the lock of a store's guard lives.
+    static QString lockPathForStore(const QString &storePath);
 
     // True when this is the first copy (it now listens); false when another copy runs, which has
     // been asked to come forward.
@@ -34,7 +41,9 @@ Q_SIGNALS:
 
 private:
     bool askRunningCopy();
+    QString serverName() const;
     QString m_key;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

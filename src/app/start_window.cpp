@@ -4,6 +4,7 @@
 #include "app/app_context.h"
 #include "app/internet_probe.h"
 #include "app/pictures.h"
+#include "data/agency_code.h"
 #include "data/messages.h"
 #include "data/settings.h"
 #include "ui/hover_colours.h"
@@ -205,6 +206,11 @@ void TForm2::ConfirmClick()
         const QString code = UserCode->text();
         if (code.trimmed().isEmpty()) {
             m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
+            UserCode->setFocus();
+            return;
+        }
+        if (!AgencyCode::isAcceptable(code)) {
+            m_context.messages().warning(AgencyCode::refusal());
             UserCode->setFocus();
             return;
         }

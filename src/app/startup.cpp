@@ -27,6 +27,7 @@
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -86,6 +87,23 @@ QStringList windowOrder()
     return names;
 }
 
+bool prepareStore(Messages &messages)
+{
+    try {
+        const QString path = Connection::storePath();
+        if (StoreSchema::prepareStore(path, PersianDate::currentYear() + 1) != StoreSchema::StoreOutcome::Existing) {
+            // Said once, with the whole path, so a start from the wrong folder is noticed and not
+            // taken for lost data.
+            messages.info(QStringLiteral("فایل اطلاعات برنامه در این پوشه نبود و فایل تازه‌ای ساخته شد:")
+                          + QLatin1Char('\n') + QFileInfo(path).absoluteFilePath());
+        }
+        return true;
+    } catch (const DataError &error) {
+        messages.error(error.message());
+        return false;
+    }
+}
+
 void createWindows(AppContext &context)
 {
     try {
@@ -102,7 +120,7 @@ int run(QApplication &app)
     setUpApplication(app);
     DialogMessages messages;
 
-    auto *guard = new SingleInstance(SingleInstance::keyForProgram(QCoreApplication::applicationFilePath()));
+    auto *guard = SingleInstance::forStore(Connection::storePath()).release();
     if (!guard->tryStart()) {
         delete guard;
         return 0;
@@ -112,10 +130,7 @@ int run(QApplication &app)
         delete guard;
         return 1;
     }
-    try {
-        StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
-    } catch (const DataError &error) {
-        messages.error(error.message());
+    if (!prepareStore(messages)) {
         delete guard;
         return 1;
     }

@@ -4,7 +4,10 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
 
 namespace vajh {
 namespace {
@@ -26,6 +29,39 @@ void pragma(QSqlDatabase &db, const QString &statement)
 }
 
 } // namespace
+
+bool Connection::canWrite(const QString &path)
+{
+    // The engine keeps its write-ahead log beside the file, so the folder must take new files too.
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+void Connection::configureReadOnly(QSqlDatabase &db, const QString &path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY"));
+        return;
+    }
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+}
+
+void Connection::useWriteAheadLog(const QSqlDatabase &db)
+{
+    // Leaving the rollback journal needs the file to itself. The engine does not wait for that
+    // when another process holds a read lock while waiting for its own write lock (that wait could
+    // deadlock), so the switch is tried again for a while, as its busy time-out would.
+    QSqlQuery query(db);
+    const QDeadlineTimer deadline(3000);
+    while (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        if (query.lastError().nativeErrorCode() != QLatin1String("5") || deadline.hasExpired())
+            throw DataError(QStringLiteral("The store '%1' cannot be used: %2").arg(db.databaseName(), query.lastError().text()));
+        QThread::msleep(20);
+    }
+}
 
 void Connection::setStorePath(const QString &path)
 {
@@ -55,15 +91,21 @@ QSqlDatabase Connection::database()
     QSqlDatabase db = QSqlDatabase::contains(QLatin1String(kConnectionName))
         ? QSqlDatabase::database(QLatin1String(kConnectionName), false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    // A store that cannot be written is opened for reading only.
+    const bool writable = canWrite(file.absoluteFilePath());
     db.setDatabaseName(file.absoluteFilePath());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!writable)
+        configureReadOnly(db, file.absoluteFilePath());
     if (!db.open())
         throw DataError(QStringLiteral("The store '%1' cannot be opened: %2")
                             .arg(file.absoluteFilePath(), db.lastError().text()));
     try {
-        // A posted row must survive a crash or a power cut.
-        pragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        if (writable) {
+            // A posted row must survive a crash or a power cut.
+            useWriteAheadLog(db);
+            pragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        }
         pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {
         db.close();

@@ -26,6 +26,18 @@ public:
     // the command-line tool switch stores within one process.
     static void reset();
 
+    // Puts the store in write-ahead-log mode (kept in the file), waiting for other processes as the
+    // busy time-out does; throws DataError when it cannot.
+    static void useWriteAheadLog(const QSqlDatabase &db);
+
+    // True when the store at `path` can be written: the file, and its folder for the engine's log.
+    static bool canWrite(const QString &path);
+
+    // Sets up `db` to read the store at `path` without writing anything beside it: unless the
+    // engine's write-ahead log is already there, the file is taken as one nobody writes, so no log
+    // or index file is made. Used for stores that cannot be written.
+    static void configureReadOnly(QSqlDatabase &db, const QString &path);
+
     // Runs one statement with bound values; throws DataError with the engine's message on failure.
     static void exec(const QString &sql, const QVariantList &values = {});
 };

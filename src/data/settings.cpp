@@ -1,6 +1,9 @@
 #include "data/settings.h"
 
+#include "data/data_error.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <openssl/crypto.h>
@@ -31,8 +34,32 @@ QVariant Settings::value(const QString &key, const QVariant &defaultValue) const
 
 void Settings::setValue(const QString &key, const QVariant &value)
 {
+    const QString path = filePath();
+    createOwnerOnly(path);
+    const bool had = m_settings->contains(key);
+    const QVariant old = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
+    if (m_settings->status() != QSettings::NoError) {
+        // Undo the change that never reached the file, so the old value stays in force here too.
+        if (had)
+            m_settings->setValue(key, old);
+        else
+            m_settings->remove(key);
+        throw DataError(QStringLiteral("فایل تنظیمات «%1» نوشته نشد و تغییر ذخیره نشد.").arg(path));
+    }
+    // The file holds the hashes of secrets: readable by its owner only, however it was made.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void Settings::createOwnerOnly(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    // A failure shows in the write that follows.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
 }
 
 QString Settings::hashSecret(const QByteArray &salt, const QString &plain)

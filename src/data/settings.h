@@ -20,6 +20,8 @@ public:
 
     QString filePath() const;
     QVariant value(const QString &key, const QVariant &defaultValue = {}) const;
+    // Writes the value through to the file; throws DataError (and keeps the old value) when the
+    // file cannot be written.
     void setValue(const QString &key, const QVariant &value);
 
     void setSecret(const QString &key, const QString &plain);
@@ -30,6 +32,7 @@ public:
     static QString hashSecret(const QByteArray &salt, const QString &plain);
 
 private:
+    static void createOwnerOnly(const QString &path);
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -3,7 +3,18 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 
+#include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,26 +25,26 @@ namespace {
 // Column declarations; the CHECKs keep other writers from storing what the data layer refuses.
 QString integer(const char *name)
 {
-    return QStringLiteral("\"%1\" INTEGER CHECK (\"%1\" IS NULL OR (typeof(\"%1\") = 'integer' AND \"%1\" BETWEEN -2147483648 AND 2147483647))")
-        .arg(QLatin1String(name));
+    return QStringLiteral("%1 INTEGER CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647))")
+        .arg(quotedName(QLatin1String(name)));
 }
 
 QString text(const char *name, int size)
 {
-    return QStringLiteral("\"%1\" TEXT(%2) CHECK (\"%1\" IS NULL OR length(\"%1\") <= %2)")
-        .arg(QLatin1String(name)).arg(size);
+    return QStringLiteral("%1 TEXT(%2) CHECK (%1 IS NULL OR length(%1) <= %2)")
+        .arg(quotedName(QLatin1String(name))).arg(size);
 }
 
 QString amount(const char *name)
 {
-    return QStringLiteral("\"%1\" DECIMAL(18,0) CHECK (\"%1\" IS NULL OR (typeof(\"%1\") = 'integer' AND abs(\"%1\") <= 999999999999999999))")
-        .arg(QLatin1String(name));
+    return QStringLiteral("%1 DECIMAL(18,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= 999999999999999999))")
+        .arg(quotedName(QLatin1String(name)));
 }
 
 QString table(const QString &name, const QStringList &columns)
 {
-    return QStringLiteral("CREATE TABLE \"%1\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
-        .arg(name, columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
+        .arg(quotedName(name), columns.join(QStringLiteral(", ")));
 }
 
 QString requestTable(int year)
@@ -68,6 +79,201 @@ void run(QSqlQuery &query, const QString &sql)
         throw DataError(query.lastError().text());
 }
 
+// What lies at the store's path, judged without opening it with the engine (which could write to it).
+enum class FileKind { Missing, Empty, Sqlite, Foreign };
+
+FileKind kindOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return FileKind::Missing;
+    if (!info.isFile())
+        return FileKind::Foreign;
+    if (info.size() == 0)
+        return FileKind::Empty;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("The store '%1' cannot be read: %2").arg(info.absoluteFilePath(), file.errorString()));
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.read(header.size()) == header ? FileKind::Sqlite : FileKind::Foreign;
+}
+
+// A connection of its own for one creation, closed and removed when it goes out of scope.
+class BuildConnection
+{
+public:
+    enum class Mode { Write, Read };
+    BuildConnection(const QString &file, Mode mode)
+        : m_name(QStringLiteral("vajh-create-%1").arg(s_next.fetchAndAddRelaxed(1)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        // A second process completing the same file waits for the first instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (mode == Mode::Read)
+            Connection::configureReadOnly(db, file);
+        if (!db.open())
+            throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(file, db.lastError().text()));
+    }
+    ~BuildConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static inline QAtomicInt s_next;
+    QString m_name;
+};
+
+// Tests set VAJH_STORE_BUILD_PAUSE_MS to stop a process half way through building the tables.
+void pauseForTests()
+{
+    static const int pause = qEnvironmentVariableIntValue("VAJH_STORE_BUILD_PAUSE_MS");
+    if (pause > 0)
+        QThread::msleep(pause);
+}
+
+bool holdsTablesOfOurs(QSqlQuery &query)
+{
+    run(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                              "(name IN ('list_manb', 'list_tarh', 'masolin', 'agencies') "
+                              "OR name LIKE 'darkhast\\_vajh\\_%' ESCAPE '\\')"));
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+void createEveryTable(QSqlQuery &query, int lastYear)
+{
+    for (const QString &statement : baseTables()) {
+        run(query, statement);
+        pauseForTests();
+    }
+    run(query, QStringLiteral("CREATE UNIQUE INDEX \"agencies_code\" ON \"agencies\" (\"code\")"));
+    for (int year = kFirstYear; year <= qMax(kFirstYear, lastYear); ++year) {
+        run(query, requestTable(year));
+        pauseForTests();
+    }
+}
+
+// Builds every table in one immediate transaction: another process sees all of them or none, and
+// one that holds the write lock first wins. Returns false when the file already held tables of ours.
+bool buildTables(const QString &file, int lastYear)
+{
+    BuildConnection connection(file, BuildConnection::Mode::Write);
+    QSqlQuery query(connection.database());
+    run(query, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (holdsTablesOfOurs(query)) {
+            run(query, QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        createEveryTable(query, lastYear);
+        run(query, QStringLiteral("COMMIT"));
+    } catch (...) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    Connection::useWriteAheadLog(connection.database());
+    return true;
+}
+
+// Removes a side file and the engine's journals of it; all were made by this call.
+void removeSideFile(const QString &file)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+// An empty file of a name no one else uses, beside the store, with the permissions a new file gets.
+QString newSideFile(const QString &storePath)
+{
+    QString error;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QFile side(storePath + QStringLiteral(".new-%1-%2").arg(QCoreApplication::applicationPid())
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (side.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return side.fileName();
+        error = side.errorString();
+        if (side.exists())
+            continue;
+        break;
+    }
+    throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(storePath, error));
+}
+
+// Looks without writing, so a store that cannot be written is still found to be one.
+bool alreadyAStore(const QString &path)
+{
+    if (QFileInfo(path).size() == 0)
+        return false;
+    BuildConnection connection(path, BuildConnection::Mode::Read);
+    QSqlQuery query(connection.database());
+    return holdsTablesOfOurs(query);
+}
+
+StoreOutcome completeInPlace(const QString &path, int lastYear)
+{
+    // A store that can be written is looked at inside the write transaction, which also orders two
+    // processes completing one empty file.
+    if (!Connection::canWrite(path) && alreadyAStore(path))
+        return StoreOutcome::Existing;
+    return buildTables(path, lastYear) ? StoreOutcome::Completed : StoreOutcome::Existing;
+}
+
+// Puts `from` in place of `to` only while `to` does not exist, atomically. QFile::rename is not
+// enough: when the target appears after its own check it falls back to copying over it, which would
+// overwrite a store another process has just put in place.
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link never replaces a file either.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return true;
+        }
+    }
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The store is built whole in a side file of the same folder and then renamed into place. The
+// rename never replaces a file, so when another process was quicker its store stays and ours goes.
+StoreOutcome createBySideFile(const QString &path, int lastYear)
+{
+    const QFileInfo target(path);
+    const QString sidePath = newSideFile(target.absoluteFilePath());
+    try {
+        buildTables(sidePath, lastYear);
+    } catch (...) {
+        removeSideFile(sidePath);
+        throw;
+    }
+    QString error;
+    if (renameWithoutReplacing(sidePath, target.absoluteFilePath(), &error)) {
+        syncFolder(target.absolutePath());
+        return StoreOutcome::Created;
+    }
+    removeSideFile(sidePath);
+    if (kindOf(path) == FileKind::Missing)
+        throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(target.absoluteFilePath(), error));
+    return prepareStore(path, lastYear);
+}
+
 Field fieldFromDeclaration(const QString &name, const QString &declared, bool primaryKey)
 {
     const QString type = declared.trimmed().toUpper();
@@ -95,42 +301,37 @@ QString requestTableName(int year)
     return QStringLiteral("darkhast_vajh_") + QString::number(year);
 }
 
+QString quotedName(const QString &name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
 bool isPlainName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,127}$"));
     return plain.match(name).hasMatch();
 }
 
+StoreOutcome prepareStore(const QString &path, int lastYear)
+{
+    switch (kindOf(path)) {
+    case FileKind::Missing:
+        return createBySideFile(path, lastYear);
+    case FileKind::Empty:
+    case FileKind::Sqlite:
+        return completeInPlace(path, lastYear);
+    case FileKind::Foreign:
+        break;
+    }
+    throw DataError(QStringLiteral("فایل «%1» فایل اطلاعات این برنامه نیست؛ برنامه آن را باز نکرد و به آن دست نزد.")
+                        .arg(QFileInfo(path).absoluteFilePath()));
+}
+
 bool createIfMissing(const QString &path, int lastYear)
 {
-    if (QFileInfo::exists(path))
-        return false;
-    const QString name = QStringLiteral("vajh-create");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(path, db.lastError().text()));
-        QSqlQuery query(db);
-        // One transaction, so a failure leaves no half-made store behind.
-        run(query, QStringLiteral("PRAGMA journal_mode=WAL"));
-        db.transaction();
-        try {
-            for (const QString &statement : baseTables())
-                run(query, statement);
-            for (int year = kFirstYear; year <= qMax(kFirstYear, lastYear); ++year)
-                run(query, requestTable(year));
-        } catch (...) {
-            db.rollback();
-            db.close();
-            QFile::remove(path);
-            throw;
-        }
-        db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return true;
+    return prepareStore(path, lastYear) != StoreOutcome::Existing;
 }
 
 bool addYear(int year)
@@ -159,8 +360,7 @@ FieldList columnsOf(const QString &table)
     if (!isPlainName(table) || !tableExists(table))
         throw DataError(QStringLiteral("The table '%1' does not exist in the store.").arg(table));
     QSqlQuery query(Connection::database());
-    // The name was checked above, so it may stand in the statement.
-    if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table))))
         throw DataError(query.lastError().text());
     FieldList fields;
     while (query.next())

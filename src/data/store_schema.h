@@ -16,8 +16,17 @@ constexpr int kFirstYear = 1395;
 QString requestTableName(int year);
 bool isValidYear(int year);
 
-// Creates the store with every table when the file does not exist; true when it was created.
-// Request tables cover kFirstYear .. lastYear.
+enum class StoreOutcome {
+    Existing,  // the file already was a store; nothing was changed
+    Created,   // there was no file; a complete store now stands in its place
+    Completed, // an empty file, or one without any table of ours, now holds every table
+};
+
+// Makes sure `path` is a store, all or nothing: a new store is built in a side file and renamed into
+// place (never over a file), an empty one is filled in one transaction. Request tables cover
+// kFirstYear .. lastYear. A file that is not a store is refused with DataError and left untouched.
+StoreOutcome prepareStore(const QString &path, int lastYear);
+// prepareStore(); true when it created or completed the store.
 bool createIfMissing(const QString &path, int lastYear);
 
 // Adds one year's request table to the open store; false when it already exists.
@@ -28,6 +37,8 @@ bool tableExists(const QString &table);
 FieldList columnsOf(const QString &table);
 // A table or column name that may be put into a statement (letters, digits, underscore).
 bool isPlainName(const QString &name);
+// A name as it stands in a statement: in double quotes, each double quote in it doubled.
+QString quotedName(const QString &name);
 
 } // namespace StoreSchema
 } // namespace vajh

@@ -1,13 +1,15 @@
 #include "app/single_instance.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
 
 using vajh::SingleInstance;
 
-// One running copy per program file: a second copy is refused and the first is asked to come forward.
+// One running copy per store: a second copy is refused and the first is asked to come forward.
 class SingleInstanceTest : public QObject
 {
     Q_OBJECT
@@ -43,23 +45,42 @@ private Q_SLOTS:
         QVERIFY(next.tryStart());
     }
 
-    void copiesOfOtherProgramFilesRunSideBySide()
+    void copiesOnOtherStoresRunSideBySide()
     {
-        const QString a = SingleInstance::keyForProgram("/opt/one/vajh");
-        const QString b = SingleInstance::keyForProgram("/opt/two/vajh");
+        const QString a = SingleInstance::keyForStore("/opt/one/kelbor.db");
+        const QString b = SingleInstance::keyForStore("/opt/two/kelbor.db");
         QVERIFY(a != b);
-        QCOMPARE(SingleInstance::keyForProgram("/opt/one/vajh"), a);
+        QCOMPARE(SingleInstance::keyForStore("/opt/one/kelbor.db"), a);
         // Folders whose names differ only by where a separator or blank stands are still different folders.
-        QVERIFY(SingleInstance::keyForProgram("/opt/on/evajh") != SingleInstance::keyForProgram("/op/ton/evajh"));
-        QVERIFY(SingleInstance::keyForProgram("/a/bc/vajh") != SingleInstance::keyForProgram("/ab/c/vajh"));
-        QVERIFY(SingleInstance::keyForProgram("/opt/o ne/vajh") != a);
+        QVERIFY(SingleInstance::keyForStore("/a/bc/kelbor.db") != SingleInstance::keyForStore("/ab/c/kelbor.db"));
+        QVERIFY(SingleInstance::keyForStore("/opt/o ne/kelbor.db") != a);
         // Safe for a local socket name and a file name, whatever the path holds.
         const QRegularExpression safe("^[a-z0-9-]{1,40}$");
-        QVERIFY(safe.match(SingleInstance::keyForProgram("/tmp/دستگاه 'x'/;rm -rf/vajh")).hasMatch());
+        QVERIFY(safe.match(SingleInstance::keyForStore("/tmp/دستگاه 'x'/;rm -rf/kelbor.db")).hasMatch());
         SingleInstance one(a);
         SingleInstance two(b);
         QVERIFY(one.tryStart());
         QVERIFY(two.tryStart());
+    }
+
+    void oneStoreHasOneGuardHoweverItsPathIsSpelt()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("sub"));
+        QVERIFY(QFile::link(dir.path(), dir.filePath("link")));
+        const QString store = dir.filePath("kelbor.db");
+        const QString key = SingleInstance::keyForStore(store);
+        for (const QString &spelling : {dir.filePath("sub/../kelbor.db"), dir.filePath("./kelbor.db"), dir.filePath("link/kelbor.db")})
+            QCOMPARE(SingleInstance::keyForStore(spelling), key);
+        // The lock lies beside the store, where every copy looks, whatever its temporary folder.
+        QCOMPARE(SingleInstance::lockPathForStore(dir.filePath("link/kelbor.db")),
+                 QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("kelbor.db.lock"));
+
+        auto first = SingleInstance::forStore(store);
+        QVERIFY(first->tryStart());
+        QVERIFY(QFile::exists(SingleInstance::lockPathForStore(store)));
+        auto second = SingleInstance::forStore(dir.filePath("link/kelbor.db"));
+        QVERIFY(!second->tryStart());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/main_menu.h"
 #include "app/start_window.h"
 #include "app/startup.h"
+#include "data/agency_code.h"
 #include "ui/hover_colours.h"
 
 #include <QApplication>
@@ -86,23 +87,35 @@ private Q_SLOTS:
     void confirm_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("header"); // empty: refused
-        QTest::newRow("listed agency") << "12" << "( نام دستگاه : 12 استانداری یزد )";
-        QTest::newRow("code not listed") << "99" << "( نام دستگاه : 99 )";
-        QTest::newRow("empty code") << "" << "";
-        QTest::newRow("blank code") << "   " << "";
+        QTest::addColumn<QString>("header"); // empty: refused with `refusal`
+        QTest::addColumn<QString>("refusal");
+        const QString empty = "لطفا شناسه کاربر را وارد کنيد";
+        const QString notACode = AgencyCode::refusal();
+        QTest::newRow("listed agency") << "12" << "( نام دستگاه : 12 استانداری یزد )" << "";
+        QTest::newRow("code not listed") << "99" << "( نام دستگاه : 99 )" << "";
+        QTest::newRow("empty code") << "" << "" << empty;
+        QTest::newRow("blank code") << "   " << "" << empty;
+        // A code names transfer files, so it may not lead out of their folder.
+        QTest::newRow("parent folder") << "../12" << "" << notACode;
+        QTest::newRow("slash") << "12/3" << "" << notACode;
+        QTest::newRow("backslash") << "12\\3" << "" << notACode;
+        QTest::newRow("leading blank") << " 12" << "" << notACode;
+        QTest::newRow("trailing blank") << "12 " << "" << notACode;
+        QTest::newRow("control character") << QString("12") + QChar(0x1b) << "" << notACode;
     }
 
     void confirm()
     {
         QFETCH(QString, code);
         QFETCH(QString, header);
+        QFETCH(QString, refusal);
         AgencyNames::setName("12", "استانداری یزد");
         start()->show();
         start()->UserCode->setText(code);
         QTest::keyClick(start()->UserCode, Qt::Key_Return);
         if (header.isEmpty()) {
-            QCOMPARE(m_ctx->messages.texts(), QStringList{"لطفا شناسه کاربر را وارد کنيد"});
+            QCOMPARE(m_ctx->messages.texts(), QStringList{refusal});
+            QVERIFY(m_ctx->context.agencyCode().isEmpty());
             QVERIFY(!menu()->isVisible());
             QVERIFY(start()->isVisible());
             return;

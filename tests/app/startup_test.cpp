@@ -7,9 +7,11 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "data/messages.h"
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vajh;
@@ -45,6 +47,47 @@ private Q_SLOTS:
             const auto *dataset = ctx.context.window("TForm8")->findChild<Dataset *>(table);
             QVERIFY2(dataset && dataset->isOpen(), table);
         }
+    }
+
+    // The clerk is told once, with the full path, when the start makes a store; a file that is not
+    // a store stops the start with the reason and stays as it was.
+    void theStartTellsTheClerkWhenItMakesTheStore_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "-": no file
+        QTest::addColumn<QString>("firstMessage");
+        QTest::addColumn<bool>("usable");
+        const QString made = "فایل اطلاعات برنامه در این پوشه نبود و فایل تازه‌ای ساخته شد:\n";
+        QTest::newRow("no store") << QByteArray("-") << made << true;
+        QTest::newRow("empty file") << QByteArray() << made << true;
+        QTest::newRow("text file") << QByteArray("not a store") << "فایل اطلاعات این برنامه نیست" << false;
+    }
+
+    void theStartTellsTheClerkWhenItMakesTheStore()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, firstMessage);
+        QFETCH(bool, usable);
+        QTemporaryDir dir;
+        const QString store = dir.filePath("kelbor.db");
+        if (before != "-") {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        Connection::reset();
+        Connection::setStorePath(store);
+        ScriptedMessages messages;
+        QCOMPARE(Startup::prepareStore(messages), usable);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, usable ? Messages::Kind::Info : Messages::Kind::Error);
+        QVERIFY2(messages.shown.first().text.contains(firstMessage), qPrintable(messages.shown.first().text));
+        QVERIFY(messages.shown.first().text.contains(QFileInfo(store).absoluteFilePath()));
+        // Only once: the next start finds the store (or refuses the file again).
+        ScriptedMessages next;
+        QCOMPARE(Startup::prepareStore(next), usable);
+        QCOMPARE(next.shown.size(), usable ? 0 : 1);
+        Connection::reset();
+        Connection::setStorePath(Connection::kDefaultStore);
     }
 
     void aStoreThatCannotBeOpenedStopsBeforeAnyWindow_data()

@@ -13,9 +13,19 @@ class ToolsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void aSecondCopyOfTheProgramEnds_data()
+    {
+        QTest::addColumn<bool>("otherTemporaryFolder");
+        QTest::newRow("same environment") << false;
+        // The guard keys on the store, not on where temporary files go.
+        QTest::newRow("other TMPDIR") << true;
+    }
+
     void aSecondCopyOfTheProgramEnds()
     {
+        QFETCH(bool, otherTemporaryFolder);
         QTemporaryDir dir;
+        QTemporaryDir otherTemp;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess first;
@@ -26,6 +36,8 @@ private Q_SLOTS:
         // The store is made once the first copy holds its place.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("kelbor.db")), 20000);
         QProcess second;
+        if (otherTemporaryFolder)
+            env.insert("TMPDIR", otherTemp.path());
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(dir.path());
         second.start(QStringLiteral(VAJH_PROGRAM), {});

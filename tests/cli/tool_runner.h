@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace vajh::test {
 
 // One run of vajh-tool in a given working folder.
@@ -15,18 +17,48 @@ struct ToolRun
     QString err;
 };
 
-inline ToolRun runTool(const QString &folder, const QStringList &args, const QStringList &env = {})
+// vajh-tool in `folder` with extra environment pairs "NAME=VALUE", not yet started.
+inline void prepareTool(QProcess &process, const QString &folder, const QStringList &env = {})
 {
-    QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &pair : env)
         environment.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VAJH_TOOL), args);
+}
+
+inline ToolRun finishedRun(QProcess &process)
+{
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+inline ToolRun runTool(const QString &folder, const QStringList &args, const QStringList &env = {})
+{
+    QProcess process;
+    prepareTool(process, folder, env);
+    process.start(QStringLiteral(VAJH_TOOL), args);
+    return finishedRun(process);
+}
+
+// Files that cannot be written only stop a user without privileges: a test run as root runs the
+// tool as "nobody" to meet them.
+inline bool runsPrivileged()
+{
+    return geteuid() == 0;
+}
+
+inline ToolRun runToolUnprivileged(const QString &folder, const QStringList &args, const QStringList &env = {})
+{
+    if (!runsPrivileged())
+        return runTool(folder, args, env);
+    QProcess process;
+    prepareTool(process, folder, env);
+    process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                         QStringLiteral("--clear-groups"), QStringLiteral(VAJH_TOOL)}
+                                                 + args);
+    return finishedRun(process);
 }
 
 } // namespace vajh::test

@@ -29,12 +29,12 @@ qint64 TestStore::insert(const QString &table, const QVariantMap &values)
     QStringList columns;
     QStringList marks;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        columns.append(QLatin1Char('"') + it.key() + QLatin1Char('"'));
+        columns.append(StoreSchema::quotedName(it.key()));
         marks.append(QStringLiteral("?"));
     }
     QSqlQuery query(Connection::database());
-    query.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(StoreSchema::quotedName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
@@ -55,7 +55,7 @@ QVariant TestStore::scalar(const QString &sql, const QVariantList &values)
 
 int TestStore::count(const QString &table)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+    return scalar(QStringLiteral("SELECT count(*) FROM %1").arg(StoreSchema::quotedName(table))).toInt();
 }
 
 QString sourceDir()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vajh::AgencyCode {
+
+// An agency code is a code, not a path: it names transfer files inside a chosen folder, so it may
+// not hold "/", "\", "..", control characters, or blanks at either end. An empty code passes here;
+// the start window refuses it with its own message.
+bool isAcceptable(const QString &code);
+
+// The message shown when a code is refused.
+QString refusal();
+
+} // namespace vajh::AgencyCode

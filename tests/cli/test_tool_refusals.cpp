@@ -1,0 +1,228 @@
+#include "tool_runner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vajh::test;
+
+namespace {
+
+const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T14:35:07");
+const QString kCodeRefused = QStringLiteral("شناسه کاربر نباید");
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs statements on a store straight through the engine.
+void fill(const QString &store, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(store);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+    }
+    QSqlDatabase::removeDatabase("fill");
+}
+
+} // namespace
+
+// vajh-tool says "done" only when it is done, and refuses what would lose or misplace data.
+class TestToolRefusals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void setAccessCodeChecksTheSettingsWereWritten()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
+        const QString ini = dir.filePath("vajh.ini");
+        QCOMPARE(QFile::permissions(ini) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = digestOf(ini);
+
+        // Root keeps the file and the folder; the tool runs without privileges.
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadOther
+                                               | (runsPrivileged() ? QFileDevice::WriteOwner : QFileDevice::Permissions())));
+        const auto folder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser
+                          | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), folder | (runsPrivileged() ? QFileDevice::WriteOwner : QFileDevice::Permissions())));
+        const ToolRun refused = runToolUnprivileged(dir.path(), {"set-access-code", "2222"});
+        QFile::setPermissions(dir.path(), folder | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("نوشته نشد"), qPrintable(refused.err));
+        QVERIFY(!refused.out.contains("changed"));
+        QCOMPARE(digestOf(ini), before);
+    }
+
+    void aRequestWithoutLinesIsAnError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export-request") << QStringList{"export-request", "out", "--agency", "1234", "--number", "2"};
+        QTest::newRow("render letter") << QStringList{"render", "letter", "--number", "2", "--out", "out/letter.pdf"};
+    }
+
+    void aRequestWithoutLinesIsAnError()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        QCOMPARE(runTool(dir.path(), {"init"}, {kNow}).exitCode, 0);
+        fill(dir.filePath("kelbor.db"),
+             {"INSERT INTO masolin (sal) VALUES (1396)",
+              "INSERT INTO darkhast_vajh_1396 (sh_darkhast, cod_tarh, mablagh_darkhasti) VALUES (1, '7', 1000)",
+              "INSERT INTO darkhast_vajh_1395 (sh_darkhast, cod_tarh, mablagh_darkhasti) VALUES (2, '7', 1000)"});
+
+        const ToolRun run = runTool(dir.path(), args, {kNow});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("request 2 has no lines in darkhast_vajh_1396"), qPrintable(run.err));
+        QVERIFY(QDir(dir.filePath("out")).isEmpty());
+        // The request that has lines is still made.
+        args.replace(args.indexOf("2"), "1");
+        QCOMPARE(runTool(dir.path(), args, {kNow}).exitCode, 0);
+        QVERIFY(!QDir(dir.filePath("out")).isEmpty());
+    }
+
+    void decryptNeverReplacesItsInputOrTheStore_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("same name") << "a.txt";
+        QTest::newRow("dot folder") << "./a.txt";
+        QTest::newRow("through a folder and back") << "sub/../a.txt";
+        QTest::newRow("full path") << "FULL/a.txt";
+        QTest::newRow("symbolic link") << "link.txt";
+        QTest::newRow("hard link") << "hard.txt";
+        QTest::newRow("the store") << "kelbor.db";
+        QTest::newRow("the settings") << "vajh.ini";
+    }
+
+    void decryptNeverReplacesItsInputOrTheStore()
+    {
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
+        QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
+        writeFile(dir.filePath("a.tx"), "1234\r\n");
+        QCOMPARE(runTool(dir.path(), {"encrypt", "a.txt"}).exitCode, 0);
+        QVERIFY(QFile::link(dir.filePath("a.txt"), dir.filePath("link.txt")));
+        QVERIFY(::link(qPrintable(dir.filePath("a.txt")), qPrintable(dir.filePath("hard.txt"))) == 0);
+        output.replace("FULL", dir.path());
+        const QStringList guarded {dir.filePath("a.txt"), dir.filePath("kelbor.db"), dir.filePath("vajh.ini")};
+        QList<QByteArray> before;
+        for (const QString &file : guarded)
+            before.append(digestOf(file));
+
+        const ToolRun run = runTool(dir.path(), {"decrypt", "a.txt", output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!run.err.isEmpty());
+        for (int i = 0; i < guarded.size(); ++i)
+            QCOMPARE(digestOf(guarded.at(i)), before.at(i));
+        QCOMPARE(runTool(dir.path(), {"decrypt", "./a.txt", "plain.txt"}).exitCode, 0);
+    }
+
+    void encryptNeverRemovesOrReplacesTheStoreOrSettings_data()
+    {
+        QTest::addColumn<QString>("transfer");
+        QTest::newRow("plain file is the store") << "kelbor.dbX";
+        QTest::newRow("plain file is the store, other spelling") << "./sub/../kelbor.dbX";
+        QTest::newRow("plain file is the settings") << "vajh.iniX";
+        QTest::newRow("transfer file is the store") << "kelbor.db";
+    }
+
+    void encryptNeverRemovesOrReplacesTheStoreOrSettings()
+    {
+        QFETCH(QString, transfer);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
+        QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
+        writeFile(dir.filePath("kelbor.d"), "1234\r\n");
+        const QByteArray store = digestOf(dir.filePath("kelbor.db"));
+        const QByteArray settings = digestOf(dir.filePath("vajh.ini"));
+
+        const ToolRun run = runTool(dir.path(), {"encrypt", transfer});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("never"), qPrintable(run.err));
+        QCOMPARE(digestOf(dir.filePath("kelbor.db")), store);
+        QCOMPARE(digestOf(dir.filePath("vajh.ini")), settings);
+    }
+
+    void agencyCodesThatArePathsAreRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("parent folder") << "../12";
+        QTest::newRow("slash") << "12/3";
+        QTest::newRow("backslash") << "12\\3";
+        QTest::newRow("leading blank") << " 12";
+        QTest::newRow("trailing blank") << "12 ";
+        QTest::newRow("tab inside") << "1\t2";
+        QTest::newRow("newline") << "12\n";
+    }
+
+    void agencyCodesThatArePathsAreRefused()
+    {
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        const ToolRun agency = runTool(dir.path(), {"agency", code, "یزد"});
+        QCOMPARE(agency.exitCode, 2);
+        QVERIFY2(agency.err.contains(kCodeRefused), qPrintable(agency.err));
+        QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
+
+        QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
+        for (const QStringList &args : {QStringList{"export-absorption", "out", "--agency", code},
+                                        QStringList{"export-request", "out", "--agency", code, "--number", "1"}}) {
+            const ToolRun run = runTool(dir.path(), args);
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.contains(kCodeRefused), qPrintable(run.err));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"kelbor.db", "out"}));
+        QVERIFY(QDir(dir.filePath("out")).isEmpty());
+    }
+
+    void querySortTakesWhatTheEngineSorts_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("one column") << "cod_tarh" << 0;
+        QTest::newRow("two columns") << "Cod_manb;cod_tarh" << 0;
+        QTest::newRow("blanks around names") << " Cod_manb ; cod_tarh " << 0;
+        QTest::newRow("descending") << "cod_tarh desc" << 1;
+        QTest::newRow("ascending word") << "cod_tarh asc" << 1;
+        QTest::newRow("second part with a word") << "Cod_manb;cod_tarh desc" << 1;
+    }
+
+    void querySortTakesWhatTheEngineSorts()
+    {
+        QFETCH(QString, sort);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
+        const ToolRun run = runTool(dir.path(), {"query", "list_tarh", "--sort", sort});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY2(run.err.contains("is not a sort order"), qPrintable(run.err));
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolRefusals)
+#include "test_tool_refusals.moc"
