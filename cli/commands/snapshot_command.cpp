@@ -29,7 +29,7 @@ public:
     QString name() const override { return QStringLiteral("snapshot"); }
     QString usage() const override
     {
-        return QStringLiteral("DIR [--code CODE] - draw every window built so far into DIR/<ClassName>.png");
+        return QStringLiteral("DIR [--code CODE] - draw every window built so far into DIR/<ClassName>.png (and <ClassName>-export.png with an export panel shown)");
     }
     bool needsGui() const override { return true; }
     int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
@@ -72,8 +72,6 @@ public:
         }
 
         for (QWidget *window : context.windows()) {
-            if (window->property("placeholder").toBool())
-                continue;
             if (window->metaObject()->indexOfMethod("prepareSnapshot()") >= 0)
                 QMetaObject::invokeMethod(window, "prepareSnapshot");
             AppContext::showModal(window);
@@ -83,8 +81,19 @@ public:
                 err << "cannot write " << file << "\n";
                 return 1;
             }
-            window->hide();
             out << file << "\n";
+            // A window with an export panel is drawn once more with the panel shown.
+            if (window->metaObject()->indexOfMethod("showExportPanel()") >= 0) {
+                QMetaObject::invokeMethod(window, "showExportPanel");
+                settle(window);
+                const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
+                if (!window->grab().save(panelFile)) {
+                    err << "cannot write " << panelFile << "\n";
+                    return 1;
+                }
+                out << panelFile << "\n";
+            }
+            window->hide();
         }
         for (const Messages::Shown &shown : messages.shown)
             err << shown.text << "\n";

@@ -1,9 +1,10 @@
 #include "app/startup.h"
 
+#include "absorption/absorption_register.h"
+#include "absorption/absorption_report_options.h"
 #include "app/app_context.h"
 #include "app/legacy_import_offer.h"
 #include "app/main_menu.h"
-#include "app/placeholder_window.h"
 #include "app/single_instance.h"
 #include "app/start_window.h"
 #include "backup/store_at_start.h"
@@ -35,11 +36,6 @@ namespace {
 
 using Factory = std::function<QWidget *(AppContext &)>;
 
-QWidget *placeholder(const char *name)
-{
-    return new PlaceholderWindow(QLatin1String(name), QLatin1String(name));
-}
-
 struct WindowEntry
 {
     const char *name;
@@ -55,10 +51,10 @@ const QList<WindowEntry> &windowTable()
         {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
         {"Tform6", [](AppContext &c) -> QWidget * { return new Tform6(c); }},
         {"TForm5", [](AppContext &c) -> QWidget * { return new TForm5(c); }},
-        {"TForm7", [](AppContext &) { return placeholder("TForm7"); }},
+        {"TForm7", [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
         {"TForm8", [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
         {"TForm9", [](AppContext &c) -> QWidget * { return new TForm9(c); }},
-        {"TForm10", [](AppContext &) { return placeholder("TForm10"); }},
+        {"TForm10", [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
         {"TForm11", [](AppContext &c) -> QWidget * { return new RequestList(c); }},
         {"TForm13", [](AppContext &c) -> QWidget * { return new TForm13(c); }},
         {"TForm14", [](AppContext &c) -> QWidget * { return new TForm14(c); }},

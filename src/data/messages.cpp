@@ -18,9 +18,10 @@ bool ScriptedMessages::inputText(const QString &caption, const QString &prompt, 
     return true;
 }
 
-QString ScriptedMessages::chooseFolder(const QString &caption)
+QString ScriptedMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
-    record(Kind::Question, caption);
+    record(Kind::Question, caption + QLatin1Char('\n') + prompt);
+    folderStarts.append(startFolder);
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }
 

@@ -28,8 +28,9 @@ public:
     virtual bool question(const QString &text) = 0;
     // An input box; false when cancelled. `masked` hides what is typed.
     virtual bool inputText(const QString &caption, const QString &prompt, QString &value, bool masked = false) = 0;
-    // A folder chooser; an empty result when cancelled.
-    virtual QString chooseFolder(const QString &caption) = 0;
+    // A folder chooser with its window title and the prompt above its folder tree, opened with
+    // `startFolder` selected; an empty result when cancelled.
+    virtual QString chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder) = 0;
 };
 
 // Answers from queues and records every text shown: for tests and for scripted runs.
@@ -41,12 +42,13 @@ public:
     void error(const QString &text) override { record(Kind::Error, text); }
     bool question(const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString &value, bool masked) override;
-    QString chooseFolder(const QString &caption) override;
+    QString chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder) override;
 
     // Answers are taken in order; an empty queue answers No, cancel and no folder.
     QList<bool> questionAnswers;
     QList<std::optional<QString>> inputAnswers; // nullopt = cancelled
     QStringList folderAnswers;
+    QStringList folderStarts; // the start folder of every chooser opened, in order
 
     QList<Shown> shown;
     QStringList texts() const;

@@ -14,6 +14,8 @@
 #include "reports/report_preview.h"
 #include "requests/request_book.h"
 #include "requests/request_lines_grid.h"
+#include "transfer/export_panel.h"
+#include "transfer/transfer_export.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -189,13 +191,12 @@ void FundRequestEditor::buildWindow()
     totalRow->addWidget(m_totalBox);
     column->addLayout(totalRow);
 
-    // The export window is put into this panel; until then it stays empty and hidden.
-    m_exportPanel = new QFrame(this);
-    m_exportPanel->setObjectName(QStringLiteral("Panel4"));
-    m_exportPanel->setAccessibleName(QStringLiteral("تولید فایل درخواست وجه"));
-    m_exportPanel->setLayout(new QVBoxLayout);
-    m_exportPanel->hide();
-    column->addWidget(m_exportPanel);
+    // The export panel lies over the lines, hidden until the export button shows it.
+    m_exportPanel = new ExportPanel(m_context, ExportPanel::request(),
+                                    [this](const QString &path) { return exportLines(path); }, this);
+    m_exportPanel->setRequestNumber([this] {
+        return m_lines->currentRow() >= 0 ? m_lines->text(QStringLiteral("sh_darkhast")) : QString();
+    });
 
     column->addWidget(buildButtonBar());
 }
@@ -880,7 +881,17 @@ void FundRequestEditor::checkBeforeExport()
 
 void FundRequestEditor::showExportPanel()
 {
-    m_exportPanel->show();
+    m_exportPanel->showOver(m_grid);
+}
+
+bool FundRequestEditor::exportLines(const QString &transferPath)
+{
+    m_grid->commitTypedAmount();
+    // The grid is not repainted for every line walked.
+    const HiddenWhileWalking hidden(m_grid);
+    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines,
+                                         {m_sourceCodeBox->text(), m_sourceTitleBox->text(), m_requestNumberBox->text()},
+                                         m_context.messages());
 }
 
 } // namespace vajh

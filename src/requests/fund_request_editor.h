@@ -15,6 +15,7 @@ namespace vajh {
 
 class AppContext;
 class Dataset;
+class ExportPanel;
 class RequestLinesGrid;
 
 // TForm8: the fund request editor. The clerk numbers, writes, steps through, saves, prints and
@@ -45,9 +46,7 @@ public:
     void openRequestList();   // the F1 button beside the number box
     void openSourcePicker();  // F1 in the source box and its button
     void openProjectPicker(); // F1 and Enter in the grid, the ellipsis button
-    // Shows the export panel Panel4; the export window fills it.
-    void showExportPanel();
-    QFrame *exportPanel() const { return m_exportPanel; }
+    ExportPanel *exportPanel() const { return m_exportPanel; }
 
     Dataset *lines() const { return m_lines; }
     Dataset *fixedInformation() const { return m_fixedInformation; }
@@ -55,6 +54,8 @@ public:
     bool isRequestLoaded() const { return m_requestLoaded; }
 
 public Q_SLOTS:
+    // Shows the export panel Panel4 over the lines.
+    void showExportPanel();
     // Runs the opening steps and shows the window modally, without a nested event loop. With no
     // table for the fiscal year it says so and stays closed.
     void showModal();
@@ -71,6 +72,8 @@ private:
     QFrame *buildButtonBar();
     void addKey(const QKeySequence &key, const std::function<void()> &run);
     QLineEdit *makeBox(const QString &name, int maxLength);
+    // The export panel's accept step: the lines with the header boxes into the transfer file.
+    bool exportLines(const QString &transferPath);
 
     bool openingSteps();
     void stepRequest(bool forward);
@@ -118,7 +121,7 @@ private:
     QLineEdit *m_branchBox = nullptr;      // Edit6
     RequestLinesGrid *m_grid = nullptr;    // DBGrid1
     QLineEdit *m_totalBox = nullptr;       // Edit9
-    QFrame *m_exportPanel = nullptr;       // Panel4
+    ExportPanel *m_exportPanel = nullptr;  // Panel4
     QFrame *m_buttonBar = nullptr;         // Panel1
 };
 

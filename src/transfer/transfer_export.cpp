@@ -6,6 +6,7 @@
 #include "transfer/transfer_text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <functional>
@@ -21,6 +22,66 @@ QStringList linesOf(const QString &agencyCode, Dataset &rows, const std::functio
     for (rows.first(); !rows.eof(); rows.next())
         lines.append(joinTransferFields(fields()));
     return lines;
+}
+
+// Windows and most Linux file systems allow no longer name.
+constexpr int kLongestFileName = 255;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void reportNotMade(const QString &transferPath, const QString &reason, Messages &messages)
+{
+    messages.error(QStringLiteral("فايل ساخته نشد:\n%1\n%2").arg(native(transferPath), reason));
+}
+
+// The system's reasons are English; the ones a clerk meets are said in Persian.
+QString reasonOf(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("اجازه نوشتن اين فايل داده نشد");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("جاي خالي ديسک کافي نيست (%1)").arg(file.errorString());
+    default:
+        return QStringLiteral("سيستم فايل اين نام را نپذيرفت (%1)").arg(file.errorString());
+    }
+}
+
+} // namespace
+
+QString targetProblem(const QString &transferPath)
+{
+    const QString plainPath = transferPath.chopped(qMin<qsizetype>(1, transferPath.size()));
+    const QFileInfo plain(plainPath);
+    if (plainPath.trimmed().isEmpty() || plain.fileName().isEmpty())
+        return QStringLiteral("نام فايل خالي است؛ ابتدا پوشه را انتخاب کنيد");
+    const QFileInfo folder(plain.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("پوشه «%1» وجود ندارد").arg(native(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("«%1» پوشه نيست").arg(native(folder.filePath()));
+    if (!folder.isWritable())
+        return QStringLiteral("اجازه نوشتن در پوشه «%1» وجود ندارد").arg(native(folder.filePath()));
+    for (const QFileInfo &file : {plain, QFileInfo(transferPath)}) {
+        if (file.isDir())
+            return QStringLiteral("«%1» نام يک پوشه است").arg(native(file.filePath()));
+        if (file.fileName().toUtf8().size() > kLongestFileName)
+            return QStringLiteral("نام فايل بيش از %1 بايت است").arg(kLongestFileName);
+    }
+    return {};
+}
+
+namespace {
+
+bool targetRefused(const QString &transferPath, Messages &messages)
+{
+    const QString problem = targetProblem(transferPath);
+    if (!problem.isEmpty())
+        reportNotMade(transferPath, problem, messages);
+    return !problem.isEmpty();
 }
 
 } // namespace
@@ -46,14 +107,13 @@ QStringList absorptionLines(const QString &agencyCode, Dataset &projects)
 
 bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Messages &messages, TransferRandom &random)
 {
-    const QString plainPath = transferPath.chopped(qMin<qsizetype>(1, transferPath.size()));
+    if (targetRefused(transferPath, messages))
+        return false;
     // Written whole or not at all, so the encryption never reads a cut-off text.
-    QSaveFile plain(plainPath);
+    QSaveFile plain(transferPath.chopped(1));
     const QByteArray bytes = encodeTransferText(lines);
-    if (plainPath.isEmpty() || !plain.open(QIODevice::WriteOnly) || plain.write(bytes) != bytes.size()
-        || !plain.commit()) {
-        messages.error(QStringLiteral("فايل ساخته نشد:\n%1\n%2")
-                           .arg(QDir::toNativeSeparators(plainPath), plain.errorString()));
+    if (!plain.open(QIODevice::WriteOnly) || plain.write(bytes) != bytes.size() || !plain.commit()) {
+        reportNotMade(transferPath, reasonOf(plain), messages);
         return false;
     }
     return encryptTransferFile(transferPath, messages, random);
@@ -62,12 +122,17 @@ bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Mess
 bool exportRequest(const QString &transferPath, const QString &agencyCode, Dataset &lines,
                    const RequestFileHeader &header, Messages &messages, TransferRandom &random)
 {
+    // Checked before the rows are walked, so a refused name leaves the lines as they were.
+    if (targetRefused(transferPath, messages))
+        return false;
     return writeAndEncrypt(transferPath, requestLines(agencyCode, lines, header), messages, random);
 }
 
 bool exportAbsorption(const QString &transferPath, const QString &agencyCode, Dataset &projects,
                       Messages &messages, TransferRandom &random)
 {
+    if (targetRefused(transferPath, messages))
+        return false;
     return writeAndEncrypt(transferPath, absorptionLines(agencyCode, projects), messages, random);
 }
 

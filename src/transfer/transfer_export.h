@@ -21,6 +21,10 @@ struct RequestFileHeader
 // The accept step of the two export panels: the rows as plain text, then the transfer file.
 namespace TransferExport {
 
+// Why no plain text file can be made for `transferPath` (no name, a folder that does not exist or
+// cannot be written, a name that is a folder or too long), in Persian; empty when none is seen.
+QString targetProblem(const QString &transferPath);
+
 // The plain text lines, the agency code first. The rows are walked from the first to the last
 // (the dataset is opened when closed and keeps its filter and sort); the first move posts a row
 // still being edited, and the last row is current afterwards. Data errors propagate as DataError.
@@ -29,7 +33,7 @@ QStringList absorptionLines(const QString &agencyCode, Dataset &projects);
 
 // Writes the plain text file (the transfer path without its last character, replaced when it
 // exists) and encrypts it into the transfer file. A plain file that cannot be written is reported
-// through `messages` and nothing is encrypted. True when the transfer file was made.
+// through `messages` with the path and the reason in Persian, and nothing is encrypted or left behind. True when the transfer file was made.
 bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Messages &messages,
                      TransferRandom &random = TransferRandom::shared());
 

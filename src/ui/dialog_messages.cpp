@@ -3,6 +3,7 @@
 #include "ui/application_title.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -56,9 +57,17 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
     return true;
 }
 
-QString DialogMessages::chooseFolder(const QString &caption)
+QString DialogMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption);
+    // Qt's own dialog, so the prompt can stand above the folder tree and the layout runs right to left.
+    QFileDialog dialog(m_parent, caption, startFolder);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setLabelText(QFileDialog::LookIn, prompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(QDir::cleanPath(dialog.selectedFiles().constFirst()));
 }
 
 } // namespace vajh

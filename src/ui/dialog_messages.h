@@ -19,7 +19,7 @@ public:
     void error(const QString &text) override;
     bool question(const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString &value, bool masked) override;
-    QString chooseFolder(const QString &caption) override;
+    QString chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder) override;
 
 private:
     QPointer<QWidget> m_parent;

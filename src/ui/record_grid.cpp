@@ -48,6 +48,10 @@ RecordGrid::RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages
             .arg(toolkitColour(kTitleColour).name(), toolkitColour(kTitleColour).darker(140).name()));
     setFont(QFont(QStringLiteral("B Yekan")));
 
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (!m_following && current.isValid())
+            m_column = current.column();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (m_following || !current.isValid() || current.row() == m_dataset->currentRow())
             return;
@@ -79,9 +83,13 @@ void RecordGrid::followDataset()
     m_following = true;
     const int row = m_dataset->currentRow();
     // The dataset announces a changed row set before its cursor moves onto it.
+    // A grid with a cell cursor keeps its column when the dataset moves the row.
+    const bool wholeRows = selectionBehavior() == QAbstractItemView::SelectRows;
+    const int column = wholeRows ? 0 : qBound(0, m_column, m_model->columnCount() - 1);
     if (row >= 0 && row < m_model->rowCount())
-        selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                          wholeRows ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                    : QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
     viewport()->update();

@@ -32,6 +32,7 @@ private:
     DatasetModel *m_model;
     Messages &m_messages;
     bool m_following = false;
+    int m_column = 0; // the cursor's column, for grids that select single cells
 };
 
 } // namespace vajh

@@ -73,6 +73,10 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull(), name);
         }
         QCOMPARE(QImage(dir.filePath("shots/TForm2.png")).size(), QSize(400, 450));
+        // The absorption register is drawn a second time with its export panel shown.
+        QCOMPARE(QImage(dir.filePath("shots/TForm7.png")).size(), QSize(1021, 584));
+        QCOMPARE(QImage(dir.filePath("shots/TForm7-export.png")).size(), QSize(1021, 584));
+        QCOMPARE(QImage(dir.filePath("shots/TForm10.png")).size(), QSize(349, 479));
     }
 };
 

@@ -10,6 +10,9 @@
 #include "requests/fund_request_editor.h"
 #include "requests/request_lines_grid.h"
 #include "requests/request_list.h"
+#include "transfer/export_panel.h"
+#include "transfer/transfer_cipher.h"
+#include "support/transfer_read_back.h"
 #include "ui/wait_dialog.h"
 
 #include <QAction>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -640,6 +644,43 @@ private Q_SLOTS:
         exportButton->click();
         QVERIFY(child<QFrame>("Panel4")->isVisible());
         QCOMPARE(messages().shown.size(), 1);
+    }
+
+    // Panel4 exports the loaded request: the name carries the number of the lines' current row, an
+    // amount still being typed goes in, and the file read back holds each line with the header boxes.
+    void exportPanelWritesTheRequest()
+    {
+        m_fx->context.setAgencyCode("1234");
+        addLine(1, "P1", 100);
+        addLine(1, "P2", 200);
+        addLine(2, "P3", 300);
+        show();
+        load("1");
+        grid()->goToColumn(RequestLinesGrid::Amount);
+        const int typedRow = editor().lines()->currentRow();
+        typeAmount("250", false);
+        child<QPushButton>("RzBitBtn3")->click();
+        auto *panel = child<ExportPanel>("Panel4");
+        QVERIFY(panel->isVisible());
+        QTemporaryDir folder;
+        messages().folderAnswers = {folder.path()};
+        panel->folderButton->click();
+        QCOMPARE(messages().lastText(), "مسير فايل درخواست وجه را انتخاب كنيد\n" + ExportPanel::kChooserPrompt);
+        const QString path = panel->fileNameBox->text();
+        QVERIFY2(path.startsWith(folder.path() + "/1234_") && path.endsWith("_Time1435_sh_1_darkhast.txt"), qPrintable(path));
+        panel->acceptButton->click();
+        QCOMPARE(messages().lastText(), kTransferEncryptedText);
+
+        const QByteArray plain = test::plainOf(path);
+        QVERIFY(plain.startsWith("1234\r\n"));
+        const QList<QList<QByteArray>> fields = test::fieldsOf(plain);
+        QList<QStringList> expected = {{"P1", "طرح P1", "7", "عمرانی", "100", "1"},
+                                       {"P2", "طرح P2", "7", "عمرانی", "200", "1"}};
+        expected[typedRow][4] = "250";
+        QCOMPARE(fields.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            for (int f = 0; f < 6; ++f)
+                QCOMPARE(fields.at(i).at(f), test::fileBytes(expected.at(i).at(f)));
     }
 
     void requestListLoadsTheAcceptedRequest()

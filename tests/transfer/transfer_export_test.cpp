@@ -2,6 +2,7 @@
 #include "data/messages.h"
 #include "data/store_schema.h"
 #include "support/test_store.h"
+#include "support/transfer_read_back.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_export.h"
 #include "transfer/transfer_random.h"
@@ -15,19 +16,6 @@
 using namespace vajh;
 
 namespace {
-
-// The plain bytes a transfer file carries.
-QByteArray plainOf(const QString &transfer)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("plain"));
-    QString error;
-    if (!decryptTransferFile(transfer, out, &error))
-        return "unreadable: " + error.toUtf8();
-    QFile file(out);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 QString persian(const char16_t *text)
 {
@@ -76,7 +64,7 @@ private Q_SLOTS:
 
         QCOMPARE(messages.texts(), QStringList {kTransferEncryptedText});
         QVERIFY(!QFile::exists(transfer.chopped(1)));
-        QCOMPARE(plainOf(transfer), encodeTransferText({QStringLiteral("1234"), lines[order[0]], lines[order[1]]}));
+        QCOMPARE(test::plainOf(transfer), encodeTransferText({QStringLiteral("1234"), lines[order[0]], lines[order[1]]}));
         QCOMPARE(projects.recNo(), 2);
     }
 
@@ -106,7 +94,7 @@ private Q_SLOTS:
         const RequestFileHeader header {QStringLiteral("4"), persian(u"منبع"), QStringLiteral("5")};
         QVERIFY(TransferExport::exportRequest(transfer, QString(), lines, header, messages, random));
 
-        QCOMPARE(plainOf(transfer), encodeTransferText({QString(), persian(u"A-1،طرح،4،منبع،100،5"),
+        QCOMPARE(test::plainOf(transfer), encodeTransferText({QString(), persian(u"A-1،طرح،4،منبع،100،5"),
                                                         persian(u"C-3،طرح،4،منبع،12345،5")}));
         QCOMPARE(store.scalar(QStringLiteral("SELECT mablagh_darkhasti FROM %1 WHERE cod_tarh = 'C-3'").arg(table)).toLongLong(),
                  12345);
@@ -124,7 +112,7 @@ private Q_SLOTS:
         TransferRandom random;
         QVERIFY(TransferExport::exportRequest(transfer, QStringLiteral("77"), lines, {{}, {}, QStringLiteral("8")},
                                               messages, random));
-        QCOMPARE(plainOf(transfer), QByteArray("77\r\n"));
+        QCOMPARE(test::plainOf(transfer), QByteArray("77\r\n"));
     }
 
     // The plain file cannot be made: the clerk is told, nothing is encrypted or left behind.
@@ -142,6 +130,50 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
         QVERIFY(messages.lastText().contains(QDir::toNativeSeparators(transfer.chopped(1))));
         QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(random.draw(), TransferRandom().draw());
+    }
+
+    // Targets refused before anything is written: the message names the path and the reason in
+    // Persian, the rows are not walked, and the folder holds what it held before.
+    void refusedTargets_data()
+    {
+        QTest::addColumn<QString>("name"); // under the test folder; "" is an empty box
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty box") << QString() << QStringLiteral("نام فايل خالي است");
+        QTest::newRow("one character") << QStringLiteral("@x") << QStringLiteral("نام فايل خالي است");
+        QTest::newRow("folder that does not exist") << QStringLiteral("missing/1234_jazb.txt")
+                                                   << QStringLiteral("وجود ندارد");
+        QTest::newRow("folder that is a file") << QStringLiteral("file/1234_jazb.txt") << QStringLiteral("پوشه نيست");
+        QTest::newRow("name of a folder") << QStringLiteral("sub.txt") << QStringLiteral("نام يک پوشه است");
+        QTest::newRow("name too long") << QString(300, QLatin1Char('a')) + QStringLiteral(".txt")
+                                      << QStringLiteral("بيش از 255 بايت");
+    }
+    void refusedTargets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        test::TestStore store;
+        store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", "10"}, {"jazb", 5}});
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.tx")));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString transfer = name.isEmpty() ? QString() : name == QStringLiteral("@x") ? QStringLiteral("x") : dir.filePath(name);
+
+        Dataset projects;
+        projects.setTable(QStringLiteral("list_tarh"));
+        ScriptedMessages messages;
+        TransferRandom random;
+        QVERIFY(!TransferExport::exportAbsorption(transfer, QStringLiteral("1234"), projects, messages, random));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("فايل ساخته نشد:\n") + QDir::toNativeSeparators(transfer)),
+                 qPrintable(messages.lastText()));
+        QVERIFY2(messages.lastText().contains(reason), qPrintable(messages.lastText()));
+        QVERIFY(!projects.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
         QCOMPARE(random.draw(), TransferRandom().draw());
     }
 };

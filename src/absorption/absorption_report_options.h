@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+
+namespace vajh {
+
+class AppContext;
+class Dataset;
+
+// TForm10: the options of the absorption report. The clerk chooses all sources, all sources grouped
+// by source, or hand-picked sources (ticked in the source list), and the order; the choice travels
+// to the report as the mark `tik` of the sources and projects, and the report prints the projects
+// marked 1. Choices and ticks last for the run.
+class AbsorptionReportOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AbsorptionReportOptions(AppContext &context, QWidget *parent = nullptr);
+    ~AbsorptionReportOptions() override;
+
+    void RadioButton1Click(); // all sources
+    void RadioButton5Click(); // all sources, grouped by source
+    void RadioButton2Click(); // chosen sources
+    void Button23Click();     // fills the source list
+    void BitBtn5Click();      // print
+    void BitBtn6Click();      // close
+
+    Dataset *sources = nullptr;  // list_manb
+    Dataset *projects = nullptr; // list_tarh, which the report reads
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton5 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *RadioButton4 = nullptr; // sort by project number
+    QRadioButton *RadioButton3 = nullptr; // sort by credit source
+    QListWidget *CheckListBox1 = nullptr;
+    QPushButton *BitBtn5 = nullptr;
+    QPushButton *BitBtn6 = nullptr;
+
+public Q_SLOTS:
+    // Runs the show steps and shows the window modally, without a nested event loop.
+    void showModal();
+    // The show steps alone, for pictures of the window.
+    void prepareSnapshot();
+
+private:
+    void buildWindow();
+    void showSteps();
+    void allSourcesChosen();
+    void setListEnabled(bool enabled);
+    // Writes the tick of one line of the source list into its source's mark.
+    void markSource(int line);
+    // Every line's tick into its source's mark.
+    void markTickedSources();
+    // Sets the mark of every row the dataset shows.
+    static void markAll(Dataset &rows, int mark);
+    // Marks the projects of the sources marked 1.
+    void Button1Click();
+    // The marks written, the report shown in its preview (the filters are cleared by the caller).
+    void printReport();
+
+    AppContext &m_context;
+    bool m_filling = false; // the list is being filled: its ticks are not the clerk's
+};
+
+} // namespace vajh

@@ -1,0 +1,402 @@
+#include "absorption/absorption_register.h"
+#include "absorption/absorption_report_options.h"
+#include "absorption/amount_grid.h"
+#include "data/dataset.h"
+#include "registers/window_fixture.h"
+#include "transfer/export_panel.h"
+#include "transfer/transfer_cipher.h"
+#include "support/transfer_read_back.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace vajh;
+
+namespace {
+
+struct Project
+{
+    QString number;
+    QString title;
+    int source;
+    QString sourceTitle;
+    QVariant credit, allocation, absorbed;
+};
+
+// By project number (as text): 10, 20, 30; by source: 20, 30 (source 1), then 10.
+const QList<Project> kProjects = {
+    {"10", "پل، جاده ی ۱۲", 2, "ملی", 100, 50, 10},
+    {"20", "مدرسه", 1, "استانی", 200, QVariant(), QVariant()},
+    {"30", "درمانگاه", 1, "استانی", 300, 0, 30},
+};
+
+} // namespace
+
+// The absorption register on real widgets: its look, the Enter walk, save, leaving while editing,
+// refused amounts, the sort choice, the search, and the export read back field by field.
+class AbsorptionRegisterTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::WindowFixture> m_fx;
+    std::unique_ptr<AbsorptionReportOptions> m_options;
+    std::unique_ptr<AbsorptionRegister> m_window;
+    QList<qint64> m_ids;
+
+    AbsorptionRegister &window() const { return *m_window; }
+    ScriptedMessages &messages() { return m_fx->messages; }
+
+    void show()
+    {
+        m_window->showModal();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void key(Qt::Key k)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+        QTest::keyClick(target, k);
+    }
+    // Types into the grid's current cell, as the clerk does: the first key opens the cell.
+    void typeInCell(const QString &text)
+    {
+        window().DBGrid1->setFocus();
+        for (const QChar ch : text) {
+            QWidget *target = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+    QLineEdit *cellEditor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
+    QString cursorField() const { return window().DBGrid1->currentField(); }
+    QString cursorNumber() const { return window().projects->text(QStringLiteral("cod_tarh")); }
+    void goTo(const QString &number, const QString &field)
+    {
+        QVERIFY(window().projects->locate(QStringLiteral("cod_tarh"), number));
+        window().DBGrid1->goToField(field);
+    }
+    QVariant stored(const QString &number, const QString &column)
+    {
+        return m_fx->store.scalar(QStringLiteral("SELECT %1 FROM list_tarh WHERE cod_tarh = ?").arg(column), {number});
+    }
+    QStringList shownNumbers() const
+    {
+        QStringList numbers;
+        for (int row = 0; row < window().model->rowCount(); ++row)
+            numbers.append(window().model->index(row, 0).data().toString());
+        return numbers;
+    }
+    QColor gridBase() const { return window().DBGrid1->palette().color(QPalette::Base); }
+    // Runs the export through the panel into a fresh folder; returns the transfer file's path.
+    QString exportThroughPanel(const QString &folder)
+    {
+        window().RzBitBtn4->click();
+        messages().folderAnswers = {folder};
+        window().Panel3->folderButton->click();
+        const QString path = window().Panel3->fileNameBox->text();
+        window().Panel3->acceptButton->click();
+        return path;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fx = std::make_unique<test::WindowFixture>();
+        m_fx->context.setAgencyCode(QStringLiteral("1234"));
+        m_ids.clear();
+        for (const Project &p : kProjects)
+            m_ids.append(m_fx->store.insert(QStringLiteral("list_tarh"),
+                                            {{"cod_tarh", p.number}, {"onvan_tarh", p.title}, {"Cod_manb", p.source},
+                                             {"onvan_manb", p.sourceTitle}, {"atbar", p.credit},
+                                             {"takhsis", p.allocation}, {"jazb", p.absorbed}}));
+        m_options = std::make_unique<AbsorptionReportOptions>(m_fx->context);
+        m_fx->context.addWindow(m_options.get());
+        m_window = std::make_unique<AbsorptionRegister>(m_fx->context);
+        show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_options.reset();
+        m_fx.reset();
+    }
+
+    // Every showing: read-only and grey, the cursor on the first project's credit, the export
+    // panel hidden; the columns as the register lists them.
+    void showsReadOnly()
+    {
+        QCOMPARE(window().objectName(), QString("TForm7"));
+        QCOMPARE(window().size(), QSize(1021, 584));
+        const QStringList titles{"شماره طرح", "عنوان طرح", "منبع اعتباري", "اعتبار", "تخصیص", "مبلغ جذب"};
+        const QList<int> widths{85, 316, 143, 130, 130, 130};
+        for (int c = 0; c < titles.size(); ++c) {
+            QCOMPARE(window().model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
+            QCOMPARE(window().DBGrid1->columnWidth(c), widths.at(c));
+        }
+        QCOMPARE(window().model->index(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(window().model->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+        QCOMPARE(window().model->index(0, 3).data().toString(), QString("100"));
+        QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
+        QCOMPARE(cursorNumber(), QString("10"));
+        QCOMPARE(cursorField(), QString("atbar"));
+        QVERIFY(!window().isEditable());
+        QCOMPARE(gridBase(), QColor(232, 232, 232));
+        QVERIFY(window().Panel3->isHidden());
+
+        typeInCell("5"); // nothing opens while read-only
+        QVERIFY(!window().DBGrid1->isTyping());
+        key(Qt::Key_F6);
+        QVERIFY(window().isEditable());
+        QCOMPARE(gridBase(), QColor(Qt::white));
+        QCOMPARE(cursorField(), QString("atbar"));
+
+        // Leaving in the editable state; the next showing is read-only again.
+        key(Qt::Key_Escape);
+        QVERIFY(!window().isVisible());
+        show();
+        QVERIFY(!window().isEditable());
+        QCOMPARE(gridBase(), QColor(232, 232, 232));
+    }
+
+    // Enter walks credit, allocation, absorbed amount, then the next row's credit, which writes
+    // the row left; on the last row it stays, on the credit column.
+    void enterWalk()
+    {
+        key(Qt::Key_F6);
+        typeInCell("1500");
+        QVERIFY(window().DBGrid1->isTyping());
+        key(Qt::Key_Return);
+        QCOMPARE(cursorField(), QString("takhsis"));
+        QCOMPARE(window().model->index(0, 3).data().toString(), QString("1,500"));
+        QCOMPARE(stored("10", "atbar").toLongLong(), 100); // the row is not left yet
+        key(Qt::Key_Return);
+        QCOMPARE(cursorField(), QString("jazb"));
+        typeInCell("7");
+        key(Qt::Key_Enter);
+        QCOMPARE(cursorNumber(), QString("20"));
+        QCOMPARE(cursorField(), QString("atbar"));
+        QCOMPARE(stored("10", "atbar").toLongLong(), 1500);
+        QCOMPARE(stored("10", "takhsis").toLongLong(), 50);
+        QCOMPARE(stored("10", "jazb").toLongLong(), 7);
+
+        goTo("30", "jazb");
+        key(Qt::Key_Return);
+        QCOMPARE(cursorNumber(), QString("30"));
+        QCOMPARE(cursorField(), QString("atbar"));
+        // Any other column: Enter does nothing.
+        goTo("30", "onvan_tarh");
+        key(Qt::Key_Return);
+        QCOMPARE(cursorField(), QString("onvan_tarh"));
+        QVERIFY(messages().shown.isEmpty());
+    }
+
+    // A row another copy changed since it was read is not overwritten: leaving it shows the error
+    // and the cursor stays on it.
+    void rowChangedElsewhere()
+    {
+        key(Qt::Key_F6);
+        m_fx->store.scalar(QStringLiteral("UPDATE list_tarh SET atbar = 555 WHERE cod_tarh = '10'"));
+        typeInCell("1500");
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(messages().shown.size(), 1);
+        QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
+        QVERIFY(messages().lastText().startsWith(QStringLiteral("Row cannot be located")));
+        QCOMPARE(cursorNumber(), QString("10"));
+        QCOMPARE(window().DBGrid1->currentIndex().row(), 0);
+        QCOMPARE(stored("10", "atbar").toLongLong(), 555);
+    }
+
+    // Save without a change writes nothing, re-reads the table and keeps the same row current;
+    // save with an amount still being typed writes it.
+    void save()
+    {
+        goTo("20", "atbar");
+        m_fx->store.scalar(QStringLiteral("UPDATE list_tarh SET jazb = 99 WHERE cod_tarh = '30'"));
+        key(Qt::Key_F2);
+        QCOMPARE(cursorNumber(), QString("20"));
+        QCOMPARE(window().model->index(2, 5).data().toString(), QString("99"));
+        QCOMPARE(stored("20", "atbar").toLongLong(), 200);
+        QVERIFY(stored("20", "jazb").isNull());
+
+        key(Qt::Key_F6);
+        typeInCell("۲۵۰"); // Persian digits as a Persian keyboard types them
+        window().RzBitBtn7->click();
+        QVERIFY(!window().DBGrid1->isTyping());
+        QVERIFY(window().isEditable()); // save does not switch back
+        QCOMPARE(stored("20", "atbar").toLongLong(), 250);
+        QCOMPARE(cursorNumber(), QString("20"));
+        QVERIFY(messages().shown.isEmpty());
+    }
+
+    // Leaving the window drops an amount still being typed and one taken into a row not yet left.
+    void leavingWhileEditingDiscards_data()
+    {
+        QTest::addColumn<bool>("takenIntoRow");
+        QTest::newRow("still typed in the cell") << false;
+        QTest::newRow("taken into the row") << true;
+    }
+    void leavingWhileEditingDiscards()
+    {
+        QFETCH(bool, takenIntoRow);
+        key(Qt::Key_F6);
+        typeInCell("999");
+        if (takenIntoRow)
+            key(Qt::Key_Return);
+        window().RzBitBtn6->click();
+        QVERIFY(!window().isVisible());
+        QCOMPARE(stored("10", "atbar").toLongLong(), 100);
+        show();
+        QCOMPARE(window().model->index(0, 3).data().toString(), QString("100"));
+    }
+
+    // An amount the field refuses is a message; the text stays in its cell and nothing is written,
+    // not by Enter, save, a sort or a click on another row.
+    void refusedAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << QStringLiteral("12ab");
+        QTest::newRow("19 digits") << QStringLiteral("1234567890123456789");
+        QTest::newRow("fraction") << QStringLiteral("12.5");
+        QTest::newRow("thousands separator") << QStringLiteral("1,500");
+    }
+    void refusedAmount()
+    {
+        QFETCH(QString, typed);
+        const QString refusal = AmountGrid::refusalText(typed, QStringLiteral("اعتبار"));
+        key(Qt::Key_F6);
+        typeInCell(typed);
+        key(Qt::Key_Return);
+        QCOMPARE(messages().texts(), QStringList{refusal});
+        QCOMPARE(messages().shown.last().kind, Messages::Kind::Warning);
+        QVERIFY(window().DBGrid1->isTyping());
+        QCOMPARE(cellEditor()->text(), typed);
+        QCOMPARE(cursorField(), QString("atbar"));
+
+        key(Qt::Key_F2);
+        window().RadioButton2->click();
+        QVERIFY(window().RadioButton1->isChecked());
+        const QRect otherRow = window().DBGrid1->visualRect(window().model->index(2, 3));
+        QTest::mouseClick(window().DBGrid1->viewport(), Qt::LeftButton, {}, otherRow.center());
+        QCOMPARE(messages().texts(), (QStringList{refusal, refusal, refusal, refusal}));
+        QCOMPARE(cursorNumber(), QString("10"));
+        QCOMPARE(cellEditor()->text(), typed);
+        QCOMPARE(stored("10", "atbar").toLongLong(), 100);
+
+        // Put right, it goes in.
+        cellEditor()->setText(QStringLiteral("12"));
+        key(Qt::Key_Return);
+        QCOMPARE(cursorField(), QString("takhsis"));
+        QCOMPARE(window().model->index(0, 3).data().toString(), QString("12"));
+    }
+
+    // The sort choice lasts for the run and the export writes every project in its order, each
+    // field as the store holds it, a value still being typed included.
+    void exportFollowsSort()
+    {
+        window().RadioButton2->click();
+        QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
+        window().RzBitBtn6->click();
+        show();
+        QVERIFY(window().RadioButton2->isChecked());
+        QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
+
+        key(Qt::Key_F6);
+        goTo("10", "jazb");
+        typeInCell("-25");
+        QTemporaryDir folder;
+        const QString path = exportThroughPanel(folder.path());
+        QCOMPARE(messages().lastText(), kTransferEncryptedText);
+        QVERIFY(QFileInfo(path).fileName().startsWith("1234_"));
+        QVERIFY(path.endsWith("_Time1435_jazb.txt"));
+        QVERIFY(!QFile::exists(path.chopped(1))); // the plain file is gone
+        QCOMPARE(stored("10", "jazb").toLongLong(), -25);
+
+        const QByteArray plain = test::plainOf(path);
+        QVERIFY(plain.startsWith("1234\r\n"));
+        QVERIFY(plain.endsWith("\r\n"));
+        const QList<QList<QByteArray>> lines = test::fieldsOf(plain);
+        QCOMPARE(lines.size(), 3);
+        const QList<int> order{1, 2, 0};
+        const QStringList columns{"cod_tarh", "onvan_tarh", "Cod_manb", "onvan_manb", "atbar", "takhsis", "jazb"};
+        for (int i = 0; i < order.size(); ++i) {
+            QStringList expected;
+            for (const QString &column : columns)
+                expected.append(m_fx->store.scalar(QStringLiteral("SELECT %1 FROM list_tarh WHERE ID = ?").arg(column),
+                                                   {m_ids.at(order.at(i))}).toString());
+            // The Arabic comma in the first project's title reads as one field more.
+            if (order.at(i) == 0)
+                expected = expected.mid(0, 1) + expected.at(1).split(QStringLiteral("،")) + expected.mid(2);
+            QCOMPARE(lines.at(i).size(), expected.size());
+            for (int f = 0; f < expected.size(); ++f)
+                QCOMPARE(lines.at(i).at(f), test::fileBytes(expected.at(f)));
+        }
+    }
+
+    // F9 filters by project number and title; F9 again shows every row with the found one current.
+    // The export writes every project even while the search shows fewer.
+    void search()
+    {
+        key(Qt::Key_F9);
+        QVERIFY(window().isSearching());
+        test::typeInto(window().numberFilterBox, "2");
+        QCOMPARE(shownNumbers(), QStringList{"20"});
+        window().numberFilterBox->clear();
+        test::typeInto(window().titleFilterBox, "درمان");
+        QCOMPARE(shownNumbers(), QStringList{"30"});
+        key(Qt::Key_F9);
+        QVERIFY(!window().isSearching());
+        QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
+        QCOMPARE(cursorNumber(), QString("30"));
+
+        key(Qt::Key_F9); // the boxes keep their text: the filter applies at once
+        QCOMPARE(shownNumbers(), QStringList{"30"});
+        QTemporaryDir folder;
+        const QString path = exportThroughPanel(folder.path());
+        QVERIFY(!window().isSearching());
+        QCOMPARE(test::plainOf(path).count('\n'), 4);
+    }
+
+    // F12 opens the report options; an empty table saves nothing and exports the agency code alone.
+    void printAndEmptyTable()
+    {
+        key(Qt::Key_F12);
+        QVERIFY(m_options->isVisible());
+        m_options->hide();
+
+        m_fx->store.scalar(QStringLiteral("DELETE FROM list_tarh"));
+        window().RzBitBtn6->click();
+        show();
+        QCOMPARE(window().model->rowCount(), 0);
+        key(Qt::Key_F6);
+        key(Qt::Key_Return);
+        key(Qt::Key_F2);
+        QCOMPARE(m_fx->store.count(QStringLiteral("list_tarh")), 0);
+        QTemporaryDir folder;
+        QCOMPARE(test::plainOf(exportThroughPanel(folder.path())), QByteArray("1234\r\n"));
+    }
+
+    // The export into a folder that does not exist: the message names the path and nothing is made.
+    void exportIntoMissingFolder()
+    {
+        QTemporaryDir folder;
+        const QString missing = folder.filePath(QStringLiteral("gone"));
+        window().RzBitBtn4->click();
+        window().Panel3->fileNameBox->setText(missing + QStringLiteral("/1234_jazb.txt"));
+        window().Panel3->acceptButton->click();
+        QCOMPARE(messages().shown.size(), 1);
+        QVERIFY(messages().lastText().contains(missing + QStringLiteral("/1234_jazb.txt")));
+        QVERIFY(messages().lastText().contains(QStringLiteral("وجود ندارد")));
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(window().Panel3->isVisible());
+    }
+};
+
+QTEST_MAIN(AbsorptionRegisterTest)
+#include "absorption_register_test.moc"
