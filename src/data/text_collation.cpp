@@ -21,7 +21,7 @@ UCollator *persianCollator()
 
 } // namespace
 
-int compareText(const QString &a, const QString &b)
+int compareText(QStringView a, QStringView b)
 {
     const UCollationResult result = ucol_strcoll(persianCollator(),
                                                  reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
