@@ -2,7 +2,7 @@
 # Installs from Debian's packages whatever the build, the program and the tests need and is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core)
+          libgl-dev libssl-dev libicu-dev libsqlite3-dev poppler-utils fonts-noto-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,12 @@
 #include "data/text_collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
+
+#include <QtGlobal>
+
+#include <vector>
 
 namespace vajh {
 namespace {
@@ -19,6 +25,118 @@ UCollator *persianCollator()
     return collator;
 }
 
+// Per UTF-16 unit: its primary weight, whether it has none (ignorable at the first level), or
+// whether it must go to ICU (in a contraction, several or long weights, or not looked at).
+class WeightTable
+{
+public:
+    static constexpr quint16 kIgnorable = 0;
+    static constexpr quint16 kComplex = 0xFFFF;
+
+    WeightTable() : m_weights(0x10000, kComplex)
+    {
+        UCollator *collator = persianCollator();
+        UErrorCode status = U_ZERO_ERROR;
+        // Shifted punctuation or normalisation would make weights depend on more than the character.
+        if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE
+            || ucol_getAttribute(collator, UCOL_NORMALIZATION_MODE, &status) != UCOL_OFF || U_FAILURE(status))
+            return;
+        for (const auto &[from, to] : {std::pair{0x0000, 0x06FF}, {0x2000, 0x206F}, {0xFB50, 0xFEFF}})
+            for (int unit = from; unit <= to; ++unit)
+                m_weights[size_t(unit)] = weightOf(collator, char16_t(unit));
+        excludeContractions(collator);
+    }
+
+    quint16 at(char16_t unit) const { return m_weights[unit]; }
+
+private:
+    static quint16 weightOf(UCollator *collator, char16_t unit)
+    {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            return kComplex;
+        UErrorCode status = U_ZERO_ERROR;
+        const UChar text[1] = {unit};
+        UCollationElements *elements = ucol_openElements(collator, text, 1, &status);
+        if (U_FAILURE(status))
+            return kComplex;
+        quint16 weight = kIgnorable;
+        int primaries = 0;
+        for (int32_t element = ucol_next(elements, &status); element != UCOL_NULLORDER && U_SUCCESS(status);
+             element = ucol_next(elements, &status)) {
+            const bool continuation = (element & 0xC0) == 0xC0;
+            const quint16 primary = quint16(ucol_primaryOrder(element));
+            if (continuation || (primary != 0 && ++primaries > 1) || primary == kComplex) {
+                weight = kComplex;
+                break;
+            }
+            if (primary != 0)
+                weight = primary;
+        }
+        ucol_closeElements(elements);
+        return U_FAILURE(status) ? kComplex : weight;
+    }
+
+    // Any character that takes part in a contraction or a prefix rule is left to ICU.
+    void excludeContractions(UCollator *collator)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        USet *contractions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator, contractions, nullptr, true, &status);
+        if (U_FAILURE(status)) {
+            std::fill(m_weights.begin(), m_weights.end(), kComplex);
+        } else {
+            const int32_t items = uset_getItemCount(contractions);
+            for (int32_t i = 0; i < items; ++i) {
+                UChar32 start = 0, end = 0;
+                UChar text[64];
+                UErrorCode itemStatus = U_ZERO_ERROR;
+                const int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &itemStatus);
+                if (length == 0) {
+                    for (UChar32 c = start; c <= end && c < 0x10000; ++c)
+                        m_weights[size_t(c)] = kComplex;
+                } else if (U_FAILURE(itemStatus)) {
+                    std::fill(m_weights.begin(), m_weights.end(), kComplex);
+                    break;
+                } else {
+                    for (int32_t k = 0; k < length; ++k)
+                        m_weights[text[k]] = kComplex;
+                }
+            }
+        }
+        uset_close(contractions);
+    }
+
+    std::vector<quint16> m_weights;
+};
+
+const WeightTable &weights()
+{
+    static const WeightTable table;
+    return table;
+}
+
+// Walks a text's primary weights, skipping ignorable characters.
+class WeightWalk
+{
+public:
+    explicit WeightWalk(QStringView text) : m_text(text) {}
+    // The next weight; 0 at the end; WeightTable::kComplex when ICU must decide.
+    quint16 next()
+    {
+        const WeightTable &table = weights();
+        while (m_at < m_text.size()) {
+            const quint16 weight = table.at(m_text[m_at++].unicode());
+            if (weight != WeightTable::kIgnorable)
+                return weight;
+        }
+        return 0;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
 } // namespace
 
 int compareText(QStringView a, QStringView b)
@@ -28,5 +146,38 @@ int compareText(QStringView a, QStringView b)
                                                  reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
+
+namespace TextOrder {
+
+Prefix prefix(QStringView text)
+{
+    Prefix key;
+    WeightWalk walk(text);
+    for (int i = 0; i < 4; ++i) {
+        const quint16 weight = walk.next();
+        if (weight == WeightTable::kComplex)
+            return key;
+        key.weights = (key.weights << 16) | weight;
+    }
+    key.valid = true;
+    return key;
+}
+
+// ICU compares every primary weight before any secondary one, so the first primary weight that
+// differs decides; when all are equal (or one is not in the table) ICU compares in full.
+int compare(QStringView a, QStringView b)
+{
+    WeightWalk left(a), right(b);
+    while (true) {
+        const quint16 x = left.next();
+        const quint16 y = right.next();
+        if (x == WeightTable::kComplex || y == WeightTable::kComplex || (x == 0 && y == 0))
+            return compareText(a, b);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
+} // namespace TextOrder
 
 } // namespace vajh

@@ -2,10 +2,27 @@
 
 #include <QStringView>
 
+#include <QtGlobal>
+
 namespace vajh {
 
 // Persian ordering of texts (پ after ب, چ after ج, ژ after ز, گ after ک), case ignored; digits
 // compare as characters, so "10" < "100" < "9".
 int compareText(QStringView a, QStringView b);
+
+// The same ordering, made fast for sorting many texts. Most characters a clerk types have one
+// primary collation weight of their own, independent of their neighbours; those weights are read
+// once from ICU into a table, so two texts usually differ on the table's weights alone, and the
+// first four of a text's weights pack into one integer that sorts as the texts do. Texts that tie
+// on their weights, or hold a character the table does not cover, go to ICU.
+namespace TextOrder {
+struct Prefix
+{
+    quint64 weights = 0; // the first four primary weights, 16 bits each, in order
+    bool valid = false;  // false: a character outside the table came first; compare in full
+};
+Prefix prefix(QStringView text);
+int compare(QStringView a, QStringView b); // always agrees with compareText
+} // namespace TextOrder
 
 } // namespace vajh
