@@ -3,7 +3,10 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "data/store_schema.h"
+#include "data/text_collation.h"
 #include "support/test_store.h"
+
+#include <QRandomGenerator>
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -24,6 +27,15 @@ class TestDataset : public QObject
         for (dataset.first(); !dataset.eof(); dataset.next())
             values.append(dataset.text(field));
         return values;
+    }
+
+    // list_tarh as another program might have made it: the same columns without their checks.
+    static void uncheckedProjects(TestStore &store, const QString &extraColumn = {})
+    {
+        store.scalar("DROP TABLE list_tarh");
+        store.scalar("CREATE TABLE list_tarh (ID INTEGER PRIMARY KEY AUTOINCREMENT, Cod_manb INTEGER, onvan_manb TEXT(250), "
+                     "cod_tarh TEXT(20), onvan_tarh TEXT(255), jazb DECIMAL(18,0), tik INTEGER, atbar DECIMAL(18,0), "
+                     "takhsis DECIMAL(18,0)" + extraColumn + ")");
     }
 
     static void addProjects(TestStore &store, const QStringList &numbers)
@@ -290,6 +302,105 @@ private Q_SLOTS:
         QCOMPARE(read.isNull(), stored.isNull());
         if (!stored.isNull())
             QCOMPARE(read.toString(), stored.toString());
+    }
+
+    // A stored value its column cannot hold is never rounded, cut or wrapped: the table does not
+    // open, so nothing is shown, exported or added up from it.
+    void wrongTypesInTheStore_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // an SQL literal
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fraction in an amount") << "jazb" << "1.5" << "'1.5' is not a valid amount for field 'jazb'";
+        QTest::newRow("text in an amount") << "atbar" << "'abc'" << "'abc' is not a valid amount for field 'atbar'";
+        QTest::newRow("1e20 in an amount") << "takhsis" << "1e20" << "is not a valid amount for field 'takhsis'";
+        QTest::newRow("19 digits in an amount") << "jazb" << "1000000000000000000"
+                                                << "'1000000000000000000' is not a valid amount for field 'jazb'";
+        QTest::newRow("fraction in an integer") << "Cod_manb" << "2.5" << "'2.5' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("33 bits in an integer") << "Cod_manb" << "4294967297"
+                                               << "'4294967297' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("below 32 bits") << "tik" << "-2147483649" << "'-2147483649' is not a valid integer value for field 'tik'";
+        QTest::newRow("text in an integer") << "tik" << "'x'" << "'x' is not a valid integer value for field 'tik'";
+    }
+
+    void wrongTypesInTheStore()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        TestStore store;
+        uncheckedProjects(store);
+        store.scalar("INSERT INTO list_tarh (cod_tarh, jazb) VALUES ('ok', 5)");
+        store.scalar(QStringLiteral("INSERT INTO list_tarh (cod_tarh, \"%1\") VALUES ('bad', %2)").arg(column, stored));
+        Dataset projects;
+        projects.setTable("list_tarh");
+        try {
+            projects.open();
+            QFAIL("a value the column cannot hold was read");
+        } catch (const DataError &error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QVERIFY(!projects.isOpen());
+    }
+
+    // Names read from the store go into statements quoted, their own quotes doubled.
+    void craftedColumnNameStaysOneName()
+    {
+        TestStore store;
+        uncheckedProjects(store, ", \"note\"\" , \"\"cod_tarh\" TEXT(20)");
+        store.insert("list_tarh", {{"cod_tarh", "a"}});
+        const QString crafted = QStringLiteral("note\" , \"cod_tarh");
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        QCOMPARE(projects.fields().last().name, crafted);
+        QVERIFY(projects.value(crafted).isNull()); // not the number read in its place
+        projects.edit();
+        projects.setValue(crafted, "mine");
+        projects.post();
+        QCOMPARE(store.scalar("SELECT \"note\"\" , \"\"cod_tarh\" FROM list_tarh").toString(), QStringLiteral("mine"));
+        QCOMPARE(store.scalar("SELECT cod_tarh FROM list_tarh").toString(), QStringLiteral("a"));
+        projects.append();
+        projects.setValue(crafted, "second");
+        projects.post();
+        projects.refresh();
+        QCOMPARE(column(projects, crafted), (QStringList{"mine", "second"}));
+        projects.remove();
+        QCOMPARE(store.count("list_tarh"), 1);
+    }
+
+    // The fast sort keys must order exactly as the Persian collation does, whatever the text holds.
+    void sortKeysAgreeWithTheCollation()
+    {
+        const QString alphabet = QString::fromUtf8("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیيكۀةأإآءئؤ ‌0123456789aAbBzZ-_.،َُِّ");
+        QRandomGenerator random(1395);
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            const int length = random.bounded(0, 9);
+            for (int k = 0; k < length; ++k)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            texts.append(text);
+        }
+        for (int i = 0; i < 20000; ++i) {
+            const QString &a = texts.at(random.bounded(int(texts.size())));
+            const QString &b = texts.at(random.bounded(int(texts.size())));
+            const int expected = compareText(a, b);
+            QCOMPARE(TextOrder::compare(a, b), expected);
+            const TextOrder::Prefix x = TextOrder::prefix(a), y = TextOrder::prefix(b);
+            if (x.valid && y.valid && x.weights != y.weights)
+                QCOMPARE(x.weights < y.weights ? -1 : 1, expected);
+        }
+
+        TestStore store;
+        addProjects(store, texts.mid(0, 500));
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.setSort("cod_tarh");
+        const QStringList sorted = column(projects, "cod_tarh");
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY2(compareText(sorted.at(i - 1), sorted.at(i)) <= 0, qPrintable(sorted.at(i - 1) + " > " + sorted.at(i)));
     }
 
     void filterWorksOnTheSnapshot()
