@@ -29,12 +29,6 @@ void cleanse(QByteArray &bytes)
     bytes.clear();
 }
 
-void xorBlock(quint8 *target, const quint8 *with)
-{
-    for (int i = 0; i < kBlowfishBlockSize; ++i)
-        target[i] ^= with[i];
-}
-
 void readExactly(QIODevice &device, char *data, qsizetype size)
 {
     qsizetype done = 0;
@@ -107,6 +101,18 @@ void BlowfishBlock::decrypt(quint8 *block) const
     BF_ecb_encrypt(block, block, &m_key, BF_DECRYPT);
 }
 
+void BlowfishBlock::encryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
+{
+    if (size > 0)
+        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_ENCRYPT);
+}
+
+void BlowfishBlock::decryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
+{
+    if (size > 0)
+        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_DECRYPT);
+}
+
 void BlowfishBlock::wipe()
 {
     OPENSSL_cleanse(&m_key, sizeof m_key);
@@ -134,31 +140,21 @@ void TransferCbc::start(QByteArrayView key, QByteArrayView iv)
     m_finished = false;
 }
 
+// Whole blocks go through libcrypto's CBC in one call, the chaining value serving as its IV (which
+// it leaves holding the last ciphertext block); only a short last block takes our own step.
 void TransferCbc::encrypt(char *data, qsizetype size)
 {
     Q_ASSERT(!m_finished);
-    auto *bytes = reinterpret_cast<quint8 *>(data);
     const qsizetype full = size - size % kBlowfishBlockSize;
-    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
-        xorBlock(bytes + at, m_chain.data());
-        m_cipher.encrypt(bytes + at);
-        std::memcpy(m_chain.data(), bytes + at, kBlowfishBlockSize);
-    }
+    m_cipher.encryptCbc(reinterpret_cast<quint8 *>(data), full, m_chain.data());
     tail(data + full, size - full);
 }
 
 void TransferCbc::decrypt(char *data, qsizetype size)
 {
     Q_ASSERT(!m_finished);
-    auto *bytes = reinterpret_cast<quint8 *>(data);
     const qsizetype full = size - size % kBlowfishBlockSize;
-    std::array<quint8, kBlowfishBlockSize> cipherBlock;
-    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
-        std::memcpy(cipherBlock.data(), bytes + at, kBlowfishBlockSize);
-        m_cipher.decrypt(bytes + at);
-        xorBlock(bytes + at, m_chain.data());
-        m_chain = cipherBlock;
-    }
+    m_cipher.decryptCbc(reinterpret_cast<quint8 *>(data), full, m_chain.data());
     tail(data + full, size - full);
 }
 
