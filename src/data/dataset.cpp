@@ -38,8 +38,8 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
-// One sort column's keys, built once per sort: plain integers for numbers; for texts the packed
-// first weights of the Persian order, the text itself deciding only between equal packs.
+// One sort column's keys, built once per sort: plain integers for numbers; for texts their first
+// weights in the Persian order, the texts themselves deciding only where the weights cannot.
 class SortColumn
 {
 public:
@@ -47,22 +47,24 @@ public:
         : m_store(store), m_column(column), m_text(text)
     {
         m_nulls.resize(size_t(store.rowCount()));
-        m_keys.resize(size_t(store.rowCount()));
         if (text)
-            m_valid.resize(size_t(store.rowCount()));
+            m_texts.resize(size_t(store.rowCount()));
+        else
+            m_numbers.resize(size_t(store.rowCount()));
         for (int row : rows) {
             m_nulls[size_t(row)] = store.isNull(row, column);
             if (m_nulls[size_t(row)])
                 continue;
-            if (text) {
-                const TextOrder::Prefix prefix = TextOrder::prefix(store.text(row, column));
-                m_keys[size_t(row)] = qint64(prefix.weights ^ (quint64(1) << 63)); // unsigned order
-                m_valid[size_t(row)] = prefix.valid;
-            } else {
-                m_keys[size_t(row)] = store.number(row, column);
-            }
+            if (text)
+                m_texts[size_t(row)] = TextOrder::key(store.text(row, column));
+            else
+                m_numbers[size_t(row)] = store.number(row, column);
         }
     }
+
+    bool isNull(int row) const { return m_nulls[size_t(row)]; }
+    const TextOrder::Key &textKey(int row) const { return m_texts[size_t(row)]; }
+    bool isText() const { return m_text; }
 
     // Nulls first.
     int compare(int a, int b) const
@@ -70,10 +72,13 @@ public:
         const bool nullA = m_nulls[size_t(a)], nullB = m_nulls[size_t(b)];
         if (nullA || nullB)
             return nullA == nullB ? 0 : nullA ? -1 : 1;
-        const qint64 x = m_keys[size_t(a)], y = m_keys[size_t(b)];
-        if (m_text && !(m_valid[size_t(a)] && m_valid[size_t(b)] && x != y))
-            return TextOrder::compare(m_store.text(a, m_column), m_store.text(b, m_column));
-        return x < y ? -1 : x > y ? 1 : 0;
+        if (!m_text) {
+            const qlonglong x = m_numbers[size_t(a)], y = m_numbers[size_t(b)];
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (const int order = TextOrder::compareKeys(m_texts[size_t(a)], m_texts[size_t(b)]); order != 0)
+            return order;
+        return TextOrder::compare(m_store.text(a, m_column), m_store.text(b, m_column));
     }
 
 private:
@@ -81,8 +86,8 @@ private:
     int m_column;
     bool m_text;
     std::vector<bool> m_nulls;
-    std::vector<qint64> m_keys;
-    std::vector<bool> m_valid;
+    std::vector<TextOrder::Key> m_texts;
+    std::vector<qlonglong> m_numbers;
 };
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
@@ -646,21 +651,42 @@ void Dataset::rebuildView(qint64 keepId)
     resetView(at);
 }
 
-// Stable: rows that tie keep their snapshot order, which the index decides last.
+// Stable: rows that tie keep their snapshot order, which the index decides last. The rows are
+// sorted as small records carrying the first column's key, so most comparisons read only those.
 void Dataset::sortView()
 {
     if (m_sortColumns.isEmpty())
         return;
-    std::vector<SortColumn> keys;
-    keys.reserve(size_t(m_sortColumns.size()));
+    std::vector<SortColumn> columns;
+    columns.reserve(size_t(m_sortColumns.size()));
     for (int column : std::as_const(m_sortColumns))
-        keys.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, m_view);
-    std::sort(m_view.begin(), m_view.end(), [&keys](int a, int b) {
-        for (const SortColumn &key : keys)
-            if (const int order = key.compare(a, b); order != 0)
+        columns.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, m_view);
+    const SortColumn &first = columns.front();
+
+    struct Item
+    {
+        TextOrder::Key key;
+        int row;
+        bool keyed; // a non-null text of the first column
+    };
+    std::vector<Item> items;
+    items.reserve(size_t(m_view.size()));
+    for (int row : std::as_const(m_view)) {
+        const bool keyed = first.isText() && !first.isNull(row);
+        items.push_back({keyed ? first.textKey(row) : TextOrder::Key(), row, keyed});
+    }
+    std::sort(items.begin(), items.end(), [&columns](const Item &a, const Item &b) {
+        if (a.keyed && b.keyed) {
+            if (const int order = TextOrder::compareKeys(a.key, b.key); order != 0)
                 return order < 0;
-        return a < b;
+        }
+        for (const SortColumn &column : columns)
+            if (const int order = column.compare(a.row, b.row); order != 0)
+                return order < 0;
+        return a.row < b.row;
     });
+    for (qsizetype i = 0; i < m_view.size(); ++i)
+        m_view[i] = items[size_t(i)].row;
 }
 
 void Dataset::resetView(int current)

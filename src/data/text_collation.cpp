@@ -2,10 +2,13 @@
 
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
+#include <unicode/uchar.h>
 #include <unicode/uset.h>
 
+#include <QtAlgorithms>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace vajh {
@@ -33,21 +36,29 @@ public:
     static constexpr quint16 kIgnorable = 0;
     static constexpr quint16 kComplex = 0xFFFF;
 
-    WeightTable() : m_weights(0x10000, kComplex)
+    WeightTable() : m_weights(0x10000, kComplex), m_starts(0x10000, false)
     {
         UCollator *collator = persianCollator();
         UErrorCode status = U_ZERO_ERROR;
-        // Shifted punctuation or normalisation would make weights depend on more than the character.
-        if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE
-            || ucol_getAttribute(collator, UCOL_NORMALIZATION_MODE, &status) != UCOL_OFF || U_FAILURE(status))
+        // Shifted punctuation would make weights depend on more than the character.
+        if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE || U_FAILURE(status))
             return;
-        for (const auto &[from, to] : {std::pair{0x0000, 0x06FF}, {0x2000, 0x206F}, {0xFB50, 0xFEFF}})
-            for (int unit = from; unit <= to; ++unit)
+        std::vector<char16_t> weighted;
+        for (const auto &[from, to] : {std::pair{0x0000, 0x06FF}, {0x2000, 0x206F}, {0xFB50, 0xFEFF}}) {
+            for (int unit = from; unit <= to; ++unit) {
                 m_weights[size_t(unit)] = weightOf(collator, char16_t(unit));
+                if (m_weights[size_t(unit)] != kComplex && m_weights[size_t(unit)] != kIgnorable)
+                    weighted.push_back(char16_t(unit));
+            }
+        }
         excludeContractions(collator);
+        rankByCollation(weighted);
     }
 
     quint16 at(char16_t unit) const { return m_weights[unit]; }
+    // Whether the unit begins a contraction, so that its weight holds only when the unit after it
+    // has a weight of its own.
+    bool startsContraction(char16_t unit) const { return m_starts[unit]; }
 
 private:
     static quint16 weightOf(UCollator *collator, char16_t unit)
@@ -73,10 +84,41 @@ private:
                 weight = primary;
         }
         ucol_closeElements(elements);
-        return U_FAILURE(status) ? kComplex : weight;
+        // The collation normalises its input, which may move a combining mark among its
+        // neighbours: harmless for marks without a first-level weight, which the walk skips.
+        if (U_FAILURE(status) || (u_getCombiningClass(unit) != 0 && weight != kIgnorable))
+            return kComplex;
+        return weight;
     }
 
-    // Any character that takes part in a contraction or a prefix rule is left to ICU.
+    // The raw weights do not yet follow the Persian order of scripts (Arabic letters before Latin
+    // ones), so each character gets its rank among the others instead, as the collation itself
+    // orders them one against another at the first level.
+    void rankByCollation(std::vector<char16_t> &units)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *primary = ucol_open("fa", &status);
+        if (U_FAILURE(status)) {
+            std::fill(m_weights.begin(), m_weights.end(), kComplex);
+            return;
+        }
+        ucol_setStrength(primary, UCOL_PRIMARY);
+        auto order = [primary](char16_t a, char16_t b) {
+            return ucol_strcoll(primary, reinterpret_cast<const UChar *>(&a), 1, reinterpret_cast<const UChar *>(&b), 1);
+        };
+        std::erase_if(units, [this](char16_t unit) { return m_weights[unit] == kComplex; });
+        std::sort(units.begin(), units.end(), [&order](char16_t a, char16_t b) { return order(a, b) == UCOL_LESS; });
+        quint16 rank = 0;
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (i == 0 || order(units[i - 1], units[i]) != UCOL_EQUAL)
+                ++rank;
+            m_weights[units[i]] = rank;
+        }
+        ucol_close(primary);
+    }
+
+    // A character that continues a contraction or a prefix rule is left to ICU wherever it stands;
+    // the one that begins it, only where such a character follows.
     void excludeContractions(UCollator *collator)
     {
         UErrorCode status = U_ZERO_ERROR;
@@ -98,7 +140,8 @@ private:
                     std::fill(m_weights.begin(), m_weights.end(), kComplex);
                     break;
                 } else {
-                    for (int32_t k = 0; k < length; ++k)
+                    m_starts[text[0]] = true;
+                    for (int32_t k = 1; k < length; ++k)
                         m_weights[text[k]] = kComplex;
                 }
             }
@@ -107,6 +150,7 @@ private:
     }
 
     std::vector<quint16> m_weights;
+    std::vector<bool> m_starts;
 };
 
 const WeightTable &weights()
@@ -125,7 +169,10 @@ public:
     {
         const WeightTable &table = weights();
         while (m_at < m_text.size()) {
-            const quint16 weight = table.at(m_text[m_at++].unicode());
+            const char16_t unit = m_text[m_at++].unicode();
+            if (table.startsContraction(unit) && continuesContraction())
+                return WeightTable::kComplex;
+            const quint16 weight = table.at(unit);
             if (weight != WeightTable::kIgnorable)
                 return weight;
         }
@@ -133,6 +180,19 @@ public:
     }
 
 private:
+    // A contraction may reach over marks without a weight (discontiguous matching), so the first
+    // unit after them decides.
+    bool continuesContraction() const
+    {
+        const WeightTable &table = weights();
+        for (qsizetype at = m_at; at < m_text.size(); ++at) {
+            const quint16 weight = table.at(m_text[at].unicode());
+            if (weight != WeightTable::kIgnorable)
+                return weight == WeightTable::kComplex;
+        }
+        return false;
+    }
+
     QStringView m_text;
     qsizetype m_at = 0;
 };
@@ -149,18 +209,37 @@ int compareText(QStringView a, QStringView b)
 
 namespace TextOrder {
 
-Prefix prefix(QStringView text)
+Key key(QStringView text)
 {
-    Prefix key;
+    Key key;
     WeightWalk walk(text);
-    for (int i = 0; i < 4; ++i) {
-        const quint16 weight = walk.next();
-        if (weight == WeightTable::kComplex)
-            return key;
-        key.weights = (key.weights << 16) | weight;
+    quint16 weight = 0;
+    for (int unit = 0; unit < 16; ++unit) {
+        if (weight != WeightTable::kComplex)
+            weight = walk.next();
+        key.words[unit / 4] = (key.words[unit / 4] << 16) | weight;
     }
-    key.valid = true;
     return key;
+}
+
+int compareKeys(const Key &a, const Key &b)
+{
+    for (int i = 0; i < 4; ++i) {
+        const quint64 x = a.words[i], y = b.words[i];
+        if (x == y) {
+            const quint64 last = x & 0xFFFF;
+            if (last == 0 || last == WeightTable::kComplex)
+                return 0; // both ended, or the table stops: the texts decide
+            continue;
+        }
+        // The first weight that differs is the one holding the highest differing bit.
+        const int shift = ((63 - qCountLeadingZeroBits(x ^ y)) / 16) * 16;
+        const quint16 p = quint16(x >> shift), q = quint16(y >> shift);
+        if (p == WeightTable::kComplex || q == WeightTable::kComplex)
+            return 0;
+        return p < q ? -1 : 1;
+    }
+    return 0;
 }
 
 // ICU compares every primary weight before any secondary one, so the first primary weight that

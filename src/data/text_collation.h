@@ -16,12 +16,16 @@ int compareText(QStringView a, QStringView b);
 // first four of a text's weights pack into one integer that sorts as the texts do. Texts that tie
 // on their weights, or hold a character the table does not cover, go to ICU.
 namespace TextOrder {
-struct Prefix
+// A text's first sixteen primary weights, 16 bits each, most significant first; zero after its
+// end, all ones from the first character the table does not cover.
+struct Key
 {
-    quint64 weights = 0; // the first four primary weights, 16 bits each, in order
-    bool valid = false;  // false: a character outside the table came first; compare in full
+    quint64 words[4] {};
 };
-Prefix prefix(QStringView text);
+Key key(QStringView text);
+// -1 or 1 when the keys decide the order of their texts; 0 when only the texts can (equal
+// weights, or a character the table does not cover).
+int compareKeys(const Key &a, const Key &b);
 int compare(QStringView a, QStringView b); // always agrees with compareText
 } // namespace TextOrder
 

@@ -386,10 +386,9 @@ private Q_SLOTS:
             const QString &a = texts.at(random.bounded(int(texts.size())));
             const QString &b = texts.at(random.bounded(int(texts.size())));
             const int expected = compareText(a, b);
-            QCOMPARE(TextOrder::compare(a, b), expected);
-            const TextOrder::Prefix x = TextOrder::prefix(a), y = TextOrder::prefix(b);
-            if (x.valid && y.valid && x.weights != y.weights)
-                QCOMPARE(x.weights < y.weights ? -1 : 1, expected);
+            QVERIFY2(TextOrder::compare(a, b) == expected, qPrintable(QStringLiteral("%1 | %2 | %3").arg(a, b, QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(a.utf16()), a.size() * 2).toHex() + " " + QByteArray::fromRawData(reinterpret_cast<const char *>(b.utf16()), b.size() * 2).toHex()))));
+            if (const int byKeys = TextOrder::compareKeys(TextOrder::key(a), TextOrder::key(b)); byKeys != 0)
+                QCOMPARE(byKeys, expected);
         }
 
         TestStore store;
