@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 
 namespace vajh {
 namespace {
@@ -38,8 +39,8 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
-// One sort column's keys, built once per sort: plain integers for numbers; for texts their first
-// weights in the Persian order, the texts themselves deciding only where the weights cannot.
+// One sort column's values for comparing rows, read once per sort: plain integers for numbers;
+// texts are compared in the Persian order.
 class SortColumn
 {
 public:
@@ -47,23 +48,15 @@ public:
         : m_store(store), m_column(column), m_text(text)
     {
         m_nulls.resize(size_t(store.rowCount()));
-        if (text)
-            m_texts.resize(size_t(store.rowCount()));
-        else
+        if (!text)
             m_numbers.resize(size_t(store.rowCount()));
         for (int row : rows) {
             m_nulls[size_t(row)] = store.isNull(row, column);
-            if (m_nulls[size_t(row)])
-                continue;
-            if (text)
-                m_texts[size_t(row)] = TextOrder::key(store.text(row, column));
-            else
+            if (!text && !m_nulls[size_t(row)])
                 m_numbers[size_t(row)] = store.number(row, column);
         }
     }
 
-    bool isNull(int row) const { return m_nulls[size_t(row)]; }
-    const TextOrder::Key &textKey(int row) const { return m_texts[size_t(row)]; }
     bool isText() const { return m_text; }
 
     // Nulls first.
@@ -72,13 +65,10 @@ public:
         const bool nullA = m_nulls[size_t(a)], nullB = m_nulls[size_t(b)];
         if (nullA || nullB)
             return nullA == nullB ? 0 : nullA ? -1 : 1;
-        if (!m_text) {
-            const qlonglong x = m_numbers[size_t(a)], y = m_numbers[size_t(b)];
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        if (const int order = TextOrder::compareKeys(m_texts[size_t(a)], m_texts[size_t(b)]); order != 0)
-            return order;
-        return TextOrder::compare(m_store.text(a, m_column), m_store.text(b, m_column));
+        if (m_text)
+            return TextOrder::compare(m_store.text(a, m_column), m_store.text(b, m_column));
+        const qlonglong x = m_numbers[size_t(a)], y = m_numbers[size_t(b)];
+        return x < y ? -1 : x > y ? 1 : 0;
     }
 
 private:
@@ -86,8 +76,87 @@ private:
     int m_column;
     bool m_text;
     std::vector<bool> m_nulls;
-    std::vector<TextOrder::Key> m_texts;
     std::vector<qlonglong> m_numbers;
+};
+
+// Sorts rows by a text column, in the Persian order, mostly on keys: rows are ordered by the key
+// of their first sixteen weights, then each run of rows with equal keys by the next sixteen, and
+// so on; rows whose weights stop at a character the keys cannot hold, rows whose texts end
+// equal, and nulls are ordered by the full comparison, and the two orders are merged.
+class TextSort
+{
+public:
+    using Order = std::function<bool(int, int)>;
+    TextSort(const ColumnStore &store, int column, Order inOrder) : m_store(store), m_column(column), m_inOrder(std::move(inOrder)) {}
+
+    std::vector<int> sort(const QVector<int> &rows)
+    {
+        std::vector<Item> keyed;
+        std::vector<int> others;
+        keyed.reserve(size_t(rows.size()));
+        for (int row : rows) {
+            Item item{{}, row, 0};
+            if (!m_store.isNull(row, m_column) && advance(item))
+                keyed.push_back(item);
+            else
+                others.push_back(row);
+        }
+        refine(keyed.begin(), keyed.end());
+        std::sort(others.begin(), others.end(), m_inOrder);
+        std::vector<int> sorted;
+        sorted.reserve(size_t(rows.size()));
+        auto fromKeyed = keyed.begin();
+        auto fromOthers = others.begin();
+        while (fromKeyed != keyed.end() || fromOthers != others.end()) {
+            if (fromOthers == others.end() || (fromKeyed != keyed.end() && !m_inOrder(*fromOthers, fromKeyed->row)))
+                sorted.push_back((fromKeyed++)->row);
+            else
+                sorted.push_back(*fromOthers++);
+        }
+        return sorted;
+    }
+
+private:
+    struct Item
+    {
+        TextOrder::Key key;
+        int row;
+        qsizetype from; // where the next key of the text starts
+    };
+    using Iterator = std::vector<Item>::iterator;
+
+    // The item's next key; false when it reaches a character the keys cannot hold.
+    bool advance(Item &item) const
+    {
+        item.key = TextOrder::key(m_store.text(item.row, m_column), &item.from);
+        return !item.key.reachesComplex();
+    }
+
+    void refine(Iterator begin, Iterator end)
+    {
+        std::sort(begin, end, [](const Item &a, const Item &b) { return a.key < b.key; });
+        for (Iterator run = begin; run != end;) {
+            Iterator runEnd = std::find_if(run, end, [&run](const Item &item) { return !(item.key == run->key); });
+            if (runEnd - run > 1)
+                resolveTies(run, runEnd);
+            run = runEnd;
+        }
+    }
+
+    void resolveTies(Iterator begin, Iterator end)
+    {
+        bool keyed = !begin->key.reachesEnd();
+        for (Iterator item = begin; keyed && item != end; ++item)
+            keyed = advance(*item);
+        if (keyed)
+            refine(begin, end);
+        else
+            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_inOrder(a.row, b.row); });
+    }
+
+    const ColumnStore &m_store;
+    int m_column;
+    Order m_inOrder;
 };
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
@@ -651,8 +720,7 @@ void Dataset::rebuildView(qint64 keepId)
     resetView(at);
 }
 
-// Stable: rows that tie keep their snapshot order, which the index decides last. The rows are
-// sorted as small records carrying the first column's key, so most comparisons read only those.
+// Stable: rows that tie keep their snapshot order, which the index decides last.
 void Dataset::sortView()
 {
     if (m_sortColumns.isEmpty())
@@ -661,32 +729,18 @@ void Dataset::sortView()
     columns.reserve(size_t(m_sortColumns.size()));
     for (int column : std::as_const(m_sortColumns))
         columns.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, m_view);
-    const SortColumn &first = columns.front();
-
-    struct Item
-    {
-        TextOrder::Key key;
-        int row;
-        bool keyed; // a non-null text of the first column
-    };
-    std::vector<Item> items;
-    items.reserve(size_t(m_view.size()));
-    for (int row : std::as_const(m_view)) {
-        const bool keyed = first.isText() && !first.isNull(row);
-        items.push_back({keyed ? first.textKey(row) : TextOrder::Key(), row, keyed});
-    }
-    std::sort(items.begin(), items.end(), [&columns](const Item &a, const Item &b) {
-        if (a.keyed && b.keyed) {
-            if (const int order = TextOrder::compareKeys(a.key, b.key); order != 0)
-                return order < 0;
-        }
+    const auto inOrder = [&columns](int a, int b) {
         for (const SortColumn &column : columns)
-            if (const int order = column.compare(a.row, b.row); order != 0)
+            if (const int order = column.compare(a, b); order != 0)
                 return order < 0;
-        return a.row < b.row;
-    });
-    for (qsizetype i = 0; i < m_view.size(); ++i)
-        m_view[i] = items[size_t(i)].row;
+        return a < b;
+    };
+    if (!columns.front().isText()) {
+        std::sort(m_view.begin(), m_view.end(), inOrder);
+        return;
+    }
+    const std::vector<int> sorted = TextSort(m_store, m_sortColumns.front(), inOrder).sort(m_view);
+    std::copy(sorted.begin(), sorted.end(), m_view.begin());
 }
 
 void Dataset::resetView(int current)

@@ -35,6 +35,7 @@ class WeightTable
 public:
     static constexpr quint16 kIgnorable = 0;
     static constexpr quint16 kComplex = 0xFFFF;
+    static constexpr quint16 kUnranked = 1;
 
     WeightTable() : m_weights(0x10000, kComplex), m_starts(0x10000, false)
     {
@@ -59,6 +60,10 @@ public:
     // Whether the unit begins a contraction, so that its weight holds only when the unit after it
     // has a weight of its own.
     bool startsContraction(char16_t unit) const { return m_starts[unit]; }
+    bool isContraction(char16_t first, char16_t second) const
+    {
+        return std::binary_search(m_pairs.begin(), m_pairs.end(), (quint32(first) << 16) | second);
+    }
 
 private:
     static quint16 weightOf(UCollator *collator, char16_t unit)
@@ -70,18 +75,16 @@ private:
         UCollationElements *elements = ucol_openElements(collator, text, 1, &status);
         if (U_FAILURE(status))
             return kComplex;
+        // One element with a first-level weight (its continuation carries the rest of that
+        // weight) gives the character a place of its own; the places are ranked afterwards.
         quint16 weight = kIgnorable;
         int primaries = 0;
         for (int32_t element = ucol_next(elements, &status); element != UCOL_NULLORDER && U_SUCCESS(status);
              element = ucol_next(elements, &status)) {
             const bool continuation = (element & 0xC0) == 0xC0;
-            const quint16 primary = quint16(ucol_primaryOrder(element));
-            if (continuation || (primary != 0 && ++primaries > 1) || primary == kComplex) {
-                weight = kComplex;
-                break;
-            }
-            if (primary != 0)
-                weight = primary;
+            if (continuation || ucol_primaryOrder(element) == 0)
+                continue;
+            weight = ++primaries > 1 ? kComplex : kUnranked;
         }
         ucol_closeElements(elements);
         // The collation normalises its input, which may move a combining mark among its
@@ -117,8 +120,7 @@ private:
         ucol_close(primary);
     }
 
-    // A character that continues a contraction or a prefix rule is left to ICU wherever it stands;
-    // the one that begins it, only where such a character follows.
+    // A contraction (or prefix rule) is left to ICU where its first two characters stand together.
     void excludeContractions(UCollator *collator)
     {
         UErrorCode status = U_ZERO_ERROR;
@@ -139,18 +141,19 @@ private:
                 } else if (U_FAILURE(itemStatus)) {
                     std::fill(m_weights.begin(), m_weights.end(), kComplex);
                     break;
-                } else {
+                } else if (length >= 2) {
                     m_starts[text[0]] = true;
-                    for (int32_t k = 1; k < length; ++k)
-                        m_weights[text[k]] = kComplex;
+                    m_pairs.push_back((quint32(text[0]) << 16) | text[1]);
                 }
             }
         }
         uset_close(contractions);
+        std::sort(m_pairs.begin(), m_pairs.end());
     }
 
     std::vector<quint16> m_weights;
     std::vector<bool> m_starts;
+    std::vector<quint32> m_pairs; // first and second unit of every contraction and prefix rule
 };
 
 const WeightTable &weights()
@@ -163,14 +166,15 @@ const WeightTable &weights()
 class WeightWalk
 {
 public:
-    explicit WeightWalk(QStringView text) : m_text(text) {}
+    explicit WeightWalk(QStringView text, qsizetype from = 0) : m_text(text), m_at(from) {}
+    qsizetype position() const { return m_at; }
     // The next weight; 0 at the end; WeightTable::kComplex when ICU must decide.
     quint16 next()
     {
         const WeightTable &table = weights();
         while (m_at < m_text.size()) {
             const char16_t unit = m_text[m_at++].unicode();
-            if (table.startsContraction(unit) && continuesContraction())
+            if (table.startsContraction(unit) && continuesContraction(unit))
                 return WeightTable::kComplex;
             const quint16 weight = table.at(unit);
             if (weight != WeightTable::kIgnorable)
@@ -182,19 +186,21 @@ public:
 private:
     // A contraction may reach over marks without a weight (discontiguous matching), so the first
     // unit after them decides.
-    bool continuesContraction() const
+    bool continuesContraction(char16_t first) const
     {
         const WeightTable &table = weights();
         for (qsizetype at = m_at; at < m_text.size(); ++at) {
-            const quint16 weight = table.at(m_text[at].unicode());
-            if (weight != WeightTable::kIgnorable)
-                return weight == WeightTable::kComplex;
+            const char16_t unit = m_text[at].unicode();
+            if (table.isContraction(first, unit))
+                return true;
+            if (table.at(unit) != WeightTable::kIgnorable)
+                return false;
         }
         return false;
     }
 
     QStringView m_text;
-    qsizetype m_at = 0;
+    qsizetype m_at;
 };
 
 } // namespace
@@ -209,16 +215,23 @@ int compareText(QStringView a, QStringView b)
 
 namespace TextOrder {
 
-Key key(QStringView text)
+bool Key::operator<(const Key &other) const
+{
+    return std::lexicographical_compare(std::begin(words), std::end(words), std::begin(other.words), std::end(other.words));
+}
+
+Key key(QStringView text, qsizetype *from)
 {
     Key key;
-    WeightWalk walk(text);
+    WeightWalk walk(text, from ? *from : 0);
     quint16 weight = 0;
     for (int unit = 0; unit < 16; ++unit) {
         if (weight != WeightTable::kComplex)
             weight = walk.next();
         key.words[unit / 4] = (key.words[unit / 4] << 16) | weight;
     }
+    if (from)
+        *from = walk.position();
     return key;
 }
 

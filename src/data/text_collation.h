@@ -21,8 +21,15 @@ namespace TextOrder {
 struct Key
 {
     quint64 words[4] {};
+
+    bool operator<(const Key &other) const; // by the weights as numbers
+    bool operator==(const Key &other) const = default;
+    bool reachesComplex() const { return (words[3] & 0xFFFF) == 0xFFFF; }
+    bool reachesEnd() const { return (words[3] & 0xFFFF) == 0; }
 };
-Key key(QStringView text);
+// The key of the text's weights from `*from` on (0 when null); `*from` moves past them, so the
+// next call gives the following sixteen.
+Key key(QStringView text, qsizetype *from = nullptr);
 // -1 or 1 when the keys decide the order of their texts; 0 when only the texts can (equal
 // weights, or a character the table does not cover).
 int compareKeys(const Key &a, const Key &b);

@@ -391,13 +391,21 @@ private Q_SLOTS:
                 QCOMPARE(byKeys, expected);
         }
 
+        // Long shared beginnings, so that rows are told apart only by their later weights.
+        const QStringList beginnings{QString::fromUtf8("احداث ساختمان اداری شهرستان"), QString::fromUtf8("احداث ساختمان اداری شهرک"),
+                                     QString::fromUtf8("احداث ساختمان آموزشی")};
+        QStringList rows = texts.mid(0, 300);
+        for (int i = 0; i < 300; ++i)
+            rows.append(beginnings.at(i % 3) + texts.at(300 + i));
         TestStore store;
-        addProjects(store, texts.mid(0, 500));
+        for (const QString &title : rows)
+            store.insert("list_tarh", {{"onvan_tarh", title}});
         Dataset projects;
         projects.setTable("list_tarh");
         projects.open();
-        projects.setSort("cod_tarh");
-        const QStringList sorted = column(projects, "cod_tarh");
+        projects.setSort("onvan_tarh");
+        const QStringList sorted = column(projects, "onvan_tarh");
+        QCOMPARE(sorted.size(), rows.size());
         for (int i = 1; i < sorted.size(); ++i)
             QVERIFY2(compareText(sorted.at(i - 1), sorted.at(i)) <= 0, qPrintable(sorted.at(i - 1) + " > " + sorted.at(i)));
     }
