@@ -214,7 +214,7 @@ void ColumnStore::addNumber(int column, qlonglong number)
     c.nulls.push_back(false);
 }
 
-// Decodes the one- and two-byte sequences that Persian and Latin texts are made of; returns the
+// Decodes the one- to three-byte sequences that Persian and Latin texts are made of; returns the
 // number of UTF-16 units written, or -1 at anything else, which Qt's decoder then takes.
 static qsizetype decodeCommonUtf8(QByteArrayView utf8, char16_t *to)
 {
@@ -229,6 +229,12 @@ static qsizetype decodeCommonUtf8(QByteArrayView utf8, char16_t *to)
         } else if (lead >= 0xC2 && lead < 0xE0 && in + 1 < end && (in[1] & 0xC0) == 0x80) {
             *to++ = char16_t(((lead & 0x1F) << 6) | (in[1] & 0x3F));
             in += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && in + 2 < end && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+            const char16_t unit = char16_t(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            if (unit < 0x800 || QChar::isSurrogate(unit))
+                return -1; // overlong or a surrogate: Qt's decoder replaces it
+            *to++ = unit;
+            in += 3;
         } else {
             return -1;
         }
