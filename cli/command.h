@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace vajh {
+class Dataset;
+}
+
 namespace vajh::cli {
 
 // One verb of vajh-tool. A verb file defines a subclass and registers it with VAJH_COMMAND.
@@ -30,6 +34,9 @@ struct CommandRegistrar
 
 // Value of "--name VALUE" in args (removed from args), or `fallback`.
 QString takeOption(QStringList &args, const QString &name, const QString &fallback = {});
+
+// Prints the dataset's field names, then its shown rows, tab-separated, one line each.
+void printRows(Dataset &dataset, QTextStream &out);
 
 } // namespace vajh::cli
 

@@ -2,7 +2,12 @@
 # Installs from Debian's packages whatever the build, the program and the tests need and is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libssl-dev libicu-dev libsqlite3-dev poppler-utils fonts-noto-core)
+          libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
+          libsqlite3-dev mdbtools-dev)
+# For walking through the program in a real X window and taking pictures of it: --window-tools.
+if [ "${1:-}" = "--window-tools" ]; then
+  packages+=(xvfb xauth x11-apps imagemagick xdotool)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

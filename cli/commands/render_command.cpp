@@ -19,7 +19,7 @@ public:
     {
         return QStringLiteral("DOC --out FILE.pdf [--number N] [--agency CODE] [--marked] [--by-source] - "
                               "write a document as PDF (DOC: sources, projects, letter, absorption, "
-                              "absorption-grouped)");
+                              "absorption-grouped, requests)");
     }
     bool needsGui() const override { return true; }
 
@@ -49,6 +49,13 @@ public:
             data = D::absorption(D::storeAbsorptionProjects(marked, bySource), header, date);
         } else if (document == QLatin1String(D::kAbsorptionGrouped)) {
             data = D::absorption(D::storeAbsorptionProjects(marked, true), header, date);
+        } else if (document == QLatin1String(D::kRequests)) {
+            const int year = D::storeFiscalYear();
+            if (year == 0) {
+                err << "the fixed information holds no fiscal year\n";
+                return 1;
+            }
+            data = D::requestsList(D::storeRequests(year), header, date);
         } else if (document == QLatin1String(D::kLetter)) {
             bool ok = false;
             const int number = numberText.toInt(&ok);

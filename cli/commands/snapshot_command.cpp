@@ -11,10 +11,13 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "registers/project_picker.h"
+#include "reports/report_documents.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSqlQuery>
 #include <QWidget>
 
 namespace vajh::cli {
@@ -54,7 +57,17 @@ public:
             context.setAgencyCode(code);
             context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
         }
+        // The request editor and list show the fiscal year of the fixed information, as the main
+        // menu hands it over.
+        const int year = ReportDocuments::storeFiscalYear();
+        context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
         Startup::createWindows(context);
+        // The project picker lists the projects of one source, as the project register's F1 opens it.
+        if (auto *projects = context.window<TForm9>(QStringLiteral("TForm9"))) {
+            QSqlQuery first(Connection::database());
+            if (first.exec(QStringLiteral("SELECT onvan_manb FROM list_tarh ORDER BY ID LIMIT 1")) && first.next())
+                projects->setSourceTitle(first.value(0).toString());
+        }
 
         for (QWidget *window : context.windows()) {
             if (window->property("placeholder").toBool())

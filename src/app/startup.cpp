@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
 #include "app/app_context.h"
+#include "app/legacy_import_offer.h"
 #include "app/main_menu.h"
 #include "app/placeholder_window.h"
 #include "app/single_instance.h"
 #include "app/start_window.h"
+#include "backup/store_at_start.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"
@@ -18,6 +20,8 @@
 #include "registers/project_picker.h"
 #include "registers/project_register.h"
 #include "registers/source_picker.h"
+#include "requests/fund_request_editor.h"
+#include "requests/request_list.h"
 #include "ui/dialog_messages.h"
 #include "ui/wait_dialog.h"
 
@@ -33,24 +37,6 @@ using Factory = std::function<QWidget *(AppContext &)>;
 QWidget *placeholder(const char *name)
 {
     return new PlaceholderWindow(QLatin1String(name), QLatin1String(name));
-}
-
-// The fund request editor keeps its request lines and fixed information open from creation on; the
-// store must therefore hold the first year's request table.
-QWidget *requestEditor(AppContext &)
-{
-    auto *window = placeholder("TForm8");
-    auto *lines = new Dataset(window);
-    lines->setObjectName(QStringLiteral("darkhast"));
-    lines->setTable(StoreSchema::requestTableName(StoreSchema::kFirstYear));
-    lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    auto *fixed = new Dataset(window);
-    fixed->setObjectName(QStringLiteral("masolin"));
-    fixed->setTable(QStringLiteral("masolin"));
-    fixed->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    lines->open();
-    fixed->open();
-    return window;
 }
 
 struct WindowEntry
@@ -69,10 +55,10 @@ const QList<WindowEntry> &windowTable()
         {"Tform6", [](AppContext &c) -> QWidget * { return new Tform6(c); }},
         {"TForm5", [](AppContext &c) -> QWidget * { return new TForm5(c); }},
         {"TForm7", [](AppContext &) { return placeholder("TForm7"); }},
-        {"TForm8", requestEditor},
+        {"TForm8", [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
         {"TForm9", [](AppContext &c) -> QWidget * { return new TForm9(c); }},
         {"TForm10", [](AppContext &) { return placeholder("TForm10"); }},
-        {"TForm11", [](AppContext &) { return placeholder("TForm11"); }},
+        {"TForm11", [](AppContext &c) -> QWidget * { return new RequestList(c); }},
         {"TForm13", [](AppContext &c) -> QWidget * { return new TForm13(c); }},
         {"TForm14", [](AppContext &c) -> QWidget * { return new TForm14(c); }},
     };
@@ -126,6 +112,10 @@ int run(QApplication &app)
         return 0;
     }
 
+    if (!LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
+        delete guard;
+        return 1;
+    }
     try {
         StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
     } catch (const DataError &error) {
@@ -133,6 +123,7 @@ int run(QApplication &app)
         delete guard;
         return 1;
     }
+    const StoreAtStart storeAtStart(Connection::storePath(), Clock::system(), messages);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     AppContext context(settings, messages, Clock::system());
     try {

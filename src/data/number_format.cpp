@@ -22,4 +22,16 @@ QString formatThousands(const QVariant &value)
     return ok ? formatThousands(number) : value.toString();
 }
 
+QString latinDigits(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return text;
+}
+
 } // namespace vajh

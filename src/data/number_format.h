@@ -10,4 +10,7 @@ namespace vajh {
 QString formatThousands(qlonglong value);
 QString formatThousands(const QVariant &value);
 
+// Persian and Arabic-Indic digits, as a Persian keyboard types them, become ASCII digits.
+QString latinDigits(QString text);
+
 } // namespace vajh

@@ -4,6 +4,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "data/number_format.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -63,18 +64,6 @@ QStringList masolinColumns()
             QStringLiteral("temp3_3"), QStringLiteral("temp4_4"), QStringLiteral("temp5_5"), QStringLiteral("temp6_6")};
 }
 
-// Persian and Arabic-Indic digits, as a Persian keyboard types them, become the digits the year holds.
-QString latinDigits(QString text)
-{
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-    }
-    return text;
-}
 
 } // namespace
 

@@ -6,22 +6,32 @@ namespace vajh {
 
 QStringList persianFallbackFamilies()
 {
-    return {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Vazirmatn"),
-            QStringLiteral("DejaVu Sans")};
+    return {QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("Nazli"), QStringLiteral("Noto Sans Arabic"),
+            QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Vazirmatn"), QStringLiteral("DejaVu Sans")};
+}
+
+QStringList installedFamilies(const QStringList &families)
+{
+    static const QStringList installed = QFontDatabase::families();
+    QStringList result;
+    for (const QString &family : families) {
+        const auto found = std::find_if(installed.cbegin(), installed.cend(), [&](const QString &candidate) {
+            return candidate.compare(family, Qt::CaseInsensitive) == 0;
+        });
+        if (found != installed.cend() && !result.contains(*found))
+            result.append(*found);
+    }
+    return result;
 }
 
 QFont persianFont(const QStringList &preferredFamilies, qreal pointSize, bool bold)
 {
-    QStringList families = preferredFamilies + persianFallbackFamilies();
-    const QStringList installed = QFontDatabase::families();
+    const QStringList families = installedFamilies(preferredFamilies + persianFallbackFamilies());
     QFont font;
-    for (const QString &family : families) {
-        if (installed.contains(family, Qt::CaseInsensitive)) {
-            font.setFamily(family);
-            break;
-        }
+    if (!families.isEmpty()) {
+        font.setFamily(families.first());
+        font.setFamilies(families);
     }
-    font.setFamilies(families);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

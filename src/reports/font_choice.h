@@ -6,8 +6,12 @@
 namespace vajh {
 
 // Fonts are chosen by family with fallbacks, since the families a template names may be missing.
-// The last resort is a free Persian font that setup installs.
+// Only installed families go into the font: a missing one would make the system substitute its
+// default sans for the digits, which is wide. The free faces setup installs come last; the sans
+// face has no Latin digits, so figures come from the compact naskh face after it.
 QFont persianFont(const QStringList &preferredFamilies, qreal pointSize, bool bold = false);
 QStringList persianFallbackFamilies();
+// The families of the list that are installed, in order, without repeats.
+QStringList installedFamilies(const QStringList &families);
 
 } // namespace vajh

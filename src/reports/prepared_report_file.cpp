@@ -32,7 +32,9 @@ QJsonObject styleObject(const ReportStyle &style)
             {QStringLiteral("wrap"), style.wordWrap},
             {QStringLiteral("fill"), colorText(style.fill)},
             {QStringLiteral("frame"), style.frameWidth},
-            {QStringLiteral("frameColor"), colorText(style.frameColor)}};
+            {QStringLiteral("frameColor"), colorText(style.frameColor)},
+            {QStringLiteral("rich"), style.richText},
+            {QStringLiteral("visible"), style.visible}};
 }
 
 ReportStyle styleOf(const QJsonObject &object)
@@ -49,6 +51,8 @@ ReportStyle styleOf(const QJsonObject &object)
     style.fill = colorOf(object.value(QLatin1String("fill")));
     style.frameWidth = object.value(QLatin1String("frame")).toDouble();
     style.frameColor = colorOf(object.value(QLatin1String("frameColor")));
+    style.richText = object.value(QLatin1String("rich")).toBool();
+    style.visible = object.value(QLatin1String("visible")).toBool(true);
     return style;
 }
 

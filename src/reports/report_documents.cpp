@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
+#include "reports/amount_sum.h"
 #include "requests/amount_in_words.h"
 
 #include <QDir>
@@ -59,21 +60,26 @@ ReportData absorption(const ReportTable &projects, const QString &headerText, co
     return titled(QStringLiteral("frxDBDataset1"), projects, headerText, dateText);
 }
 
+ReportData requestsList(const ReportTable &requests, const QString &headerText, const QString &dateText)
+{
+    return titled(QStringLiteral("frxDBDataset1"), requests, headerText, dateText);
+}
+
 qlonglong requestTotal(const ReportTable &lines)
 {
-    qlonglong total = 0;
-    for (int row = 0; row < lines.rows.size(); ++row) {
-        bool ok = false;
-        const qlonglong amount = lines.value(row, QStringLiteral("mablagh_darkhasti")).toString().trimmed().toLongLong(&ok);
-        if (ok)
-            total += amount;
-    }
-    return total;
+    AmountSum sum;
+    for (int row = 0; row < lines.rows.size(); ++row)
+        sum.add(printableAmount(lines.value(row, QStringLiteral("mablagh_darkhasti"))));
+    return sum.total();
 }
 
 ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText)
 {
     const qlonglong total = requestTotal(lines);
+    if (qAbs(total) > kLargestAmountInWords)
+        throw DataError(QStringLiteral("جمع درخواست (%1 ریال) بیش از 15 رقم دارد و به حروف نوشته نمی شود؛ "
+                                       "نامه چاپ نشد")
+                            .arg(formatThousands(total)));
     ReportData data;
     data.tables.insert(kLines, lines);
     data.tables.insert(kFixed, fixedInfo);
@@ -121,6 +127,19 @@ ReportTable storeRequestLines(int year, int number)
                  QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"),
                  QStringLiteral("mablagh_darkhasti")},
                 QStringLiteral("sh_darkhast = ") + QString::number(number), {});
+}
+
+ReportTable storeRequests(int year)
+{
+    if (!StoreSchema::isValidYear(year))
+        throw DataError(QStringLiteral("'%1' is not a fiscal year").arg(year));
+    const QString table = StoreSchema::requestTableName(year);
+    Dataset dataset;
+    dataset.setQuery(QStringLiteral("SELECT DISTINCT sh_darkhast,tarikh,Cod_manb,onvan_manb FROM         ") + table
+                         + QStringLiteral(" order by sh_darkhast"),
+                     table);
+    dataset.open();
+    return ReportTable::fromDataset(dataset);
 }
 
 int storeFiscalYear()

@@ -8,12 +8,16 @@ namespace vajh {
 // windows pass the rows their datasets show; the command-line tool reads them from the store.
 namespace ReportDocuments {
 
-// Template names of the five documents.
+// Template names of the six documents.
 inline constexpr const char *kSources = "sources";
 inline constexpr const char *kProjects = "projects";
 inline constexpr const char *kLetter = "letter";
 inline constexpr const char *kAbsorption = "absorption";
 inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
+inline constexpr const char *kRequests = "requests";
+
+// The largest total the letter prints: the words go to fifteen digits.
+inline constexpr qlonglong kLargestAmountInWords = 999'999'999'999'999LL;
 
 // Where a preview keeps the PDF copy of a document: beside the store, replaced by every preview.
 // The letter's name carries the request number.
@@ -24,11 +28,17 @@ ReportData projectsList(const ReportTable &projects, const QString &headerText, 
 // Both absorption templates read the same data.
 ReportData absorption(const ReportTable &projects, const QString &headerText, const QString &dateText);
 
+// The year's requests, one row per request (sh_darkhast, tarikh, Cod_manb, onvan_manb).
+ReportData requestsList(const ReportTable &requests, const QString &headerText, const QString &dateText);
+
 // The total of a request: each line amount read as text and taken as a whole number (0 when empty
-// or not a whole number).
+// or not a whole number), added without overflow. Throws DataError, with a Persian text for the
+// clerk, when a line amount or the total has more than eighteen digits.
 qlonglong requestTotal(const ReportTable &lines);
 // The letter for the lines of one request and the fixed information (first row read); the total
-// in figures and in words is computed here.
+// in figures and in words is computed here. Throws DataError, with a Persian text the window shows
+// as it stands, when the total cannot be printed: beyond fifteen digits the words do not reach, and
+// a letter must never state its total wrong. Nothing is laid out then.
 ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText);
 
 // Rows from the store, in the order the windows print them by default.
@@ -38,6 +48,8 @@ ReportTable storeProjects(); // by cod_tarh
 ReportTable storeAbsorptionProjects(bool markedOnly, bool byCreditSource);
 ReportTable storeFixedInfo();
 ReportTable storeRequestLines(int year, int number);
+// The distinct requests of the year, by number, as the request list shows them.
+ReportTable storeRequests(int year);
 // The fiscal year of the fixed information; 0 when none is set.
 int storeFiscalYear();
 

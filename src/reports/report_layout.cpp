@@ -1,6 +1,8 @@
 #include "reports/report_layout.h"
 
 #include "data/number_format.h"
+#include "reports/amount_sum.h"
+#include "reports/fitted_text.h"
 
 #include <QRegularExpression>
 
@@ -12,6 +14,7 @@ struct Placement
 {
     const ReportBand *band = nullptr;
     qreal top = 0;
+    qreal growth = 0;      // how much a stretching band grew beyond its designed height
     int row = -1;          // the master row the engine stands on, -1 when none
     QVector<int> scope;    // the master rows a sum in this band adds up
     bool pageScope = false; // a page footer: the scope is the page's rows, known when the page ends
@@ -23,14 +26,6 @@ struct PageDraft
     QVector<int> rows;
     bool hasBody = false; // anything besides title and header
 };
-
-// Whole amounts read as text; anything that is not a whole number counts 0.
-qlonglong wholeNumber(const QVariant &value)
-{
-    bool ok = false;
-    const qlonglong number = value.toString().trimmed().toLongLong(&ok);
-    return ok ? number : 0;
-}
 
 class Resolver
 {
@@ -54,7 +49,10 @@ public:
             result += item.text.mid(from, match.capturedStart() - from);
             bool known = true;
             const QString value = evaluate(match.captured(1), item.format, placement, page, pageCount, known);
-            result += known ? value : match.captured(0);
+            if (!known)
+                result += match.captured(0);
+            else
+                result += item.style.richText ? value.toHtmlEscaped() : value;
             from = match.capturedEnd();
         }
         result += item.text.mid(from);
@@ -117,13 +115,15 @@ private:
         QString column;
         if (text.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && text.endsWith(QLatin1Char(')'))) {
             if (splitField(unwrap(text.mid(4, text.size() - 5)), table, column)) {
-                qlonglong sum = 0;
+                AmountSum sum;
                 for (int row : placement.scope)
-                    sum += wholeNumber(fieldValue(table, column, row));
-                return format.isEmpty() ? QString::number(sum) : formatThousands(sum);
+                    sum.add(printableAmount(fieldValue(table, column, row)));
+                return format.isEmpty() ? QString::number(sum.total()) : formatThousands(sum.total());
             }
         } else if (splitField(text, table, column)) {
             return formatted(fieldValue(table, column, placement.row), format);
+        } else if (const auto filled = m_data.memos.constFind(text); filled != m_data.memos.cend()) {
+            return *filled; // a memo the program filled, shown inside another text
         }
         known = false;
         return {};
@@ -132,6 +132,30 @@ private:
     const ReportData &m_data;
     QString m_masterName;
 };
+
+// Items that reach within this much of a stretching band's bottom grow with it.
+constexpr qreal kStretchReach = 1.0;
+
+// How much taller than designed a stretching band must be so that its wrapped memos hold their
+// texts at their designed size. Texts can only be measured with fonts, that is in a GUI
+// application; elsewhere bands keep their designed height.
+qreal growthOf(const Resolver &resolver, const Placement &placement)
+{
+    const ReportBand &band = *placement.band;
+    if (!band.stretch || !FittedText::canMeasure())
+        return 0;
+    qreal growth = 0;
+    for (const ReportItem &item : band.items) {
+        if (item.kind != ReportItem::Kind::Memo || !item.style.wordWrap || !item.style.visible)
+            continue;
+        const QString text = resolver.resolve(item, placement, 0, 0);
+        if (text.isEmpty())
+            continue;
+        const qreal needed = FittedText::heightAtStyleSize(text, item.style, item.rect.width());
+        growth = qMax(growth, needed - item.rect.height());
+    }
+    return growth;
+}
 
 } // namespace
 
@@ -188,9 +212,12 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
     qreal y = top;
     int lastRow = -1;
 
+    const Resolver measuring(report, data);
     auto place = [&](const ReportBand *band, int row, const QVector<int> &scope) {
-        pages.last().placements.append(Placement{band, y, row, scope, false});
-        y += band->height;
+        Placement placement{band, y, 0, row, scope, false};
+        placement.growth = growthOf(measuring, placement);
+        pages.last().placements.append(placement);
+        y += band->height + placement.growth;
     };
     auto startPage = [&](int standingRow) {
         pages.append(PageDraft{});
@@ -202,7 +229,7 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
     };
     auto finishPage = [&]() {
         if (footer) {
-            Placement placement{footer, limit, lastRow, pages.last().rows, true};
+            Placement placement{footer, limit, 0, lastRow, pages.last().rows, true};
             pages.last().placements.append(placement);
         }
     };
@@ -211,7 +238,8 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
     auto placeBody = [&](const ReportBand *band, int row, const QVector<int> &scope) {
         if (!band)
             return;
-        if (y + band->height > limit + kSlack && pages.last().hasBody) {
+        if (y + band->height + growthOf(measuring, Placement{band, y, 0, row, scope, false}) > limit + kSlack
+            && pages.last().hasBody) {
             finishPage();
             startPage(row);
         }
@@ -263,6 +291,8 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
                 prepared.name = item.name;
                 prepared.band = placement.band->type;
                 prepared.rect = item.rect.translated(report.margins.left(), placement.top);
+                if (placement.growth > 0 && item.rect.bottom() >= placement.band->height - kStretchReach)
+                    prepared.rect.setHeight(prepared.rect.height() + placement.growth);
                 prepared.style = item.style;
                 if (item.kind == ReportItem::Kind::Memo)
                     prepared.text = resolver.resolve(item, placement, index + 1, pageCount);

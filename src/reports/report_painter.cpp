@@ -1,30 +1,25 @@
 #include "reports/report_painter.h"
 
-#include "reports/font_choice.h"
+#include "reports/fitted_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextOption>
 
 namespace vajh {
 
 namespace {
 
-// The font a style asks for, by family with the free fallbacks, at `pixelSize` device pixels.
-QFont fontFor(const ReportStyle &style, int pixelSize)
+QString overflowDescription(const PreparedItem &item)
 {
-    QFont font = persianFont(style.fontFamilies, 10, style.bold);
-    font.setPixelSize(qMax(1, pixelSize));
-    return font;
+    return QStringLiteral("%1 does not fit its box: %2").arg(item.name, item.text.left(80));
 }
 
 } // namespace
 
-void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm)
+void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm, QStringList *overflowing)
 {
     const auto toDevice = [pixelsPerMm](const QRectF &mm) {
         return QRectF(mm.x() * pixelsPerMm, mm.y() * pixelsPerMm, mm.width() * pixelsPerMm,
@@ -43,6 +38,8 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
     for (const PreparedItem &item : page.items) {
         const QRectF rect = toDevice(item.rect);
         const ReportStyle &style = item.style;
+        if (!style.visible)
+            continue;
         switch (item.kind) {
         case ReportItem::Kind::Line:
             painter.setPen(penFor(style));
@@ -58,31 +55,26 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
                 painter.drawRect(rect);
             }
             if (item.kind == ReportItem::Kind::Memo && !item.text.isEmpty()) {
-                painter.save();
-                painter.setClipRect(rect);
-                // The free fallback fonts run wider than the designed ones: a one-line text that
-                // would be cut is set smaller instead, down to a limit.
-                QFont font = fontFor(style, qRound(style.fontSize * pixelsPerMm));
-                if (!style.wordWrap) {
-                    const qreal room = rect.width() - pixelsPerMm;
-                    const qreal needed = QFontMetricsF(font, painter.device()).horizontalAdvance(item.text);
-                    if (needed > room && room > 0)
-                        font.setPixelSize(qMax(1, int(font.pixelSize() * qMax(0.6, room / needed))));
-                }
-                painter.setFont(font);
-                painter.setPen(style.color);
-                QTextOption option(style.alignment | Qt::AlignAbsolute);
-                option.setTextDirection(style.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-                option.setWrapMode(style.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-                // A small inner gap keeps text off the frame, as designers expect.
-                const qreal gap = 0.5 * pixelsPerMm;
-                painter.drawText(rect.adjusted(gap, 0, -gap, 0), item.text, option);
-                painter.restore();
+                const FittedText text(item.text, style, item.rect.size());
+                text.draw(painter, rect, pixelsPerMm);
+                if (!text.fits() && overflowing)
+                    overflowing->append(overflowDescription(item));
             }
             break;
         }
     }
     painter.restore();
+}
+
+QStringList ReportPainter::overflowingTexts(const PreparedReport &report)
+{
+    QStringList result;
+    for (int index = 0; index < report.pageCount(); ++index)
+        for (const PreparedItem &item : report.pages[index].items)
+            if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty()
+                && !FittedText(item.text, item.style, item.rect.size()).fits())
+                result.append(QStringLiteral("page %1: ").arg(index + 1) + overflowDescription(item));
+    return result;
 }
 
 bool ReportPainter::paintAll(const PreparedReport &report, QPagedPaintDevice &device)
@@ -118,6 +110,8 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
         writer.setTitle(report.name);
         writer.setPageLayout(pageLayout(report));
         written = paintAll(report, writer);
+        for (const QString &overflow : overflowingTexts(report))
+            qWarning("%s: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(overflow));
     }
     if (written) {
         QFile::remove(path);

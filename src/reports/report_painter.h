@@ -13,7 +13,12 @@ class ReportPainter
 public:
     // Draws the page with its top left corner at the painter's origin, at `pixelsPerMm` device
     // pixels per millimetre.
-    static void paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm);
+    // A text that does not fit its box even at the readable floor is drawn cut at the box and
+    // named in `overflowing`.
+    static void paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm,
+                      QStringList *overflowing = nullptr);
+    // Every text of the report that does not fit its box, by page and memo name; empty when all fit.
+    static QStringList overflowingTexts(const PreparedReport &report);
 
     // Draws every page onto a printer or PDF writer already set up by the caller; pages are
     // taken from the paper's corner (full page).

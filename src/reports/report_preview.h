@@ -32,7 +32,8 @@ public:
     // Builds the preview, saves the PDF at pdfPath (when given) and runs it modally.
     static void run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent = nullptr);
     // Loads the document's template (built-in or the working folder's), lays the data out and runs
-    // the preview with that document's buttons, keeping a PDF copy at pdfPath.
+    // the preview with that document's buttons, keeping a PDF copy at pdfPath. A template that cannot
+    // be read or a total that cannot be printed throws DataError before any window shows.
     static void runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
                             QWidget *parent = nullptr);
     // The buttons each document's preview offers.

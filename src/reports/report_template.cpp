@@ -96,6 +96,10 @@ void readStyle(const QJsonObject &object, ReportStyle &style, const Units &units
         style.frameWidth = pxToMm(object.value(QLatin1String("frame")).toDouble());
     if (object.contains(QLatin1String("frameColor")))
         style.frameColor = colorOf(object.value(QLatin1String("frameColor")), origin);
+    if (object.contains(QLatin1String("rich")))
+        style.richText = object.value(QLatin1String("rich")).toBool();
+    if (object.contains(QLatin1String("visible")))
+        style.visible = object.value(QLatin1String("visible")).toBool();
 }
 
 QRectF rectOf(const QJsonValue &value, const Units &units, const QString &origin)
@@ -168,6 +172,7 @@ ReportTemplate ReportTemplate::fromJson(const QByteArray &json, const QString &o
         ReportBand band;
         band.type = bandType(bandObject.value(QLatin1String("type")).toString(), origin);
         band.height = bandObject.value(QLatin1String("height")).toDouble() * units.length;
+        band.stretch = bandObject.value(QLatin1String("stretch")).toBool();
         band.dataset = bandObject.value(QLatin1String("dataset")).toString();
         band.groupColumn = bandObject.value(QLatin1String("groupBy")).toString();
         if (band.type == ReportBand::Type::MasterData && band.dataset.isEmpty())

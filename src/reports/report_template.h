@@ -25,6 +25,8 @@ struct ReportStyle
     QColor fill; // invalid: no fill
     qreal frameWidth = 0; // 0: no frame
     QColor frameColor = Qt::black;
+    bool richText = false; // the text is HTML (values from data are escaped into it)
+    bool visible = true;   // a hidden memo only holds a text that others show
 };
 
 // One object of a band: a memo (text), a line or a shape (a box, framed and/or filled).
@@ -44,6 +46,7 @@ struct ReportBand
     enum class Type { ReportTitle, PageHeader, GroupHeader, MasterData, GroupFooter, PageFooter, ReportSummary };
     Type type = Type::MasterData;
     qreal height = 0;
+    bool stretch = false; // grows so that wrapped memos fit their texts, one band per row
     QString dataset;     // master data: the table whose rows it prints
     QString groupColumn; // group header: the column whose value starts a new group
     QVector<ReportItem> items;

@@ -82,11 +82,11 @@ private Q_SLOTS:
         QCOMPARE(m_ctx->messages.texts(), (QStringList{refusal, refusal, refusal}));
         QVERIFY(!window("TForm8")->isVisible());
         // Once the year is saved, the next press opens the editor on that year.
-        m_store->scalar("UPDATE masolin SET sal = 1405");
+        m_store->scalar("UPDATE masolin SET sal = 1396");
         menu()->buttons[TForm1::Request]->click();
         QCOMPARE(m_ctx->messages.shown.size(), 3);
         QVERIFY(window("TForm8")->isVisible());
-        QCOMPARE(m_ctx->context.fiscalYearText(), QString("1405"));
+        QCOMPARE(m_ctx->context.fiscalYearText(), QString("1396"));
     }
 
     void entriesOpenTheirWindows()

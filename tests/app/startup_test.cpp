@@ -41,10 +41,10 @@ private Q_SLOTS:
         QCOMPARE(ctx.context.waitDialog(), ctx.context.window<WaitDialog>("TForm4"));
         // The request editor's tables are open from creation on.
         QVERIFY(Connection::isOpen());
-        const QList<Dataset *> editorTables = ctx.context.window("TForm8")->findChildren<Dataset *>();
-        QCOMPARE(editorTables.size(), 2);
-        for (Dataset *table : editorTables)
-            QVERIFY(table->isOpen());
+        for (const char *table : {"darkhast", "masolin"}) {
+            const auto *dataset = ctx.context.window("TForm8")->findChild<Dataset *>(table);
+            QVERIFY2(dataset && dataset->isOpen(), table);
+        }
     }
 
     void aStoreThatCannotBeOpenedStopsBeforeAnyWindow_data()

@@ -56,13 +56,11 @@ private Q_SLOTS:
         runTool(dir.path(), {"agency", "12", "استانداری یزد"});
         const auto run = runTool(dir.path(), {"snapshot", "shots", "--code", "12"}, {"QT_QPA_PLATFORM=offscreen"});
         QCOMPARE(run.exitCode, 0);
-        for (const char *name : {"TForm2", "TForm1", "TForm4"}) {
+        for (const char *name : {"TForm2", "TForm1", "TForm4", "TForm8", "TForm11"}) {
             const QImage image(dir.filePath(QStringLiteral("shots/%1.png").arg(name)));
             QVERIFY2(!image.isNull(), name);
         }
         QCOMPARE(QImage(dir.filePath("shots/TForm2.png")).size(), QSize(400, 450));
-        // Windows still to be built are not drawn.
-        QVERIFY(!QFile::exists(dir.filePath("shots/TForm8.png")));
     }
 };
 

@@ -87,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("projects") << QStringList{"projects"} << "1 page(s)";
         QTest::newRow("absorption") << QStringList{"absorption", "--marked", "--by-source"} << "1 page(s)";
         QTest::newRow("absorption-grouped") << QStringList{"absorption-grouped"} << "1 page(s)";
+        QTest::newRow("requests") << QStringList{"requests"} << "1 page(s)"; // needs the fiscal year set above
     }
 
     void listsAndAbsorption()

@@ -72,6 +72,32 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
     }
 
+    void requestsListsTheYearsRequests()
+    {
+        {
+            QSqlDatabase store = QSqlDatabase::addDatabase("QSQLITE", "fill");
+            store.setDatabaseName(m_dir.filePath("kelbor.db"));
+            QVERIFY(store.open());
+            QSqlQuery query(store);
+            QVERIFY(query.exec("INSERT INTO darkhast_vajh_1396 (sh_darkhast, tarikh, Cod_manb, onvan_manb, mablagh_darkhasti) "
+                               "VALUES (5, '96/01/02', 7, 'عمرانی', 10), (2, '96/01/01', 8, 'ملی', 20), "
+                               "(5, '96/01/02', 7, 'عمرانی', 30)"));
+            QVERIFY(query.exec("INSERT INTO masolin (sal) VALUES (1396)"));
+        }
+        QSqlDatabase::removeDatabase("fill");
+
+        auto run = runTool(m_dir.path(), {"requests"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString("sh_darkhast\ttarikh\tCod_manb\tonvan_manb\n"
+                                  "2\t96/01/01\t8\tملی\n"
+                                  "5\t96/01/02\t7\tعمرانی\n"));
+        QCOMPARE(runTool(m_dir.path(), {"requests", "--year", "1395"}).out.count('\n'), 1);
+        run = runTool(m_dir.path(), {"requests", "--year", "1450"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("vajh-tool add-year 1450"));
+        QCOMPARE(runTool(m_dir.path(), {"requests", "--year", "x"}).exitCode, 2);
+    }
+
     void today()
     {
         auto run = runTool(m_dir.path(), {"today"}, {"VAJH_NOW=2016-05-09T10:00:00"});

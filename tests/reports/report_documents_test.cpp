@@ -61,6 +61,10 @@ private Q_SLOTS:
     void letterOfAnEmptyRequest();
     void letterNeedsAFiscalYearTable();
     void lists();
+    void requestList();
+    void totalsBeyondWhatPrintsAreRefused_data();
+    void totalsBeyondWhatPrintsAreRefused();
+    void valuesInTheSentenceStayText();
     void absorptionGroupedBySource();
     void absorptionOfMarkedProjects();
 };
@@ -94,8 +98,13 @@ void ReportDocumentsTest::letterOverSeveralPages()
         QCOMPARE(page.text(QStringLiteral("Memo32")), kHeader);
         QCOMPARE(page.text(QStringLiteral("Memo6")), QStringLiteral("1,234")); // request number, grouped
         QCOMPARE(page.text(QStringLiteral("Memo4")), QStringLiteral("96/02/20"));
-        QCOMPARE(page.text(QStringLiteral("Memo14")), QStringLiteral("1396"));
-        QCOMPARE(page.text(QStringLiteral("Memo16")), QStringLiteral("4001 - ملی مرکزی"));
+        // The request sentence reads as one paragraph with the values in it.
+        const QString sentence = page.text(QStringLiteral("Memo9"));
+        QVERIFY(sentence.contains(QStringLiteral(">205,000,000<")));
+        QVERIFY(sentence.contains(QLatin1Char('>') + AmountInWords(total) + QLatin1Char('<')));
+        QVERIFY(sentence.contains(QStringLiteral(">1396<")));
+        QVERIFY(sentence.contains(QStringLiteral(">4001 - ملی مرکزی<")));
+        QVERIFY(sentence.contains(QStringLiteral(">الزامات<")));
         QCOMPARE(page.text(QStringLiteral("Memo19")), QString::number(p + 1));
         QCOMPARE(page.text(QStringLiteral("Memo21")), QStringLiteral("3"));
         QCOMPARE(page.text(QStringLiteral("Memo64")), QStringLiteral("اقدام دو")); // temp2 under the first caption
@@ -206,6 +215,91 @@ void ReportDocumentsTest::absorptionOfMarkedProjects()
     QCOMPARE(report.pageCount(), 1);
     QVERIFY(report.pages.first().rows.isEmpty());
     QCOMPARE(report.pages.first().text(QStringLiteral("Memo14")), QString());
+}
+
+void ReportDocumentsTest::requestList()
+{
+    test::TestStore store;
+    addFixedInfo(store, 1396);
+    addLine(store, 12, 1, qlonglong(5));
+    addLine(store, 3, 2, qlonglong(5));
+    addLine(store, 3, 3, qlonglong(7)); // the same header: one row
+    addLine(store, 12, 4, qlonglong(5));
+    store.scalar(QStringLiteral("UPDATE darkhast_vajh_1396 SET tarikh = '96/03/01' WHERE cod_tarh = '5004'"));
+
+    const ReportTable requests = D::storeRequests(1396);
+    const PreparedReport report = prepare(D::kRequests, D::requestsList(requests, kHeader, kDate));
+    // One row per distinct header, by number; a request whose lines disagree is listed for each.
+    QCOMPARE(report.texts(QStringLiteral("Memo23")), (QStringList{"3", "12", "12"}));
+    QCOMPARE(report.texts(QStringLiteral("Memo24")), (QStringList{"96/02/20", "96/02/20", "96/03/01"}));
+    QCOMPARE(report.texts(QStringLiteral("Memo8")), (QStringList{"3", "3", "3"}));
+    QCOMPARE(report.texts(QStringLiteral("Memo10")).first(), QStringLiteral("الزامات"));
+    QCOMPARE(report.pages.first().text(QStringLiteral("Memo18")), QStringLiteral("لیست درخواست ها"));
+    QCOMPARE(report.pages.first().text(QStringLiteral("Memo1")), kHeader);
+    QCOMPARE(report.pages.last().text(QStringLiteral("Memo7")), kDate);
+
+    // A year without requests lists nothing; a year without a table is refused.
+    store.scalar(QStringLiteral("DELETE FROM darkhast_vajh_1396"));
+    QVERIFY(prepare(D::kRequests, D::requestsList(D::storeRequests(1396), kHeader, kDate)).pages.first().rows.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DataError, D::storeRequests(1450));
+}
+
+void ReportDocumentsTest::totalsBeyondWhatPrintsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<bool>("totalPrints");
+    QTest::addColumn<bool>("letterPrints");
+    const QString largest = QStringLiteral("999999999999999999");
+    QTest::newRow("fifteen digits in words") << QStringList{"999999999999999"} << true << true;
+    QTest::newRow("sixteen digits: beyond the words") << QStringList{"999999999999999", "1"} << true << false;
+    QTest::newRow("eighteen digits") << QStringList{largest} << true << false;
+    QTest::newRow("nineteen digits in one line") << QStringList{"1000000000000000000"} << false << false;
+    QTest::newRow("a sum past eighteen digits") << QStringList{largest, "1"} << false << false;
+    // Ten such lines pass the 64-bit limit: a wrapping sum would print a negative total.
+    QTest::newRow("a sum past 64 bits") << QStringList(10, largest) << false << false;
+    // Eighteen-digit lines that cancel out leave a total the letter prints in words.
+    QTest::newRow("large lines, printable total")
+        << QStringList{largest, largest, QStringLiteral("-999999999999999999"), QStringLiteral("-999999046222222222")}
+        << true << true;
+}
+
+void ReportDocumentsTest::totalsBeyondWhatPrintsAreRefused()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(bool, totalPrints);
+    QFETCH(bool, letterPrints);
+    ReportTable lines;
+    lines.columns = {QStringLiteral("mablagh_darkhasti")};
+    for (const QString &amount : amounts)
+        lines.rows.append({amount});
+    ReportTable fixed;
+    if (totalPrints)
+        D::requestTotal(lines);
+    else
+        QVERIFY_THROWS_EXCEPTION(DataError, D::requestTotal(lines));
+    if (!letterPrints) {
+        QVERIFY_THROWS_EXCEPTION(DataError, D::letter(lines, fixed, kHeader));
+        return;
+    }
+    const ReportData data = D::letter(lines, fixed, kHeader);
+    const PreparedReport report = prepare(D::kLetter, data);
+    QString total = data.memos.value(QStringLiteral("Memo37"));
+    total.remove(QLatin1Char(','));
+    QCOMPARE(AmountInWords(total.toLongLong()), data.memos.value(QStringLiteral("Memo39")));
+    // Each page sum is the sum of its lines, added without overflow.
+    QCOMPARE(report.pageCount(), 1);
+    QCOMPARE(report.pages.first().text(QStringLiteral("Memo61")).remove(QLatin1Char(',')), total);
+}
+
+void ReportDocumentsTest::valuesInTheSentenceStayText()
+{
+    ReportTable lines;
+    lines.columns = {QStringLiteral("onvan_manb"), QStringLiteral("mablagh_darkhasti")};
+    lines.rows.append({QStringLiteral("<b>منبع</b> & [Page]"), qlonglong(5)});
+    const PreparedReport report = prepare(D::kLetter, D::letter(lines, {}, QStringLiteral("<i>[Page]</i>")));
+    const QString sentence = report.pages.first().text(QStringLiteral("Memo9"));
+    QVERIFY(sentence.contains(QStringLiteral("&lt;b&gt;منبع&lt;/b&gt; &amp; [Page]")));
+    QCOMPARE(report.pages.first().text(QStringLiteral("Memo32")), QStringLiteral("<i>[Page]</i>"));
 }
 
 QTEST_GUILESS_MAIN(ReportDocumentsTest)

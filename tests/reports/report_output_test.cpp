@@ -1,5 +1,6 @@
 // Drawing prepared reports: PDF text, physical alignment under a right-to-left application, preview.
 #include "reports/report_documents.h"
+#include "requests/amount_in_words.h"
 #include "reports/report_painter.h"
 #include "reports/report_preview.h"
 
@@ -31,6 +32,10 @@ private Q_SLOTS:
     void previewSearchesAndSaves();
     void documentPreviews_data();
     void documentPreviews();
+    void nothingOverflowsUnderStress_data();
+    void nothingOverflowsUnderStress();
+    void theStressedLetterDrawsWhole();
+    void overflowIsReported();
 };
 
 namespace {
@@ -58,11 +63,65 @@ PreparedReport letter(int lines)
                                  D::letter(rows, fixed, kHeader));
 }
 
-// pdftotext gives presentation forms and direction marks; compare the letters.
+// pdftotext gives presentation forms and direction marks; compare the letters. A face may draw
+// Arabic and Persian yeh and kaf with one glyph, which the text layer then names one way.
 QString normalised(const QString &text)
 {
     static const QRegularExpression marks(QStringLiteral("[\\x{202A}-\\x{202E}]"));
-    return text.normalized(QString::NormalizationForm_KC).remove(marks).simplified();
+    return text.normalized(QString::NormalizationForm_KC)
+        .remove(marks)
+        .replace(QChar(0x064A), QChar(0x06CC))
+        .replace(QChar(0x0643), QChar(0x06A9))
+        .simplified();
+}
+
+// Values as long as a store lets them be: eighteen-digit amounts (which cancel to a total of
+// 953,777,777,777, the longest realistic words), a 250-character source title, a long agency name
+// and branch.
+const QString kLongHeader = QStringLiteral("( نام دستگاه : 1301 اداره کل نوسازی، توسعه و تجهیز مدارس استان خوزستان )");
+const QString kLargest = QStringLiteral("999999999999999999");
+
+QString longSourceTitle()
+{
+    const QString words = QStringLiteral("ساماندهی و بهسازی فضاهای آموزشی و پرورشی مدارس مناطق محروم و روستایی استان "
+                                         "به همراه تجهیز کارگاه ها و آزمایشگاه های هنرستان های فنی و حرفه ای ");
+    return (words + words + words).left(250);
+}
+
+ReportData stressData(const QString &document)
+{
+    ReportTable rows;
+    rows.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"),
+                    QStringLiteral("onvan_tarh"), QStringLiteral("sh_darkhast"), QStringLiteral("tarikh"),
+                    QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"),
+                    QStringLiteral("mablagh_darkhasti"), QStringLiteral("jazb")};
+    const QStringList amounts = {kLargest, kLargest, QStringLiteral("-999999999999999999"),
+                                 QStringLiteral("-999999046222222222")};
+    for (int i = 0; i < 12; ++i) {
+        const QString amount = i < amounts.size() ? amounts[i] : QString();
+        rows.rows.append({i + 1, 2147483647, longSourceTitle(), QStringLiteral("13010012345%1").arg(i, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("احداث مدرسه دوازده کلاسه شهید بهشتی ناحیه یک شهرستان شماره %1").arg(i + 1),
+                          2147483647 - i, QStringLiteral("96/02/20"), QStringLiteral("4001012345678901"),
+                          QStringLiteral("کشاورزی"), QStringLiteral("شعبه مرکزی خیابان امام خمینی شمالی اهواز کد 1234"),
+                          amount, i == 0 ? QStringLiteral("899999999999999999") : QStringLiteral("12345678901")});
+    }
+    const QString date = QStringLiteral("چهارشنبه : 22 شهریور 1405");
+    namespace D = ReportDocuments;
+    if (document == QLatin1String(D::kLetter)) {
+        ReportTable fixed;
+        fixed.columns = {QStringLiteral("sal"), QStringLiteral("temp1"), QStringLiteral("temp2"), QStringLiteral("temp3"),
+                         QStringLiteral("temp4"), QStringLiteral("temp5")};
+        const QString name = QStringLiteral("محمدرضا عبدالهی نژاد");
+        fixed.rows.append({1405, name, name, name, name, name});
+        return D::letter(rows, fixed, kLongHeader);
+    }
+    if (document == QLatin1String(D::kSources))
+        return D::sourcesList(rows, kLongHeader, date);
+    if (document == QLatin1String(D::kProjects))
+        return D::projectsList(rows, kLongHeader, date);
+    if (document == QLatin1String(D::kRequests))
+        return D::requestsList(rows, kLongHeader, date);
+    return D::absorption(rows, kLongHeader, date);
 }
 
 } // namespace
@@ -256,6 +315,7 @@ void ReportOutputTest::documentPreviews_data()
     QTest::newRow("letter") << "letter" << true << false << true;
     QTest::newRow("absorption") << "absorption" << true << false << true;
     QTest::newRow("absorption-grouped") << "absorption-grouped" << true << false << true;
+    QTest::newRow("requests") << "requests" << false << false << false;
 }
 
 void ReportOutputTest::documentPreviews()
@@ -283,6 +343,114 @@ void ReportOutputTest::documentPreviews()
     ReportPreview::setRunHook({});
     QVERIFY(ran);
     QVERIFY(QFile::exists(pdf));
+}
+
+void ReportOutputTest::nothingOverflowsUnderStress_data()
+{
+    QTest::addColumn<QString>("document");
+    for (const char *document : {D::kSources, D::kProjects, D::kLetter, D::kAbsorption, D::kAbsorptionGrouped, D::kRequests})
+        QTest::newRow(document) << QString::fromLatin1(document);
+}
+
+void ReportOutputTest::nothingOverflowsUnderStress()
+{
+    QFETCH(QString, document);
+    const PreparedReport report =
+        ReportLayout::prepare(ReportTemplate::load(document, noOverrides()->path()), stressData(document));
+    const QStringList overflowing = ReportPainter::overflowingTexts(report);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(QLatin1Char('\n'))));
+    // Bands stay on their page, and no text box runs into another (the header text beside the heading).
+    for (const PreparedPage &page : report.pages) {
+        QVector<const PreparedItem *> memos;
+        for (const PreparedItem &item : page.items) {
+            QVERIFY2(item.rect.bottom() <= report.pageSize.height() - 9.9, qPrintable(item.name));
+            if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty())
+                memos.append(&item);
+        }
+        for (const PreparedItem *a : memos)
+            for (const PreparedItem *b : memos) {
+                const QRectF shared = a->rect.intersected(b->rect);
+                QVERIFY2(a == b || shared.width() < 0.3 || shared.height() < 0.3,
+                         qPrintable(a->name + QLatin1Char('/') + b->name));
+            }
+    }
+}
+
+// What the letter prints, read back from the PDF: the words whole, every figure on one line and
+// within its column.
+void ReportOutputTest::theStressedLetterDrawsWhole()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(QStringLiteral("letter"), noOverrides()->path()),
+                                                        stressData(QStringLiteral("letter")));
+    QVERIFY(ReportPainter::writePdf(report, pdf));
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished());
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    struct Word
+    {
+        QString text;
+        QRectF mm;
+    };
+    QVector<Word> words;
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const qreal mmPerPoint = 25.4 / 72;
+    for (auto it = wordPattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint,
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPoint)});
+    }
+    QVERIFY(!words.isEmpty());
+    const auto find = [&](const QString &text) {
+        QVector<Word> found;
+        for (const Word &word : words)
+            if (normalised(word.text) == text)
+                found.append(word);
+        return found;
+    };
+    // The total in figures is one word: never wrapped at a comma.
+    QCOMPARE(find(QStringLiteral("953,777,777,777")).size(), 3); // the sentence and both page sums
+    // The total in words is printed to its last word.
+    process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished());
+    const QString text = normalised(QString::fromUtf8(process.readAllStandardOutput()));
+    QVERIFY(text.contains(normalised(AmountInWords(953777777777))));
+    // Each amount lies within its column ("مبلغ" 101.7-133.6 mm, "مبلغ خالص پرداختي" 38.3-78.5 mm, from
+    // the band's left edge 10 mm in).
+    const QVector<Word> largest = find(QStringLiteral("999,999,999,999,999,999"));
+    QCOMPARE(largest.size(), 4); // two lines, two columns
+    for (const Word &word : largest) {
+        const bool inAmount = word.mm.left() >= 111.7 && word.mm.right() <= 143.6;
+        const bool inNet = word.mm.left() >= 48.3 && word.mm.right() <= 88.5;
+        QVERIFY2(inAmount || inNet, qPrintable(QStringLiteral("%1-%2").arg(word.mm.left()).arg(word.mm.right())));
+    }
+}
+
+void ReportOutputTest::overflowIsReported()
+{
+    PreparedReport report = letter(1);
+    PreparedItem *title = nullptr;
+    for (PreparedItem &item : report.pages.first().items)
+        if (item.name == QLatin1String("Memo51"))
+            title = &item;
+    QVERIFY(title);
+    QVERIFY(ReportPainter::overflowingTexts(report).isEmpty());
+    title->text = QString(60, QLatin1Char('9')); // a project number far wider than its column
+    const QStringList overflowing = ReportPainter::overflowingTexts(report);
+    QCOMPARE(overflowing.size(), 1);
+    QVERIFY(overflowing.first().contains(QStringLiteral("Memo51")));
+    QStringList drawn;
+    QImage image(100, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    ReportPainter::paint(painter, report.pages.first(), 1, &drawn);
+    QCOMPARE(drawn.size(), 1);
 }
 
 QTEST_MAIN(ReportOutputTest)

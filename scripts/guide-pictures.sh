@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Draws the window pictures of docs/guide-fa.md: a demonstration agency in a throw-away folder, then
+# every window that `vajh-tool snapshot` draws, into docs/pictures/. Windows added to the program
+# later are drawn too when this is run again.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tool="$root/${VAJH_BUILD_DIR:-build}/vajh-tool"
+[ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# A fixed day, so the same pictures come out every time.
+export VAJH_NOW="${VAJH_NOW:-2026-12-13T10:30:00}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+cd "$work"
+code="$("$tool" demo | sed -n 's/.*agency code \([0-9]*\).*/\1/p')"
+out="$root/docs/pictures"
+mkdir -p "$out"
+rm -f "$out"/*.png
+"$tool" snapshot "$work/pictures" --code "$code" >/dev/null
+cp "$work"/pictures/*.png "$out"/
+ls "$out"

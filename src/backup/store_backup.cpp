@@ -1,0 +1,168 @@
+#include "backup/store_backup.h"
+
+#include "data/data_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace vajh::StoreBackup {
+namespace {
+
+QString sqliteMessage(sqlite3 *db, int code)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+DataError copyFailed(const QString &source, const QString &target, const QString &reason)
+{
+    return DataError(QStringLiteral("پشتیبان %1 از %2 ساخته نشد: %3")
+                         .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(source), reason));
+}
+
+// Owns an open sqlite3 handle.
+struct Handle
+{
+    sqlite3 *db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+};
+
+// Runs the backup from `source` into the fresh file `side`; empty on success, else the reason.
+QString backUp(const QString &source, const QString &side)
+{
+    Handle from;
+    int code = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
+    if (code != SQLITE_OK)
+        return sqliteMessage(from.db, code);
+    Handle to;
+    code = sqlite3_open_v2(QFile::encodeName(side).constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+    if (code != SQLITE_OK)
+        return sqliteMessage(to.db, code);
+    sqlite3_busy_timeout(from.db, 3000);
+    sqlite3_backup *backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!backup)
+        return sqliteMessage(to.db, sqlite3_errcode(to.db));
+    do {
+        code = sqlite3_backup_step(backup, -1);
+        // A writer holding the store for a moment: wait and go on.
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            QThread::msleep(50);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    const int finished = sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errstr(code));
+    if (finished != SQLITE_OK)
+        return sqliteMessage(to.db, finished);
+    // A copy is one self-contained file: no write-ahead log beside it, even when it is only read.
+    char *error = nullptr;
+    code = sqlite3_exec(to.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &error);
+    const QString reason = code == SQLITE_OK ? QString() : QString::fromUtf8(error);
+    sqlite3_free(error);
+    return reason;
+}
+
+QStringList filesMatching(const QDir &folder, const QRegularExpression &pattern)
+{
+    QStringList matching;
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+        if (pattern.match(name).hasMatch())
+            matching.append(name);
+    return matching; // sorted by name, which is by date and time
+}
+
+// A copy made within the same second as another gets a number, so no copy replaces another.
+QString unusedName(const QDir &folder, const QString &name)
+{
+    QString candidate = folder.filePath(name);
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = folder.filePath(QString(name).replace(QLatin1String(".db"), QStringLiteral("-%1.db").arg(number)));
+    return candidate;
+}
+
+} // namespace
+
+QString folderFor(const QString &storePath)
+{
+    return QFileInfo(storePath).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+QString dailyName(const QDate &day)
+{
+    return QStringLiteral("kelbor-%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString momentName(const QDateTime &moment)
+{
+    return QStringLiteral("kelbor-%1.db").arg(moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+}
+
+void copyStore(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile())
+        throw copyFailed(source, target, QStringLiteral("فایل بانک پیدا نشد"));
+    const QFileInfo targetInfo(target);
+    if (!QDir().mkpath(targetInfo.absolutePath()))
+        throw copyFailed(source, target, QStringLiteral("پوشه %1 ساخته نشد").arg(targetInfo.absolutePath()));
+    const QString side = targetInfo.absoluteFilePath() + QStringLiteral(".part-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString reason = backUp(source, side);
+    if (!reason.isEmpty()) {
+        removeSideFile(side);
+        throw copyFailed(source, target, reason);
+    }
+    // rename() replaces an older file of that name in one step; a failed run leaves it as it was.
+    if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(targetInfo.absoluteFilePath()).constData())
+        != 0) {
+        removeSideFile(side);
+        throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد"));
+    }
+}
+
+QString daily(const QString &storePath, const QDateTime &now)
+{
+    const QString target = QDir(folderFor(storePath)).filePath(dailyName(now.date()));
+    if (QFileInfo::exists(target))
+        return {};
+    copyStore(storePath, target);
+    prune(folderFor(storePath));
+    return target;
+}
+
+QString copyNow(const QString &storePath, const QDateTime &now, const QString &target)
+{
+    const QString path = target.isEmpty() ? unusedName(QDir(folderFor(storePath)), momentName(now)) : target;
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(storePath).absoluteFilePath())
+        throw copyFailed(storePath, path, QStringLiteral("پشتیبان نمی‌تواند خود بانک باشد"));
+    copyStore(storePath, path);
+    if (target.isEmpty())
+        prune(folderFor(storePath));
+    return path;
+}
+
+void removeSideFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void prune(const QString &folder, int keep)
+{
+    static const QRegularExpression dailyPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
+    static const QRegularExpression momentPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.db$"));
+    const QDir dir(folder);
+    for (const QRegularExpression *pattern : {&dailyPattern, &momentPattern}) {
+        const QStringList files = filesMatching(dir, *pattern);
+        for (qsizetype i = 0; i + keep < files.size(); ++i)
+            QFile::remove(dir.filePath(files.at(i)));
+    }
+}
+
+} // namespace vajh::StoreBackup

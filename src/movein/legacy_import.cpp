@@ -1,0 +1,315 @@
+#include "movein/legacy_import.h"
+
+#include "backup/store_backup.h"
+#include "backup/store_in_use.h"
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/field.h"
+#include "data/persian_date.h"
+#include "data/store_schema.h"
+#include "movein/store_contents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace vajh {
+namespace {
+
+constexpr qint64 kProgressStep = 250;
+
+DataError refused(const QString &table, qint64 row, const QString &column, const QString &reason)
+{
+    const QString where = column.isEmpty() ? QStringLiteral("جدول %1، ردیف %2").arg(table).arg(row)
+                                           : QStringLiteral("جدول %1، ردیف %2، ستون %3").arg(table).arg(row).arg(column);
+    return DataError(QStringLiteral("انتقال متوقف شد و هیچ داده‌ای نوشته نشد. %1: %2").arg(where, reason));
+}
+
+// The store's field of each column of the old table, or none for a column the store does not know.
+struct ColumnPlan
+{
+    QList<qsizetype> fieldOf; // per legacy column: index into fields, or -1
+    FieldList fields;         // the store's fields that receive values, in insert order
+};
+
+ColumnPlan planColumns(const QList<LegacyColumn> &legacy, const FieldList &store, QStringList &skipped)
+{
+    ColumnPlan plan;
+    for (const LegacyColumn &column : legacy) {
+        const auto match = std::find_if(store.cbegin(), store.cend(), [&](const Field &field) {
+            return field.name.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        const bool known = match != store.cend();
+        // A second column of the same name (names differ only in case) is not copied twice.
+        const bool taken = known && std::any_of(plan.fields.cbegin(), plan.fields.cend(),
+                                                [&](const Field &field) { return field.name == match->name; });
+        if (!known || taken) {
+            plan.fieldOf.append(-1);
+            skipped.append(column.name);
+            continue;
+        }
+        plan.fieldOf.append(plan.fields.size());
+        plan.fields.append(*match);
+    }
+    return plan;
+}
+
+QString insertStatement(const QString &table, const FieldList &fields)
+{
+    QStringList names;
+    QStringList marks;
+    for (const Field &field : fields) {
+        names.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+    }
+    // Table and column names are the store's own (checked plain names), never the file's.
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// The value the store keeps for one value of the old file; throws DataError with the reason.
+QVariant storeValue(const Field &field, const LegacyValue &value)
+{
+    if (!value)
+        return QVariant();
+    if (field.type == FieldType::AutoNumber) {
+        bool ok = false;
+        const qlonglong key = value->trimmed().toLongLong(&ok);
+        if (!ok || key <= 0)
+            throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
+        return key;
+    }
+    // Texts go in exactly as read; an empty text stays an empty text.
+    if (field.type == FieldType::Text)
+        return coerceFieldValue(field, QVariant(*value));
+    if (value->isEmpty())
+        throw DataError(QStringLiteral("'' is not a valid number for field '%1'").arg(field.name));
+    return coerceFieldValue(field, QVariant(*value));
+}
+
+void exec(const QString &sql)
+{
+    QSqlQuery query(Connection::database());
+    if (!query.exec(sql))
+        throw DataError(query.lastError().text());
+}
+
+int tableOrder(const QString &target)
+{
+    static const QStringList fixed{QStringLiteral("list_manb"), QStringLiteral("list_tarh"), QStringLiteral("masolin")};
+    const qsizetype at = fixed.indexOf(target);
+    return at >= 0 ? int(at) : 3;
+}
+
+// The store's shared connection pointed at another file for the length of a move-in.
+class StorePathSwitch
+{
+public:
+    explicit StorePathSwitch(const QString &path) : m_previous(Connection::storePath())
+    {
+        Connection::reset();
+        Connection::setStorePath(path);
+    }
+    ~StorePathSwitch()
+    {
+        Connection::reset();
+        Connection::setStorePath(m_previous);
+    }
+
+private:
+    QString m_previous;
+};
+
+} // namespace
+
+qint64 LegacyImportReport::totalRows() const
+{
+    qint64 total = 0;
+    for (const Table &table : tables)
+        total += table.rows;
+    return total;
+}
+
+QStringList LegacyImportReport::summaryLines() const
+{
+    QStringList lines;
+    int width = 18;
+    for (const Table &table : tables)
+        width = std::max(width, int(table.name.size()));
+    lines.append(QStringLiteral("%1  %2  %3").arg(QStringLiteral("جدول"), -width).arg(QStringLiteral("ردیف"), 8).arg(QStringLiteral("توضیح")));
+    for (const Table &table : tables) {
+        QStringList notes;
+        if (table.created)
+            notes.append(QStringLiteral("جدول تازه ساخته شد"));
+        if (!table.skippedColumns.isEmpty())
+            notes.append(QStringLiteral("ستون‌های منتقل‌نشده: ") + table.skippedColumns.join(QStringLiteral("، ")));
+        lines.append(QStringLiteral("%1  %2  %3").arg(table.name, -width).arg(table.rows, 8).arg(notes.join(QStringLiteral("؛ "))));
+    }
+    lines.append(QStringLiteral("%1  %2").arg(QStringLiteral("جمع"), -width).arg(totalRows(), 8));
+    if (!skippedTables.isEmpty())
+        lines.append(QStringLiteral("جدول‌های منتقل‌نشده: ") + skippedTables.join(QStringLiteral("، ")));
+    if (!backupPath.isEmpty())
+        lines.append(QStringLiteral("پشتیبان بانک پیشین: ") + QDir::toNativeSeparators(backupPath));
+    return lines;
+}
+
+LegacyImport::LegacyImport(LegacyTableReader &reader) : m_reader(reader)
+{
+}
+
+QString LegacyImport::targetTable(const QString &legacyName)
+{
+    for (const char *fixed : {"list_manb", "list_tarh", "masolin"})
+        if (legacyName.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
+            return QLatin1String(fixed);
+    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_(\\d{1,6})$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = yearTable.match(legacyName);
+    if (match.hasMatch() && StoreSchema::isValidYear(match.captured(1).toInt()))
+        return StoreSchema::requestTableName(match.captured(1).toInt());
+    return {};
+}
+
+void LegacyImport::report(const QString &table, qint64 done, qint64 total) const
+{
+    if (m_progress)
+        m_progress(table, done, total);
+}
+
+LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, const QString &target)
+{
+    LegacyImportReport::Table result;
+    result.name = target;
+    if (!StoreSchema::tableExists(target)) {
+        static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_(\\d+)$"));
+        const QRegularExpressionMatch year = yearTable.match(target);
+        if (!year.hasMatch())
+            throw DataError(QStringLiteral("بانک جدول %1 را ندارد؛ انتقال انجام نشد.").arg(target));
+        StoreSchema::addYear(year.captured(1).toInt());
+        result.created = true;
+    }
+    const ColumnPlan plan = planColumns(m_reader.columns(legacyName), StoreSchema::columnsOf(target), result.skippedColumns);
+    const qint64 total = m_reader.rowCount(legacyName);
+    report(target, 0, total);
+    if (plan.fields.isEmpty())
+        return result;
+
+    QSqlQuery insert(Connection::database());
+    if (!insert.prepare(insertStatement(target, plan.fields)))
+        throw DataError(insert.lastError().text());
+    const QList<LegacyColumn> columns = m_reader.columns(legacyName);
+    m_reader.readRows(legacyName, [&](const LegacyRow &row) {
+        const qint64 number = result.rows + 1;
+        QVariantList values(plan.fields.size());
+        for (qsizetype i = 0; i < row.size() && i < plan.fieldOf.size(); ++i) {
+            const qsizetype at = plan.fieldOf.at(i);
+            if (at < 0)
+                continue;
+            try {
+                values[at] = storeValue(plan.fields.at(at), row.at(i));
+            } catch (const DataError &error) {
+                throw refused(target, number, columns.at(i).name, error.message());
+            }
+        }
+        for (const QVariant &value : values)
+            insert.addBindValue(value);
+        if (!insert.exec())
+            throw refused(target, number, QString(), insert.lastError().text());
+        result.rows = number;
+        if (number % kProgressStep == 0)
+            report(target, number, total);
+    });
+    report(target, result.rows, std::max(total, result.rows));
+    return result;
+}
+
+LegacyImportReport LegacyImport::copyIntoOpenStore(bool replace)
+{
+    LegacyImportReport result;
+    QList<QPair<QString, QString>> copies; // legacy name, store table
+    for (const QString &name : m_reader.tableNames()) {
+        const QString target = targetTable(name);
+        if (target.isEmpty())
+            result.skippedTables.append(name);
+        else if (std::any_of(copies.cbegin(), copies.cend(), [&](const auto &copy) { return copy.second == target; }))
+            throw DataError(QStringLiteral("فایل دو جدول به نام %1 دارد؛ انتقال انجام نشد.").arg(target));
+        else
+            copies.append({name, target});
+    }
+    if (copies.isEmpty())
+        throw DataError(QStringLiteral("فایل هیچ‌یک از جدول‌های list_manb، list_tarh، masolin و darkhast_vajh_<سال> را ندارد؛ انتقال انجام نشد."));
+    std::stable_sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) {
+        const int left = tableOrder(a.second);
+        const int right = tableOrder(b.second);
+        return left != right ? left < right : a.second < b.second;
+    });
+
+    QSqlDatabase db = Connection::database();
+    if (!db.transaction())
+        throw DataError(db.lastError().text());
+    try {
+        if (!replace && StoreContents::holdsData())
+            throw DataError(QStringLiteral("بانک داده‌های دیگری دارد؛ برای جایگزینی آنها --replace را بدهید."));
+        if (replace)
+            for (const QString &table : StoreContents::dataTables())
+                if (StoreSchema::tableExists(table))
+                    exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+        for (const auto &copy : copies)
+            result.tables.append(copyTable(copy.first, copy.second));
+        if (!db.commit())
+            throw DataError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return result;
+}
+
+LegacyImportReport LegacyImport::run(const QString &storePath, bool replace, const QDateTime &now)
+{
+    if (StoreInUse::isHeld(storePath))
+        throw DataError(QStringLiteral("برنامه این بانک را باز کرده است (%1)؛ پیش از انتقال برنامه را ببندید.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
+    if (QFileInfo::exists(storePath)) {
+        QString backup;
+        {
+            StorePathSwitch store(storePath);
+            if (StoreContents::holdsData()) {
+                if (!replace)
+                    throw DataError(QStringLiteral("بانک %1 داده دارد؛ برای جایگزینی آن --replace را بدهید (پیش از آن پشتیبان گرفته می‌شود).")
+                                        .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
+                backup = StoreBackup::copyNow(storePath, now);
+            }
+            LegacyImportReport result = copyIntoOpenStore(replace);
+            result.backupPath = backup;
+            return result;
+        }
+    }
+
+    // No store yet: build the new one under a side name, so an interrupted move-in leaves none.
+    const QString side = QFileInfo(storePath).absoluteFilePath() + QStringLiteral(".import-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    try {
+        StoreSchema::createIfMissing(side, PersianDate::currentYear() + 1);
+        LegacyImportReport result;
+        {
+            StorePathSwitch store(side);
+            result = copyIntoOpenStore(false);
+        }
+        if (!QFile::rename(side, storePath))
+            throw DataError(QStringLiteral("بانک %1 در همین میان ساخته شد؛ انتقال انجام نشد.")
+                                .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
+        return result;
+    } catch (...) {
+        StoreBackup::removeSideFile(side);
+        throw;
+    }
+}
+
+} // namespace vajh

@@ -1,0 +1,43 @@
+#include "movein/store_contents.h"
+
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/store_schema.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vajh::StoreContents {
+
+QStringList dataTables()
+{
+    QStringList tables{QStringLiteral("list_manb"), QStringLiteral("list_tarh"), QStringLiteral("masolin")};
+    QSqlQuery query(Connection::database());
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+        throw DataError(query.lastError().text());
+    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_\\d+$"));
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (yearTable.match(name).hasMatch())
+            tables.append(name);
+    }
+    return tables;
+}
+
+bool holdsData()
+{
+    for (const QString &table : dataTables()) {
+        if (table == QLatin1String("list_manb") || !StoreSchema::tableExists(table))
+            continue;
+        QSqlQuery query(Connection::database());
+        // The name comes from the store's own catalogue and matched a plain pattern above.
+        if (!query.exec(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)))
+            throw DataError(query.lastError().text());
+        if (query.next())
+            return true;
+    }
+    return false;
+}
+
+} // namespace vajh::StoreContents

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "reports/report_template.h"
+
+#include <QSizeF>
+#include <QTextCharFormat>
+#include <QVector>
+
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace vajh {
+
+// The smallest size a text is set at to make it fit its box. Figure columns are made wide enough
+// for eighteen digits with their separators at this size.
+inline constexpr qreal kReadableFloorPt = 8;
+
+// How a memo's text is set in its box. A text is set at its style's size; when it does not fit
+// (texts that do not wrap: one line within the width; wrapped texts: within the box's height, no
+// word wider than the box) it is set smaller, down to the readable floor and never below it.
+// Texts are laid out at one reference resolution and drawn scaled, so preview, printer and PDF
+// break every line alike and a text that fits one of them fits all.
+class FittedText
+{
+public:
+    FittedText(const QString &text, const ReportStyle &style, const QSizeF &boxMm);
+    ~FittedText();
+    FittedText(const FittedText &) = delete;
+    FittedText &operator=(const FittedText &) = delete;
+
+    bool fits() const { return m_fits; }
+    qreal pointSize() const { return m_pointSize; }
+    // Draws into the box, given in device pixels, at `pixelsPerMm` device pixels per millimetre.
+    void draw(QPainter &painter, const QRectF &boxDevice, qreal pixelsPerMm) const;
+
+    // The height in millimetres a wrapped text needs at its style's size in a box that wide, for
+    // bands that grow with their texts.
+    static qreal heightAtStyleSize(const QString &text, const ReportStyle &style, qreal boxWidthMm);
+    // Whether texts can be measured here: fonts need a GUI application.
+    static bool canMeasure();
+
+private:
+    bool setAt(qreal pointSize);
+    qreal neededHeight() const; // reference pixels
+    void collectSizedRuns();
+
+    // A run of rich text with a font size of its own, in points at the designed size.
+    struct SizedRun
+    {
+        int position = 0;
+        int length = 0;
+        QTextCharFormat format;
+        qreal pointSize = 0;
+    };
+
+    std::unique_ptr<QTextDocument> m_document;
+    ReportStyle m_style;
+    QSizeF m_room; // reference pixels inside the box's side gaps
+    QVector<SizedRun> m_sizedRuns;
+    qreal m_designedPointSize = 0;
+    qreal m_pointSize = 0;
+    bool m_fits = false;
+};
+
+} // namespace vajh

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vajh {
+
+class AppContext;
+class Dataset;
+class RequestLinesGrid;
+
+// TForm8: the fund request editor. The clerk numbers, writes, steps through, saves, prints and
+// deletes the requests of the fiscal year. A request is the set of lines of the year table that
+// share one request number; the header lives in the boxes above the grid and is stamped onto the
+// lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
+class FundRequestEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FundRequestEditor(AppContext &context, QWidget *parent = nullptr);
+    ~FundRequestEditor() override;
+
+    // What the request list does on accept: the number goes into the number box, then it loads.
+    void loadRequestNumber(const QString &number);
+    // Enter in the number box: filters the lines on the number and loads its header, or starts a
+    // new request when the number has no lines.
+    void loadRequest();
+    void proposeNewNumber();  // F5
+    void nextRequest();       // F3
+    void previousRequest();   // F4
+    void saveRequest();       // F2
+    void deleteRequest();     // F7
+    void deleteCurrentLine(); // the grid's context menu
+    void printLetter();       // F12
+    void checkBeforeExport(); // "خروجی فایل"
+    void exitEditor();        // Esc
+    void openRequestList();   // the F1 button beside the number box
+    void openSourcePicker();  // F1 in the source box and its button
+    void openProjectPicker(); // F1 and Enter in the grid, the ellipsis button
+    // Shows the export panel Panel4; the export window fills it.
+    void showExportPanel();
+    QFrame *exportPanel() const { return m_exportPanel; }
+
+    Dataset *lines() const { return m_lines; }
+    Dataset *fixedInformation() const { return m_fixedInformation; }
+    // A request number has been entered (Enter, F3, F4 or the request list) and its lines are shown.
+    bool isRequestLoaded() const { return m_requestLoaded; }
+
+public Q_SLOTS:
+    // Runs the opening steps and shows the window modally, without a nested event loop. With no
+    // table for the fiscal year it says so and stays closed.
+    void showModal();
+    // The next showing loads the year's highest request, for pictures of the window.
+    void prepareSnapshot();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    void buildWindow();
+    QWidget *buildHeader();
+    QFrame *buildButtonBar();
+    void addKey(const QKeySequence &key, const std::function<void()> &run);
+    QLineEdit *makeBox(const QString &name, int maxLength);
+
+    bool openingSteps();
+    void stepRequest(bool forward);
+    bool headerEnter(QObject *box);
+    void gridEnter(bool shift);
+    void moveInGrid(bool shift);
+    void completeDateBox();
+    void enterBranch();
+    void accountChosen(int index);
+    void fillAccount(int which);
+    void loadHeader();
+    void clearPage();
+    void setEditingAreaVisible(bool visible);
+    void stampHeader();
+    void showTotal();
+    void paintFocus(QLineEdit *box, bool focused);
+    void runProjectPicker(const std::function<void()> &afterwards);
+
+    // The number box as a request number; says why and gives nothing when it is not one.
+    std::optional<int> typedRequestNumber();
+    // True when a request is loaded; otherwise says so.
+    bool requireLoadedRequest();
+    bool currentLineLacksProject() const;
+    bool anyLineLacksProject() const;
+    QString fixedText(const QString &column) const;
+
+    AppContext &m_context;
+    int m_year = 0;
+    bool m_requestLoaded = false;
+    bool m_loadHighestOnShow = false;
+
+    Dataset *m_lines = nullptr;            // the year table's lines
+    Dataset *m_fixedInformation = nullptr; // masolin, first row
+    Dataset *m_requestList = nullptr;      // the distinct requests, for F3 and F4
+
+    QLineEdit *m_requestNumberBox = nullptr; // Edit1
+    QPushButton *m_requestListButton = nullptr; // BitBtn1
+    QWidget *m_editingArea = nullptr;
+    QLineEdit *m_sourceTitleBox = nullptr; // Edit2
+    QPushButton *m_sourcePickerButton = nullptr; // BitBtn2
+    QLineEdit *m_sourceCodeBox = nullptr;  // Edit7, hidden
+    QLineEdit *m_dateBox = nullptr;        // Edit3
+    QComboBox *m_accountBox = nullptr;     // Edit4
+    QLineEdit *m_bankBox = nullptr;        // Edit5
+    QLineEdit *m_branchBox = nullptr;      // Edit6
+    RequestLinesGrid *m_grid = nullptr;    // DBGrid1
+    QLineEdit *m_totalBox = nullptr;       // Edit9
+    QFrame *m_exportPanel = nullptr;       // Panel4
+    QFrame *m_buttonBar = nullptr;         // Panel1
+};
+
+} // namespace vajh

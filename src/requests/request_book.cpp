@@ -1,0 +1,86 @@
+#include "requests/request_book.h"
+
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/store_schema.h"
+
+namespace vajh::RequestBook {
+
+QString requestListSql(int year)
+{
+    // The year is a checked integer, so the table name holds digits only.
+    return QStringLiteral("SELECT DISTINCT sh_darkhast,tarikh,Cod_manb,onvan_manb FROM         darkhast_vajh_") + QString::number(year) + QStringLiteral(" order by sh_darkhast");
+}
+
+void openRequestList(Dataset &list, int year)
+{
+    list.setQuery(requestListSql(year), StoreSchema::requestTableName(year));
+    list.open();
+}
+
+CompletedDate completeDate(const QString &typed, const QString &today, const QString &year)
+{
+    const QString shortYear = year.right(2);
+    QString text = typed;
+    // Day and month typed without the year take the fiscal year, so they read as ddmmyy below.
+    if (text.size() == 4)
+        text += shortYear;
+    else if (text.size() == 3)
+        text = text.left(2) + QLatin1Char('0') + text.mid(2) + shortYear;
+
+    const QString prefix = today.left(6); // yy/mm/
+    switch (text.size()) {
+    case 0:
+        return {today};
+    case 1:
+        return {prefix + QLatin1Char('0') + text};
+    case 2:
+        return {prefix + text};
+    case 6:
+        return {text.mid(4, 2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.left(2)};
+    default:
+        break;
+    }
+    return {text, text.size() > 8};
+}
+
+bool isMissingProject(const QString &projectNumber)
+{
+    return projectNumber.isEmpty() || projectNumber == QLatin1String("NULL");
+}
+
+std::optional<qlonglong> lineTotal(const Dataset &lines)
+{
+    const int column = lines.fieldIndex(QStringLiteral("mablagh_darkhasti"));
+    qlonglong total = 0;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        bool ok = false;
+        const qlonglong amount = lines.valueAt(row, column).toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        if (__builtin_add_overflow(total, amount, &total) || total > kMaxAmount || total < -kMaxAmount)
+            return std::nullopt;
+    }
+    return total;
+}
+
+QString totalTooLargeMessage()
+{
+    return QStringLiteral("جمع مبالغ اين درخواست از 18 رقم بيشتر است و قابل نمايش و چاپ نيست؛ لطفا مبلغ سطرها را بررسي کنيد");
+}
+
+void deleteZeroAmountLines(Dataset &lines)
+{
+    const QString remembered = lines.filter();
+    lines.close();
+    lines.open();
+    lines.setFilter(QStringLiteral("mablagh_darkhasti = 0"));
+    while (lines.recordCount() > 0) {
+        lines.first();
+        lines.remove();
+    }
+    lines.setFilter(remembered);
+    lines.first();
+}
+
+} // namespace vajh::RequestBook

@@ -1,0 +1,149 @@
+#include "backup/store_at_start.h"
+#include "backup/store_backup.h"
+#include "backup/store_in_use.h"
+#include "data/clock.h"
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/messages.h"
+#include "support/test_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace vajh;
+using vajh::test::TestStore;
+
+namespace {
+
+QDateTime day(int offset, QTime time = QTime(8, 0))
+{
+    return QDateTime(QDate(2026, 12, 1).addDays(offset), time);
+}
+
+// Rows of a table in a backup file, read through a connection of its own.
+int rowsInFile(const QString &file, const QString &table)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup-check"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)) && query.next())
+                rows = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("backup-check"));
+    return rows;
+}
+
+QStringList backups(const TestStore &store)
+{
+    return QDir(StoreBackup::folderFor(store.path())).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// The day's copy at the first start, pruning to the last thirty, copies on request, and a failed copy
+// that only warns.
+class StoreBackupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiesOnceADay()
+    {
+        TestStore store;
+        store.insert("list_tarh", {{"cod_tarh", "1"}});
+        const QString first = StoreBackup::daily(store.path(), day(0));
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("kelbor-2026-12-01.db"));
+        QCOMPARE(rowsInFile(first, "list_tarh"), 1);
+
+        store.insert("list_tarh", {{"cod_tarh", "2"}});
+        QCOMPARE(StoreBackup::daily(store.path(), day(0, QTime(17, 0))), QString());
+        QCOMPARE(rowsInFile(first, "list_tarh"), 1); // the morning's copy stays as it was
+
+        const QString next = StoreBackup::daily(store.path(), day(1));
+        QCOMPARE(QFileInfo(next).fileName(), QStringLiteral("kelbor-2026-12-02.db"));
+        QCOMPARE(rowsInFile(next, "list_tarh"), 2);
+        QCOMPARE(backups(store), QStringList({"kelbor-2026-12-01.db", "kelbor-2026-12-02.db"}));
+    }
+
+    void keepsTheLastThirtyDailyCopies()
+    {
+        TestStore store;
+        QDir folder(StoreBackup::folderFor(store.path()));
+        QVERIFY(folder.mkpath("."));
+        // Files of other names, and copies made on request, are not the daily copies.
+        for (const char *other : {"notes.txt", "kelbor-old.db", "kelbor-2026-11-01-101010.db"}) {
+            QFile file(folder.filePath(other));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (int offset = 0; offset < 35; ++offset)
+            StoreBackup::daily(store.path(), day(offset));
+        QStringList daily = backups(store).filter(QRegularExpression("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
+        QCOMPARE(daily.size(), StoreBackup::kKeptDaily);
+        QCOMPARE(daily.first(), QStringLiteral("kelbor-2026-12-06.db"));
+        QCOMPARE(daily.last(), QStringLiteral("kelbor-2027-01-04.db"));
+        for (const char *other : {"notes.txt", "kelbor-old.db", "kelbor-2026-11-01-101010.db"})
+            QVERIFY(folder.exists(other));
+        QVERIFY(backups(store).filter(".part-").isEmpty());
+    }
+
+    void copiesOnRequest()
+    {
+        TestStore store;
+        store.insert("masolin", {{"sal", 1405}});
+        const QString copy = StoreBackup::copyNow(store.path(), day(3, QTime(14, 5, 9)));
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-2026-12-04-140509.db"));
+        QCOMPARE(rowsInFile(copy, "masolin"), 1);
+
+        // A second copy in the same second keeps the first.
+        store.insert("masolin", {{"sal", 1406}});
+        const QString second = StoreBackup::copyNow(store.path(), day(3, QTime(14, 5, 9)));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("kelbor-2026-12-04-140509-2.db"));
+        QCOMPARE(rowsInFile(copy, "masolin"), 1);
+        QCOMPARE(rowsInFile(second, "masolin"), 2);
+
+        const QString chosen = QDir(store.folder()).filePath("elsewhere/copy.db");
+        QCOMPARE(StoreBackup::copyNow(store.path(), day(3), chosen), chosen);
+        QCOMPARE(rowsInFile(chosen, "masolin"), 2);
+        QVERIFY_THROWS_EXCEPTION(DataError, StoreBackup::copyNow(store.path(), day(3), store.path()));
+        QCOMPARE(store.count("masolin"), 2);
+    }
+
+    void aFailedCopyOnlyWarnsAtStart()
+    {
+        TestStore store;
+        Clock clock;
+        clock.setFixed(day(0));
+        ScriptedMessages messages;
+        {
+            StoreAtStart start(store.path(), clock, messages);
+            QVERIFY(start.marked());
+            QVERIFY(StoreInUse::isHeld(store.path()));
+            QVERIFY(messages.shown.isEmpty());
+            QCOMPARE(backups(store), QStringList{"kelbor-2026-12-01.db"});
+        }
+        QVERIFY(!StoreInUse::isHeld(store.path()));
+
+        // A file where the backups folder should be: no copy can be made.
+        clock.setFixed(day(1));
+        QVERIFY(QDir(StoreBackup::folderFor(store.path())).removeRecursively());
+        QFile blocker(StoreBackup::folderFor(store.path()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StoreAtStart start(store.path(), clock, messages);
+        QVERIFY(start.marked());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, Messages::Kind::Warning);
+        QVERIFY2(messages.lastText().contains("backups"), qPrintable(messages.lastText()));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreBackupTest)
+#include "store_backup_test.moc"

@@ -1,0 +1,73 @@
+#include "tool_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using vajh::test::runTool;
+
+namespace {
+const QStringList kDay{"VAJH_NOW=2026-12-13T09:15:00"};
+}
+
+// demo, backup, restore and import-mdb, run as a user runs them.
+class TestMoveInVerbs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void demoThenBackupThenRestore()
+    {
+        QTemporaryDir dir;
+        auto demo = runTool(dir.path(), {"demo"}, kDay);
+        QCOMPARE(demo.exitCode, 0);
+        QVERIFY(demo.out.contains("agency code 2143"));
+        auto again = runTool(dir.path(), {"demo"}, kDay);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY(!again.err.isEmpty());
+
+        auto backup = runTool(dir.path(), {"backup"}, kDay);
+        QCOMPARE(backup.exitCode, 0);
+        const QString copy = backup.out.trimmed();
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-2026-12-13-091500.db"));
+        const QString before = runTool(dir.path(), {"query", "list_tarh"}).out;
+
+        // The store is lost and made anew; the backup brings the agency back.
+        QFile::remove(dir.filePath("kelbor.db"));
+        QCOMPARE(runTool(dir.path(), {"init"}, kDay).exitCode, 0);
+        QVERIFY(runTool(dir.path(), {"query", "list_tarh"}).out != before);
+        auto restore = runTool(dir.path(), {"restore", copy}, {"VAJH_NOW=2026-12-13T09:20:00"});
+        QCOMPARE(restore.exitCode, 0);
+        QVERIFY(restore.out.contains("kelbor-2026-12-13-092000.db"));
+        QCOMPARE(runTool(dir.path(), {"query", "list_tarh"}).out, before);
+
+        QFile junk(dir.filePath("junk.db"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("junk");
+        junk.close();
+        QCOMPARE(runTool(dir.path(), {"restore", junk.fileName()}).exitCode, 1);
+        QCOMPARE(runTool(dir.path(), {"query", "list_tarh"}).out, before);
+        QCOMPARE(runTool(dir.path(), {"restore"}).exitCode, 2);
+    }
+
+    void importMdbRefusals()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(runTool(dir.path(), {"import-mdb"}).exitCode, 2);
+        auto missing = runTool(dir.path(), {"import-mdb", dir.filePath("kelbor.mdb")});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY(missing.err.contains("kelbor.mdb"));
+        const QString sample = QStringLiteral(VAJH_JET4_FIXTURES "/testUnicodeCompV2003.mdb");
+        if (QFile::exists(sample)) {
+            // A Jet file, but not the old program's: nothing of it is the agency's data.
+            auto foreign = runTool(dir.path(), {"import-mdb", sample});
+            QCOMPARE(foreign.exitCode, 1);
+            QVERIFY(foreign.err.contains("list_manb"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoveInVerbs)
+#include "test_movein_verbs.moc"

@@ -1,0 +1,676 @@
+#include "registers/window_fixture.h"
+
+#include "data/dataset.h"
+#include "data/dataset_model.h"
+#include "data/field.h"
+#include "registers/project_picker.h"
+#include "registers/source_picker.h"
+#include "reports/report_preview.h"
+#include "requests/amount_in_words.h"
+#include "requests/fund_request_editor.h"
+#include "requests/request_lines_grid.h"
+#include "requests/request_list.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace vajh;
+
+// The fund request editor on real widgets over a store made here: numbering, loading, stepping,
+// the header's Enter walk and date completion, the grid's keys, save, deletions, print, the export
+// pre-check, and the refusals that keep a request whole.
+class FundRequestEditorTest : public QObject
+{
+    Q_OBJECT
+
+    static const inline QString kTable = QStringLiteral("darkhast_vajh_1395");
+    static const inline QString kMissingProject =
+        QStringLiteral("فيلد شماره طرح خالی ميباشد - لطفا شماره طرح را وارد کنيد");
+
+    std::unique_ptr<test::WindowFixture> m_fx;
+    FundRequestEditor *m_editor = nullptr;
+
+    FundRequestEditor &editor() { return *m_editor; }
+    template <class T = QLineEdit>
+    T *child(const char *name) { return m_editor->findChild<T *>(name); }
+    QLineEdit *box(const char *name) { return child<QLineEdit>(name); }
+    RequestLinesGrid *grid() { return child<RequestLinesGrid>("DBGrid1"); }
+    ScriptedMessages &messages() { return m_fx->messages; }
+
+    qint64 addLine(int number, const QString &project, const QVariant &amount, const QString &source = "عمرانی",
+                   const QString &date = "95/01/15")
+    {
+        return m_fx->store.insert(kTable, {{"sh_darkhast", number}, {"Cod_manb", 7}, {"onvan_manb", source},
+                                           {"tarikh", date}, {"sh_hesab", "111"}, {"name_bank", "ملی"},
+                                           {"shobe", "مرکزی"}, {"cod_tarh", project}, {"onvan_tarh", "طرح " + project},
+                                           {"mablagh_darkhasti", amount}});
+    }
+    void setAccounts(const QString &first, const QString &second)
+    {
+        m_fx->store.scalar("DELETE FROM masolin");
+        m_fx->store.insert("masolin", {{"sal", 1395}, {"sh_hesab", first}, {"name_bank", "ملت"}, {"shobe", "شعبه یک"},
+                                       {"sh_hesab_2", second}, {"name_bank_2", "سپه"}, {"shobe_2", "شعبه دو"}});
+    }
+    void show()
+    {
+        editor().showModal();
+        QApplication::setActiveWindow(m_editor);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor));
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget *to = nullptr)
+    {
+        QWidget *target = to ? to : QApplication::focusWidget() ? QApplication::focusWidget() : m_editor;
+        QTest::keyClick(target, Qt::Key(k), modifiers);
+    }
+    void load(const QString &number)
+    {
+        test::clearAndType(box("Edit1"), number);
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
+    }
+    // Types an amount into the current line's amount cell and presses Enter in the cell.
+    void typeAmount(const QString &amount, bool enter = true)
+    {
+        grid()->goToColumn(RequestLinesGrid::Amount);
+        grid()->edit(grid()->currentIndex());
+        auto *cell = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
+        QVERIFY(cell);
+        cell->selectAll();
+        test::typeInto(cell, amount);
+        if (enter)
+            QTest::keyClick(cell, Qt::Key_Return);
+    }
+    QStringList column(int c)
+    {
+        QStringList values;
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            values.append(grid()->model()->index(row, c).data().toString());
+        return values;
+    }
+    QStringList storedLines(const QString &columns = "sh_darkhast || ':' || ifnull(cod_tarh,'') || ':' || ifnull(mablagh_darkhasti,'')")
+    {
+        QStringList lines;
+        const QString all = m_fx->store.scalar(QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT %1 AS x FROM %2 ORDER BY ID)")
+                                                   .arg(columns, kTable)).toString();
+        return all.isEmpty() ? QStringList() : all.split(' ');
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fx = std::make_unique<test::WindowFixture>();
+        setAccounts("111", "");
+        m_fx->store.insert("list_manb", {{"Cod_manb", 7}, {"onvan_manb", "عمرانی"}});
+        m_fx->store.insert("list_manb", {{"Cod_manb", 9}, {"onvan_manb", "ملی"}});
+        for (const QString &number : {"P1", "P2"})
+            m_fx->store.insert("list_tarh", {{"Cod_manb", 7}, {"onvan_manb", "عمرانی"}, {"cod_tarh", number},
+                                             {"onvan_tarh", "طرح " + number}});
+        m_editor = new FundRequestEditor(m_fx->context);
+        m_fx->context.addWindow(m_editor);
+        m_fx->context.addWindow(new RequestList(m_fx->context));
+        m_fx->context.addWindow(new TForm5(m_fx->context));
+        m_fx->context.addWindow(new TForm9(m_fx->context));
+        m_fx->context.setFiscalYearText("1395");
+    }
+    void cleanup()
+    {
+        ReportPreview::setRunHook({});
+        m_fx->context.deleteWindows();
+        m_fx.reset();
+    }
+
+    void opensWithNoRequestAndRemovesZeroLines()
+    {
+        addLine(1, "P1", 0);
+        addLine(2, "P1", 500);
+        addLine(2, "P2", QVariant());
+        setAccounts("111", "");
+        show();
+        QVERIFY(editor().isVisible());
+        QVERIFY(!editor().lines()->isOpen());
+        QVERIFY(box("Edit1")->text().isEmpty());
+        QVERIFY(box("Edit1")->hasFocus());
+        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        // The account box always holds two items, the second empty here.
+        auto *accounts = child<QComboBox>("Edit4");
+        QCOMPARE(accounts->count(), 2);
+        QCOMPARE(accounts->itemText(0), QString("111"));
+        QCOMPARE(accounts->itemText(1), QString());
+        QCOMPARE(storedLines(), (QStringList{"2:P1:500", "2:P2:"}));
+    }
+
+    void missingYearTableKeepsTheEditorClosed()
+    {
+        m_fx->context.setFiscalYearText("1399");
+        editor().showModal();
+        QVERIFY(!editor().isVisible());
+        QCOMPARE(messages().shown.size(), 1);
+        QVERIFY(messages().lastText().contains("darkhast_vajh_1399"));
+        QVERIFY(messages().lastText().contains("vajh-tool add-year 1399"));
+    }
+
+    void newNumber_data()
+    {
+        QTest::addColumn<QList<int>>("existing");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("empty year") << QList<int>{} << "1";
+        QTest::newRow("filled year, highest not last written") << QList<int>{3, 12, 5} << "13";
+    }
+    void newNumber()
+    {
+        QFETCH(QList<int>, existing);
+        QFETCH(QString, proposed);
+        for (int number : existing)
+            addLine(number, "P1", 10);
+        show();
+        load(existing.isEmpty() ? "1" : "3"); // whatever is loaded, F5 proposes the highest + 1
+        key(Qt::Key_F5);
+        QCOMPARE(box("Edit1")->text(), proposed);
+        QVERIFY(box("Edit1")->hasFocus());
+        QVERIFY(box("Edit2")->text().isEmpty());
+        QVERIFY(!child<QWidget>("editingArea")->isVisible());
+        key(Qt::Key_F5);
+        QCOMPARE(box("Edit1")->text(), proposed);
+        QCOMPARE(m_fx->store.count(kTable), int(existing.size())); // nothing written
+        QVERIFY(messages().shown.isEmpty());
+    }
+
+    void loadExistingRequest()
+    {
+        addLine(4, "P1", 1500000, "عمرانی", "95/02/20");
+        addLine(4, "P2", 2500000);
+        addLine(5, "P1", 9);
+        show();
+        load("4");
+        QCOMPARE(box("Edit2")->text(), QString("عمرانی"));
+        QCOMPARE(box("Edit7")->text(), QString("7"));
+        QCOMPARE(box("Edit3")->text(), QString("95/02/20"));
+        QCOMPARE(child<QComboBox>("Edit4")->currentText(), QString("111"));
+        QCOMPARE(box("Edit5")->text(), QString("ملی"));
+        QCOMPARE(box("Edit6")->text(), QString("مرکزی"));
+        QCOMPARE(box("Edit9")->text(), QString("4,000,000"));
+        QCOMPARE(column(0), (QStringList{"P1", "P2"}));
+        QCOMPARE(column(2), (QStringList{"1,500,000", "2,500,000"}));
+        QVERIFY(box("Edit2")->hasFocus());
+    }
+
+    void loadNewNumberFillsTheOnlyAccount_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("one account") << "222" << "" << true;
+        QTest::newRow("two accounts") << "222" << "333" << false;
+        QTest::newRow("only a second account") << "" << "333" << false;
+    }
+    void loadNewNumberFillsTheOnlyAccount()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, filled);
+        setAccounts(first, second);
+        addLine(1, "P1", 10);
+        show();
+        load("1");
+        load("2"); // no lines: a new request; the header stays as request 1 left it
+        QCOMPARE(box("Edit2")->text(), QString("عمرانی"));
+        QCOMPARE(box("Edit3")->text(), QString("95/01/15"));
+        QCOMPARE(child<QComboBox>("Edit4")->currentText(), filled ? first : QString("111"));
+        QCOMPARE(box("Edit5")->text(), filled ? QString("ملت") : QString("ملی"));
+        QCOMPARE(box("Edit6")->text(), filled ? QString("شعبه یک") : QString("مرکزی"));
+        QCOMPARE(grid()->model()->rowCount(), 0);
+        QVERIFY(editor().isRequestLoaded());
+    }
+
+    void badRequestNumber()
+    {
+        addLine(1, "P1", 10);
+        show();
+        // Letters are not taken; Persian and Arabic-Indic digits become ASCII digits as typed.
+        test::clearAndType(box("Edit1"), "a۱b٢");
+        QCOMPARE(box("Edit1")->text(), QString("12"));
+        // An empty box and a number too large for the column are refused with a message.
+        for (const QString &typed : {QString(), QString("99999999999")}) {
+            messages().clear();
+            box("Edit1")->setText(typed);
+            key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
+            QCOMPARE(messages().texts(), QStringList{"شماره درخواست بايد يک عدد صحيح (فقط رقم) باشد"});
+            QVERIFY(!editor().isRequestLoaded());
+        }
+        QCOMPARE(m_fx->store.count(kTable), 1);
+    }
+
+    void stepping_data()
+    {
+        QTest::addColumn<QList<int>>("existing");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("loaded");
+        const QList<int> three{1, 2, 3};
+        QTest::newRow("F3 from the middle") << three << "2" << int(Qt::Key_F3) << "3";
+        QTest::newRow("F4 from the middle") << three << "2" << int(Qt::Key_F4) << "1";
+        QTest::newRow("F3 on the highest stays") << three << "3" << int(Qt::Key_F3) << "3";
+        QTest::newRow("F4 on the lowest stays") << three << "1" << int(Qt::Key_F4) << "1";
+        QTest::newRow("F3 from a fresh number: the second") << three << "F5" << int(Qt::Key_F3) << "2";
+        QTest::newRow("F4 from a fresh number: the first") << three << "F5" << int(Qt::Key_F4) << "1";
+        QTest::newRow("F3 from a fresh number, one request") << QList<int>{7} << "F5" << int(Qt::Key_F3) << "7";
+    }
+    void stepping()
+    {
+        QFETCH(QList<int>, existing);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, loaded);
+        for (int number : existing)
+            addLine(number, "P" + QString::number(number), 10 * number, "منبع " + QString::number(number));
+        show();
+        if (from == "F5")
+            this->key(Qt::Key_F5);
+        else
+            load(from);
+        this->key(key);
+        QCOMPARE(box("Edit1")->text(), loaded);
+        QCOMPARE(box("Edit2")->text(), "منبع " + loaded);
+        QVERIFY(editor().isRequestLoaded());
+    }
+
+    void steppingInAnEmptyYearSaysSo()
+    {
+        show();
+        key(Qt::Key_F3);
+        QCOMPARE(messages().texts(), QStringList{"در اين سال مالی هيچ درخواستی ثبت نشده است"});
+        QVERIFY(!editor().isRequestLoaded());
+    }
+
+    void dateCompletionByEnter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("message");
+        // The test clock stands on 2026-12-12, which is 1405/09/21.
+        QTest::newRow("empty") << "" << "05/09/21" << "";
+        QTest::newRow("7") << "7" << "05/09/07" << "";
+        QTest::newRow("20") << "20" << "05/09/20" << "";
+        QTest::newRow("200295") << "200295" << "95/02/20" << "";
+        QTest::newRow("2002 with the year 1395") << "2002" << "95/02/20" << "";
+        QTest::newRow("95/02/20") << "95/02/20" << "95/02/20" << "";
+        QTest::newRow("1395/02/20") << "1395/02/20" << "1395/02/20" << "تعداد اعداد زيادتر از استاندارد تاريخ مي باشد";
+    }
+    void dateCompletionByEnter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        show();
+        load("1");
+        box("Edit3")->setFocus();
+        test::clearAndType(box("Edit3"), typed);
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit3"));
+        QCOMPARE(box("Edit3")->text(), result);
+        QCOMPARE(messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void headerEnterWalk()
+    {
+        setAccounts("111", "222");
+        show();
+        key(Qt::Key_F5);
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
+        QVERIFY(box("Edit2")->hasFocus());
+        // Focus colours follow the focus: the source box is green with maroon text, the number box white.
+        QCOMPARE(box("Edit2")->palette().color(QPalette::Base), QColor(164, 255, 164));
+        QCOMPARE(box("Edit2")->palette().color(QPalette::Text), QColor(128, 0, 0));
+        QCOMPARE(box("Edit1")->palette().color(QPalette::Base), QColor(Qt::white));
+
+        // An empty source box opens the source picker; its choice fills the title and hidden code.
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit2"));
+        auto *sources = m_fx->context.window<TForm5>("TForm5");
+        QVERIFY(sources->isVisible());
+        QVERIFY(!child<QFrame>("Panel1")->isVisible());
+        sources->list->locate("Cod_manb", 9);
+        sources->BitBtn1->click();
+        QCOMPARE(box("Edit2")->text(), QString("ملی"));
+        QCOMPARE(box("Edit7")->text(), QString("9"));
+        QVERIFY(child<QFrame>("Panel1")->isVisible());
+        QApplication::setActiveWindow(m_editor);
+        QVERIFY(box("Edit3")->hasFocus());
+
+        // Date, then the account box (empty: it drops its list), the second item fills bank and branch.
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit3"));
+        auto *accounts = child<QComboBox>("Edit4");
+        QVERIFY(accounts->view()->isVisible()); // the list is dropped down
+        accounts->hidePopup();
+        QVERIFY(accounts->hasFocus());
+        QCOMPARE(box("Edit3")->text(), QString("05/09/21"));
+        accounts->setCurrentIndex(1);
+        Q_EMIT accounts->activated(1);
+        QCOMPARE(accounts->currentText(), QString("222"));
+        QCOMPARE(box("Edit5")->text(), QString("سپه"));
+        QCOMPARE(box("Edit6")->text(), QString("شعبه دو"));
+        key(Qt::Key_Return, Qt::NoModifier, accounts->lineEdit());
+        QVERIFY(box("Edit5")->hasFocus());
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit5"));
+        QVERIFY(box("Edit6")->hasFocus());
+
+        // The branch box stamps the header onto a new line, not yet written.
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+        QVERIFY(grid()->hasFocus());
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectNumber));
+        QCOMPARE(editor().lines()->state(), Dataset::State::Insert);
+        QCOMPARE(editor().lines()->text("sh_darkhast"), QString("1"));
+        QCOMPARE(editor().lines()->text("Cod_manb"), QString("9"));
+        QCOMPARE(editor().lines()->text("shobe"), QString("شعبه دو"));
+        QCOMPARE(m_fx->store.count(kTable), 0);
+    }
+
+    void gridEnterWalkAppendsAndShiftEnterGoesBack()
+    {
+        show();
+        load("1");
+        box("Edit2")->setText("عمرانی");
+        box("Edit3")->setText("95/05/05");
+        key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+        // Enter in the empty project number column opens the project picker; after the choice the
+        // walk goes on from the title column to the amount.
+        key(Qt::Key_Return, Qt::NoModifier, grid());
+        auto *projects = m_fx->context.window<TForm9>("TForm9");
+        QVERIFY(projects->isVisible());
+        QCOMPARE(projects->list->recordCount(), 2); // the projects of the source "عمرانی"
+        projects->list->locate("cod_tarh", "P2");
+        projects->BitBtn1->click();
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
+        typeAmount("۱۲۵۰"); // Persian digits
+        // Enter in the last column of the last line appends a stamped line and writes the first.
+        QCOMPARE(grid()->model()->rowCount(), 2);
+        QCOMPARE(editor().lines()->currentRow(), 1);
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectNumber));
+        QCOMPARE(editor().lines()->text("tarikh"), QString("95/05/05"));
+        QCOMPARE(storedLines(), QStringList{"1:P2:1250"});
+
+        // Shift+Enter from the first column of a line without project opens the picker first; closed
+        // without a choice, the walk goes on to the previous line's last column.
+        key(Qt::Key_Return, Qt::ShiftModifier, grid());
+        QVERIFY(projects->isVisible());
+        projects->BitBtn2->click();
+        QCOMPARE(editor().lines()->currentRow(), 0);
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
+        key(Qt::Key_Return, Qt::ShiftModifier, grid());
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectTitle));
+        key(Qt::Key_Return, Qt::ShiftModifier, grid());
+        key(Qt::Key_Return, Qt::ShiftModifier, grid());
+        // On the first line's first column it goes to its own last column.
+        QCOMPARE(editor().lines()->currentRow(), 0);
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
+        // Enter walks on into the next line's first column.
+        key(Qt::Key_Return, Qt::NoModifier, grid());
+        QCOMPARE(editor().lines()->currentRow(), 1);
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectNumber));
+        QVERIFY(messages().shown.isEmpty());
+    }
+
+    void gridWarnsAboutAMissingProjectNumber()
+    {
+        addLine(1, "", 300);
+        show();
+        load("1");
+        grid()->goToColumn(RequestLinesGrid::Amount);
+        key(Qt::Key_Return, Qt::NoModifier, grid());
+        QCOMPARE(messages().texts(), QStringList{kMissingProject});
+        QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectNumber));
+        QCOMPARE(editor().lines()->state(), Dataset::State::Edit); // stamped all the same
+    }
+
+    void f1AndEllipsisOpenTheProjectPicker()
+    {
+        addLine(1, "P1", 300);
+        show();
+        load("1");
+        auto *projects = m_fx->context.window<TForm9>("TForm9");
+        grid()->setFocus();
+        grid()->goToColumn(RequestLinesGrid::ProjectTitle);
+        key(Qt::Key_F1, Qt::NoModifier, grid());
+        QVERIFY(projects->isVisible());
+        projects->BitBtn2->click();
+        grid()->goToColumn(RequestLinesGrid::Amount);
+        key(Qt::Key_F1, Qt::NoModifier, grid());
+        QVERIFY(!projects->isVisible());
+        // The ellipsis button stands in the current line's project number cell.
+        grid()->goToColumn(RequestLinesGrid::ProjectNumber);
+        const QRect cell = grid()->visualRect(grid()->currentIndex());
+        const QPoint button = grid()->layoutDirection() == Qt::RightToLeft ? QPoint(cell.left() + 5, cell.center().y())
+                                                                                 : QPoint(cell.right() - 5, cell.center().y());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, button);
+        QVERIFY(projects->isVisible());
+        projects->BitBtn2->click();
+    }
+
+    void saveStampsEveryLineAndRemovesZeroLinesOfOtherRequests()
+    {
+        addLine(1, "P1", 100);
+        addLine(1, "P2", 0);
+        addLine(2, "P1", 10);
+        addLine(2, "", 20); // no project number
+        addLine(2, "P2", 30);
+        show();
+        load("2");
+        m_fx->store.scalar("UPDATE darkhast_vajh_1395 SET mablagh_darkhasti = 0 WHERE sh_darkhast = 1 AND cod_tarh = 'P1'");
+        box("Edit3")->setText("95/06/06");
+        key(Qt::Key_F2);
+        QVERIFY(m_fx->context.waitDialog()->isVisible()); // shown without blocking; it closes itself
+        // One warning; every line of the request carries the new date and counts in the total.
+        QCOMPARE(messages().texts(), QStringList{kMissingProject});
+        QCOMPARE(box("Edit9")->text(), QString("60"));
+        QCOMPARE(storedLines(), (QStringList{"2:P1:10", "2::20", "2:P2:30"}));
+        QCOMPARE(storedLines("tarikh"), (QStringList{"95/06/06", "95/06/06", "95/06/06"}));
+    }
+
+    void savingTheLastZeroLineDeletesTheRequest()
+    {
+        addLine(3, "P1", 40);
+        show();
+        load("3");
+        typeAmount("0", false); // F2 takes the amount still being typed
+        key(Qt::Key_F2);
+        QCOMPARE(m_fx->store.count(kTable), 0);
+        QCOMPARE(box("Edit9")->text(), QString()); // a zero total shows nothing
+    }
+
+    void totalBeyond18DigitsIsRefusedWithAMessage()
+    {
+        addLine(1, "P1", QString::number(kMaxAmount));
+        addLine(1, "P2", QString::number(kMaxAmount));
+        show();
+        load("1");
+        QCOMPARE(box("Edit9")->text(), QString());
+        QCOMPARE(messages().shown.size(), 1);
+        QVERIFY(messages().lastText().contains("18"));
+        // The letter is not printed with a wrong total either.
+        bool previewed = false;
+        ReportPreview::setRunHook([&](ReportPreview &) { previewed = true; });
+        key(Qt::Key_F12);
+        QVERIFY(!previewed);
+        QCOMPARE(messages().shown.size(), 2);
+    }
+
+    void deleteLineAsksFirst()
+    {
+        addLine(1, "P1", 100);
+        addLine(1, "P2", 200);
+        show();
+        load("1");
+        // A right click in the grid brings up its menu with the single item.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 40), grid()->mapToGlobal(QPoint(20, 40)));
+        QApplication::sendEvent(grid()->viewport(), &rightClick);
+        QVERIFY(grid()->lineMenu()->isVisible());
+        grid()->lineMenu()->hide();
+        QCOMPARE(grid()->lineMenu()->actions().size(), 1);
+        auto *deleteLine = grid()->lineMenu()->findChild<QAction *>("N1");
+        QVERIFY(deleteLine);
+        QCOMPARE(deleteLine->text(), QString("&حذف رکورد"));
+        messages().questionAnswers = {false, true};
+        deleteLine->trigger();
+        QCOMPARE(m_fx->store.count(kTable), 2);
+        deleteLine->trigger();
+        QCOMPARE(messages().texts(), (QStringList{"آيا رکورد فعلي حذف شود ؟", "آيا رکورد فعلي حذف شود ؟"}));
+        QCOMPARE(storedLines(), QStringList{"1:P2:200"});
+        QCOMPARE(box("Edit9")->text(), QString("300")); // the total waits for the next load or save
+    }
+
+    void deleteRequestAsksFirst()
+    {
+        addLine(1, "P1", 100);
+        addLine(1, "P2", 200);
+        addLine(2, "P1", 5);
+        show();
+        key(Qt::Key_F7); // no number: asks, then does nothing
+        messages().questionAnswers = {false, true};
+        load("1");
+        key(Qt::Key_F7);
+        QCOMPARE(m_fx->store.count(kTable), 3);
+        key(Qt::Key_F7);
+        QCOMPARE(messages().texts(), QStringList(3, "آيا کل اطلاعات شماره درخواست فعلي حذف شود ؟"));
+        QCOMPARE(storedLines(), QStringList{"2:P1:5"});
+        QVERIFY(box("Edit1")->text().isEmpty());
+        QVERIFY(!editor().lines()->isOpen());
+    }
+
+    void nothingHappensWithoutALoadedRequest_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << "F2";
+        QTest::newRow("Enter in the branch box") << "Edit6";
+        QTest::newRow("Enter in the grid") << "grid";
+        QTest::newRow("export") << "export";
+        QTest::newRow("after F5") << "F5 then F2";
+    }
+    void nothingHappensWithoutALoadedRequest()
+    {
+        QFETCH(QString, action);
+        addLine(1, "P1", 100);
+        show();
+        if (action == "F2") {
+            key(Qt::Key_F2);
+        } else if (action == "Edit6") {
+            key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+        } else if (action == "grid") {
+            key(Qt::Key_Return, Qt::NoModifier, grid());
+        } else if (action == "export") {
+            child<QPushButton>("RzBitBtn3")->click();
+        } else {
+            key(Qt::Key_F5);
+            key(Qt::Key_F2);
+        }
+        QCOMPARE(messages().texts(),
+                 QStringList{"هيچ درخواستی باز نشده است؛ ابتدا شماره درخواست را وارد کنيد و Enter را بزنيد"});
+        QCOMPARE(storedLines(), QStringList{"1:P1:100"});
+        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+    }
+
+    void aLineDeletedElsewhereStaysInEditWithTheMessage()
+    {
+        const qint64 id = addLine(1, "P1", 100);
+        addLine(1, "P2", 200);
+        show();
+        load("1");
+        typeAmount("150"); // moves to the second line: the first is written
+        QCOMPARE(storedLines(), (QStringList{"1:P1:150", "1:P2:200"}));
+        typeAmount("250", false);
+        m_fx->store.scalar("DELETE FROM darkhast_vajh_1395 WHERE ID <> ?", {id});
+        key(Qt::Key_F2);
+        QCOMPARE(messages().shown.size(), 1);
+        QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
+        QVERIFY(messages().lastText().startsWith("Row cannot be located for updating"));
+        QCOMPARE(editor().lines()->state(), Dataset::State::Edit);
+        QCOMPARE(editor().lines()->text("mablagh_darkhasti"), QString("250"));
+    }
+
+    void printChecksAndPreviewsTheLetter()
+    {
+        addLine(1234, "P1", 1500);
+        addLine(1234, "P2", 2500);
+        show();
+        QString total, words, number;
+        QStringList projects;
+        QString pdf;
+        ReportPreview::setRunHook([&](ReportPreview &preview) {
+            total = preview.report().texts("Memo37").value(0);
+            words = preview.report().texts("Memo39").value(0);
+            projects = preview.report().texts("Memo51");
+            pdf = preview.pdfPath();
+        });
+        child<QPushButton>("RzBitBtn1")->click(); // nothing loaded
+        key(Qt::Key_F5);
+        key(Qt::Key_F12); // a proposed number is not a loaded request
+        QCOMPARE(messages().texts(), QStringList(2, "اطلاعاتی برای چاپ وچود ندارد"));
+        QVERIFY(total.isNull());
+        load("1234");
+        key(Qt::Key_F12);
+        QCOMPARE(total, QString("4,000"));
+        QCOMPARE(words, AmountInWords(4000));
+        QCOMPARE(projects, (QStringList{"P1", "P2"}));
+        QVERIFY(pdf.endsWith("letter-1234.pdf"));
+        QCOMPARE(messages().shown.size(), 2);
+    }
+
+    void exportPreCheck()
+    {
+        addLine(1, "P1", 100);
+        addLine(2, "NULL", 100);
+        show();
+        auto *exportButton = child<QPushButton>("RzBitBtn3");
+        QCOMPARE(exportButton->text(), QString("خروجی فایل"));
+        load("2");
+        exportButton->click();
+        QCOMPARE(messages().texts(), QStringList{kMissingProject});
+        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        load("1");
+        exportButton->click();
+        QVERIFY(child<QFrame>("Panel4")->isVisible());
+        // Loading hides it again; a request without lines passes.
+        load("3");
+        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        exportButton->click();
+        QVERIFY(child<QFrame>("Panel4")->isVisible());
+        QCOMPARE(messages().shown.size(), 1);
+    }
+
+    void requestListLoadsTheAcceptedRequest()
+    {
+        addLine(1, "P1", 100);
+        addLine(2, "P2", 200, "ملی");
+        show();
+        key(Qt::Key_F5);
+        child<QPushButton>("BitBtn1")->click();
+        auto *list = m_fx->context.window<RequestList>("TForm11");
+        QVERIFY(list->isVisible());
+        QVERIFY(!child<QFrame>("Panel1")->isVisible());
+        list->requests()->locate("sh_darkhast", 2);
+        list->findChild<QPushButton *>("BitBtn5")->click();
+        QVERIFY(!list->isVisible());
+        QCOMPARE(box("Edit1")->text(), QString("2"));
+        QCOMPARE(box("Edit2")->text(), QString("ملی"));
+        QCOMPARE(box("Edit9")->text(), QString("200"));
+        QVERIFY(child<QFrame>("Panel1")->isVisible());
+    }
+
+    void escExits()
+    {
+        show();
+        load("1");
+        key(Qt::Key_Escape, Qt::NoModifier, box("Edit2"));
+        QVERIFY(!editor().isVisible());
+        QVERIFY(!editor().lines()->isOpen());
+        QVERIFY(!editor().fixedInformation()->isOpen());
+    }
+};
+
+QTEST_MAIN(FundRequestEditorTest)
+#include "fund_request_editor_test.moc"
