@@ -5,7 +5,13 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace vajh {
 
@@ -27,7 +33,7 @@ public:
                 throw DataError(QStringLiteral("The dataset holds more text than it can keep in memory"));
             const qsizetype grown = std::min<qsizetype>(kFirstBlock << std::min<size_t>(m_blocks.size(), 10), kOffsetLimit);
             const qsizetype size = std::max(grown, need);
-            m_blocks.push_back(std::make_unique<char16_t[]>(size_t(size)));
+            m_blocks.push_back(allocate(size));
             m_sizes.push_back(size);
             m_used = 0;
         }
@@ -54,13 +60,36 @@ public:
     }
 
 private:
+    struct Free
+    {
+        void operator()(char16_t *block) const { std::free(block); }
+    };
+    using Block = std::unique_ptr<char16_t[], Free>;
+
+    // Large blocks are asked for in huge pages where the system gives them on request: a table of
+    // many rows then takes a few page faults instead of one per 4 KiB.
+    static Block allocate(qsizetype units)
+    {
+        constexpr size_t huge = size_t(2) << 20;
+        const size_t bytes = size_t(units) * sizeof(char16_t);
+        const size_t alignment = bytes >= huge ? huge : 64;
+        auto *block = static_cast<char16_t *>(std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment));
+        if (!block)
+            throw std::bad_alloc();
+#ifdef Q_OS_LINUX
+        if (alignment == huge)
+            madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+        return Block(block);
+    }
+
     static constexpr int kOffsetBits = 20;
     static constexpr qsizetype kOffsetLimit = qsizetype(1) << kOffsetBits;
     static constexpr qsizetype kFirstBlock = 1024;
     static constexpr size_t kMaxBlocks = size_t(1) << (32 - kOffsetBits);
     static constexpr qsizetype kHeader = 2;
 
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::vector<Block> m_blocks;
     std::vector<qsizetype> m_sizes;
     qsizetype m_used = 0;
 };
@@ -74,6 +103,7 @@ struct ColumnStore::Column
 
     // Equal texts are kept once while a column proves repetitive (few distinct values).
     std::unique_ptr<QHash<QStringView, quint32>> shared = std::make_unique<QHash<QStringView, quint32>>();
+    QHash<QByteArray, quint32> sharedUtf8; // the same texts as the store gave them, found before decoding
     int sharedTries = 0;
 
     // The folded copy for `like`, made on first use.
@@ -191,8 +221,10 @@ quint32 ColumnStore::keepWritten(Column &column, const char16_t *written, qsizet
         return found.value();
     const quint32 handle = m_arena->keep(size);
     column.shared->insert(m_arena->view(handle), handle);
-    if (++column.sharedTries >= kShareTrial && column.shared->size() > kShareLimit)
+    if (++column.sharedTries >= kShareTrial && column.shared->size() > kShareLimit) {
         column.shared.reset();
+        column.sharedUtf8 = {};
+    }
     return handle;
 }
 
@@ -245,6 +277,13 @@ static qsizetype decodeCommonUtf8(QByteArrayView utf8, char16_t *to)
 void ColumnStore::addUtf8(int column, QByteArrayView utf8)
 {
     Column &c = m_columns[size_t(column)];
+    if (c.shared) {
+        const auto found = c.sharedUtf8.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (found != c.sharedUtf8.cend()) {
+            c.texts.push_back(found.value());
+            return;
+        }
+    }
     // Decoded straight into the arena: UTF-8 never takes fewer bytes than UTF-16 units.
     char16_t *to = m_arena->reserve(utf8.size());
     qsizetype size = decodeCommonUtf8(utf8, to);
@@ -252,7 +291,10 @@ void ColumnStore::addUtf8(int column, QByteArrayView utf8)
         QStringDecoder decoder(QStringDecoder::Utf8);
         size = decoder.appendToBuffer(reinterpret_cast<QChar *>(to), utf8) - reinterpret_cast<QChar *>(to);
     }
-    c.texts.push_back(keepWritten(c, to, size, true));
+    const quint32 handle = keepWritten(c, to, size, true);
+    c.texts.push_back(handle);
+    if (c.shared)
+        c.sharedUtf8.insert(utf8.toByteArray(), handle);
 }
 
 void ColumnStore::addText(int column, QStringView text)

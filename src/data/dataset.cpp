@@ -80,7 +80,7 @@ private:
 };
 
 // Sorts rows by a text column, in the Persian order, mostly on keys: rows are ordered by the key
-// of their first sixteen weights, then each run of rows with equal keys by the next sixteen, and
+// of their first 32 weights, then each run of rows with equal keys by the next 32, and
 // so on; rows whose weights stop at a character the keys cannot hold, rows whose texts end
 // equal, and nulls are ordered by the full comparison, and the two orders are merged.
 class TextSort

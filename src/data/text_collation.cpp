@@ -225,7 +225,7 @@ Key key(QStringView text, qsizetype *from)
     Key key;
     WeightWalk walk(text, from ? *from : 0);
     quint16 weight = 0;
-    for (int unit = 0; unit < 16; ++unit) {
+    for (int unit = 0; unit < Key::kWeights; ++unit) {
         if (weight != WeightTable::kComplex)
             weight = walk.next();
         key.words[unit / 4] = (key.words[unit / 4] << 16) | weight;
@@ -237,7 +237,7 @@ Key key(QStringView text, qsizetype *from)
 
 int compareKeys(const Key &a, const Key &b)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < Key::kWords; ++i) {
         const quint64 x = a.words[i], y = b.words[i];
         if (x == y) {
             const quint64 last = x & 0xFFFF;

@@ -16,19 +16,21 @@ int compareText(QStringView a, QStringView b);
 // first four of a text's weights pack into one integer that sorts as the texts do. Texts that tie
 // on their weights, or hold a character the table does not cover, go to ICU.
 namespace TextOrder {
-// A text's first sixteen primary weights, 16 bits each, most significant first; zero after its
+// A text's first kWeights primary weights, 16 bits each, most significant first; zero after its
 // end, all ones from the first character the table does not cover.
 struct Key
 {
-    quint64 words[4] {};
+    static constexpr int kWords = 8;
+    static constexpr int kWeights = kWords * 4;
+    quint64 words[kWords] {};
 
     bool operator<(const Key &other) const; // by the weights as numbers
     bool operator==(const Key &other) const = default;
-    bool reachesComplex() const { return (words[3] & 0xFFFF) == 0xFFFF; }
-    bool reachesEnd() const { return (words[3] & 0xFFFF) == 0; }
+    bool reachesComplex() const { return (words[kWords - 1] & 0xFFFF) == 0xFFFF; }
+    bool reachesEnd() const { return (words[kWords - 1] & 0xFFFF) == 0; }
 };
 // The key of the text's weights from `*from` on (0 when null); `*from` moves past them, so the
-// next call gives the following sixteen.
+// next call gives the following ones.
 Key key(QStringView text, qsizetype *from = nullptr);
 // -1 or 1 when the keys decide the order of their texts; 0 when only the texts can (equal
 // weights, or a character the table does not cover).
