@@ -26,7 +26,7 @@ seconds() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1; t1=$(now); awk -v a="$
 min() { sort -g | head -1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
-row() { printf '%-34s %12s %12s %12s %12s %8s  %s\n' "$@"; }
+row() { printf '%-30s %11s %11s %11s %11s %15s  %s\n' "$@"; }
 
 declare -A ours peer
 measure_pair() { # name ours-command... -- peer-command...
@@ -80,16 +80,23 @@ done
 
 # --- the table --------------------------------------------------------------------------------
 echo
-echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB)"
+echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB; the peer's"
+echo "memory column is the store file's size). Ratio of medians, of minimums in brackets."
 row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target"
-e_o=$(stats "${ours[encrypt]}" median); e_p=$(stats "${peer[encrypt]}" median)
-row "encrypt 64 MiB (throughput)" "$(stats "${ours[encrypt]}" min)" "$e_o" "$(stats "${peer[encrypt]}" min)" "$e_p" "$(ratio "$e_p" "$e_o")x" ">= 1.0x"
-o_o=$(stats "${ours[open]}" median); o_p=$(stats "${peer[open]}" median)
-row "open 100k rows (time)" "$(stats "${ours[open]}" min)" "$o_o" "$(stats "${peer[open]}" min)" "$o_p" "$(ratio "$o_o" "$o_p")x" "<= 1.5x"
-f_o=$(stats "${ours[filter]}" median); f_p=$(stats "${peer[filter]}" median)
-row "filter keystroke 100k (time)" "$(stats "${ours[filter]}" min)" "$f_o" "$(stats "${peer[filter]}" min)" "$f_p" "$(ratio "$f_o" "$f_p")x" "<= 0.5x"
-m_o=$(stats "${ours[memory]}" median); m_p=$(stats "${peer[memory]}" median)
-row "peak memory, query 100k (KB)" "$(stats "${ours[memory]}" min)" "$m_o" "store file" "$m_p" "$(ratio "$m_o" "$m_p")x" "<= 3x"
+pair_row() { # label name target; the ratio of medians, and in brackets of minimums
+  local o_min o_med p_min p_med
+  o_min=$(stats "${ours[$2]}" min); o_med=$(stats "${ours[$2]}" median)
+  p_min=$(stats "${peer[$2]}" min); p_med=$(stats "${peer[$2]}" median)
+  if [ "$4" = throughput ]; then
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$p_med" "$o_med")x ($(ratio "$p_min" "$o_min")x)" "$3"
+  else
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3"
+  fi
+}
+pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
+pair_row "open 100k rows (time)" open "<= 1.5x"
+pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
+pair_row "peak memory, query 100k (KB)" memory "<= 3x"
 row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
 row "cold start to first window" "not measured (windows are not yet built lazily)" "" "" "" "" "<= 1.5x"
 echo

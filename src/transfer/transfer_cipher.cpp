@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
@@ -48,6 +52,18 @@ void writeAll(QIODevice &device, const char *data, qsizetype size)
         throw TransferError {device.errorString()};
 }
 
+// Starts writing a file's pieces to disk while the rest is still being encrypted, so the final
+// sync before the file is renamed into place has little left to wait for.
+void startWriteBack(QIODevice &device)
+{
+#ifdef Q_OS_LINUX
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->flush() && file->handle() >= 0)
+        sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(device);
+#endif
+}
+
 // Runs `data` through the mode in chunks of one buffer, the way both directions stream a file.
 template<typename Step>
 void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
@@ -60,6 +76,8 @@ void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
         step(buffer.data(), chunk);
         writeAll(out, buffer.constData(), chunk);
         left -= chunk;
+        if (left > 0 && (size - left) % (8 * kTransferChunkSize) == 0)
+            startWriteBack(out);
     }
     OPENSSL_cleanse(buffer.data(), size_t(buffer.size()));
 }
