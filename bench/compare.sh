@@ -70,6 +70,22 @@ memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 
 memory_file() { echo $(( $(stat -c %s "$store100k/kelbor.db") / 1024 )); }
 measure_pair memory memory_ours -- memory_file
 
+# --- 1,000-line letter to PDF ------------------------------------------------------------------
+# A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
+# table and prints it to a PDF (bench/letter_peer.cpp).
+letter=$stores/letter
+if [ ! -f "$letter/kelbor.db" ]; then
+  mkdir -p "$letter"
+  (cd "$letter" && "$tool" init >/dev/null)
+  sqlite3 "$letter/kelbor.db" "INSERT INTO masolin (sal, sh_hesab, name_bank, shobe) VALUES (1395, '1234567890', 'بانک ملی', 'مرکزی');
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+    INSERT INTO darkhast_vajh_1395 (Cod_manb, onvan_manb, cod_tarh, onvan_tarh, sh_darkhast, tarikh, sh_hesab, name_bank, shobe, mablagh_darkhasti)
+    SELECT 1, 'منبع اعتباری 1', printf('%013d', i), 'طرح شماره ' || i, 1, '95/01/15', '1234567890', 'بانک ملی', 'مرکزی', 1000000 + i FROM n;"
+fi
+letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" render letter --number 1 --out "$work/ours.pdf"); }
+letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
+measure_pair letter letter_ours -- letter_peer
+
 # --- growth: open, filter, sort at 10k / 100k / 1M -------------------------------------------
 declare -A grow
 for rows in 10000 100000 1000000; do
@@ -87,7 +103,7 @@ pair_row() { # label name target; the ratio of medians, and in brackets of minim
   local o_min o_med p_min p_med
   o_min=$(stats "${ours[$2]}" min); o_med=$(stats "${ours[$2]}" median)
   p_min=$(stats "${peer[$2]}" min); p_med=$(stats "${peer[$2]}" median)
-  if [ "$4" = throughput ]; then
+  if [ "${4:-}" = throughput ]; then
     row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$p_med" "$o_med")x ($(ratio "$p_min" "$o_min")x)" "$3"
   else
     row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3"
@@ -97,6 +113,7 @@ pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
 pair_row "open 100k rows (time)" open "<= 1.5x"
 pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
 pair_row "peak memory, query 100k (KB)" memory "<= 3x"
+pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
 row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
 row "cold start to first window" "not measured (windows are not yet built lazily)" "" "" "" "" "<= 1.5x"
 echo

@@ -11,13 +11,13 @@ namespace vajh {
 int compareText(QStringView a, QStringView b);
 
 // The same ordering, made fast for sorting many texts. Most characters a clerk types have one
-// primary collation weight of their own, independent of their neighbours; those weights are read
-// once from ICU into a table, so two texts usually differ on the table's weights alone, and the
-// first four of a text's weights pack into one integer that sorts as the texts do. Texts that tie
-// on their weights, or hold a character the table does not cover, go to ICU.
+// first-level collation weight of their own, independent of their neighbours; their ranks in the
+// Persian order are read once from ICU into a table, so two texts usually differ on the table's
+// ranks alone, and a text's first ranks pack into a key that sorts as the texts do. Texts that tie
+// on their ranks, or hold a character the table does not cover, go to ICU.
 namespace TextOrder {
-// A text's first kWeights primary weights, 16 bits each, most significant first; zero after its
-// end, all ones from the first character the table does not cover.
+// A text's first kWeights ranks, 16 bits each, first rank most significant; zero after its end,
+// all ones from the first character the table does not cover.
 struct Key
 {
     static constexpr int kWords = 8;
