@@ -429,6 +429,40 @@ private Q_SLOTS:
         QCOMPARE(column(projects, "cod_tarh"), QStringList{"9"});
     }
 
+    // The folded copy that `like` reads follows every change of the snapshot.
+    void likeSeesEditsAppendsAndDeletes()
+    {
+        TestStore store;
+        for (const QString &title : {QString::fromUtf8("پل یک"), QString::fromUtf8("جاده"), QString::fromUtf8("مدرسه")})
+            store.insert("list_tarh", {{"cod_tarh", title.size()}, {"onvan_tarh", title}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        const QString filter = QString::fromUtf8("onvan_tarh like '*پل*'");
+        projects.setFilter(filter);
+        QCOMPARE(column(projects, "onvan_tarh"), QStringList{QString::fromUtf8("پل یک")});
+
+        projects.setFilter("");
+        QVERIFY(projects.locate("onvan_tarh", QString::fromUtf8("جاده")));
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("جاده و پل"));
+        projects.post();
+        projects.append();
+        projects.setValue("onvan_tarh", QString::fromUtf8("پل دوم"));
+        projects.post();
+        projects.first();
+        projects.remove(); // "پل یک"
+        projects.setFilter(filter);
+        QCOMPARE(column(projects, "onvan_tarh"), (QStringList{QString::fromUtf8("جاده و پل"), QString::fromUtf8("پل دوم")}));
+
+        projects.first();
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("راه"));
+        projects.cancel(); // the old text comes back, and the filter still finds it
+        projects.setFilter(filter);
+        QCOMPARE(projects.recordCount(), 2);
+    }
+
     void sortOrders_data()
     {
         QTest::addColumn<QString>("sort");
