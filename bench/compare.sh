@@ -2,8 +2,8 @@
 # Runs each row of the performance table, ours against a peer the clerk's machine already has,
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
 #   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench)
-# Needs: sqlite3, openssl, /usr/bin/time, and the targets vajh-tool and benchmarks (Google Benchmark,
-# from libbenchmark-dev; scripts/install-bench-deps.sh installs what is missing).
+# Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
+# scripts/install-bench-deps.sh installs what is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -14,7 +14,12 @@ bench=$build/bench/bench_dataset
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+cmake "$build" >/dev/null # finds Google Benchmark if it was installed after the first configure
 cmake --build "$build" --target vajh-tool benchmarks -j2 >/dev/null
+if [ ! -x "$bench" ]; then
+  echo "Google Benchmark is missing: run scripts/install-bench-deps.sh, then this script again." >&2
+  exit 1
+fi
 for rows in 10000 100000 1000000; do
   [ -f "$stores/$rows/kelbor.db" ] || "$build/bench/make_projects" "$stores/$rows" "$rows" 13
 done
