@@ -1,35 +1,28 @@
-// How long the clerk waits per keystroke in a filter box, and per sort, over a large project table.
-// Target: well under 50 ms per filter over 20,000 rows (one keystroke must feel immediate).
+// In-process figures of the dataset engine over the stores bench/compare.sh makes: opening
+// list_tarh, one filter keystroke, one sort by title. Run with VAJH_BENCH_STORES set to the folder
+// holding 10000/, 100000/ and 1000000/ (each with its kelbor.db); the argument is the row count.
+#include "data/connection.h"
 #include "data/dataset.h"
-#include "support/test_store.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
-void fill(int rows)
+void useStore(int rows)
 {
-    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("vajh-store"));
-    QSqlQuery query(db);
-    db.transaction();
-    query.prepare(QStringLiteral("INSERT INTO list_tarh (Cod_manb, onvan_manb, cod_tarh, onvan_tarh, jazb) VALUES (?,?,?,?,?)"));
-    for (int i = 0; i < rows; ++i) {
-        query.addBindValue(i % 26);
-        query.addBindValue(QStringLiteral("منبع %1").arg(i % 26));
-        query.addBindValue(QString::number(100000 + i));
-        query.addBindValue(QStringLiteral("طرح ساخت مدرسه شماره %1 در بخش مرکزی").arg(i));
-        query.addBindValue(qlonglong(i) * 1000);
-        query.exec();
-    }
-    db.commit();
+    const QString folder = qEnvironmentVariable("VAJH_BENCH_STORES", QStringLiteral("/tmp/vajh-bench"));
+    vajh::Connection::reset();
+    vajh::Connection::setStorePath(QDir(folder).filePath(QStringLiteral("%1/kelbor.db").arg(rows)));
 }
 
-void openTable(benchmark::State &state)
+void openProjects(benchmark::State &state)
 {
+    useStore(int(state.range(0)));
     for (auto _ : state) {
         vajh::Dataset projects;
         projects.setTable(QStringLiteral("list_tarh"));
@@ -38,42 +31,44 @@ void openTable(benchmark::State &state)
     }
 }
 
-void filterAsTyped(benchmark::State &state)
+// One keystroke in a title filter box, on a dataset that has already been filtered once.
+void filterKeystroke(benchmark::State &state)
 {
+    useStore(int(state.range(0)));
     vajh::Dataset projects;
     projects.setTable(QStringLiteral("list_tarh"));
     projects.open();
+    projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
     for (auto _ : state) {
-        projects.setFilter(QStringLiteral("cod_tarh like  '*12*' and onvan_tarh like '*مدرسه*'"));
+        projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
         benchmark::DoNotOptimize(projects.recordCount());
     }
+    state.counters["shown"] = projects.recordCount();
 }
 
 void sortByTitle(benchmark::State &state)
 {
+    useStore(int(state.range(0)));
     vajh::Dataset projects;
     projects.setTable(QStringLiteral("list_tarh"));
     projects.open();
     for (auto _ : state) {
         projects.setSort(QStringLiteral("onvan_tarh"));
+        state.PauseTiming();
         projects.setSort(QString());
+        state.ResumeTiming();
     }
 }
 
-BENCHMARK(openTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(filterAsTyped)->Unit(benchmark::kMillisecond);
-BENCHMARK(sortByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(openProjects)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sortByTitle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    vajh::test::TestStore temporary;
-    vajh::Dataset warmUp; // opens the shared connection
-    warmUp.setTable(QStringLiteral("list_tarh"));
-    warmUp.open();
-    fill(20000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,24 +2,18 @@
 
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/snapshot_reader.h"
 #include "data/store_schema.h"
 #include "data/text_collation.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 
 namespace vajh {
-
-struct Dataset::Row
-{
-    QVector<QVariant> values;
-    bool isNew = false; // appended, not yet written
-};
-
 namespace {
 
 DataError fieldNotFound(const QString &name)
@@ -27,23 +21,13 @@ DataError fieldNotFound(const QString &name)
     return DataError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
+// A table or column name as it stands in a statement: in double quotes, its own quotes doubled,
+// so a name read from the store can never end the quoting and change the statement.
 QString quotedName(const QString &name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-// The store hands back integers as qlonglong; give each field its own type.
-QVariant typed(const Field &field, const QVariant &raw)
-{
-    if (raw.isNull())
-        return QVariant();
-    switch (field.type) {
-    case FieldType::Integer: return raw.toInt();
-    case FieldType::AutoNumber:
-    case FieldType::Amount: return raw.toLongLong();
-    case FieldType::Text: return raw.toString();
-    }
-    return raw;
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -55,15 +39,125 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.toLongLong() == b.toLongLong();
 }
 
-int compareValues(const Field &field, const QVariant &a, const QVariant &b)
+// One sort column's values for comparing rows, read once per sort: plain integers for numbers;
+// texts are compared in the Persian order.
+class SortColumn
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
-    if (field.type == FieldType::Text)
-        return compareText(a.toString(), b.toString());
-    const qlonglong x = a.toLongLong(), y = b.toLongLong();
-    return x < y ? -1 : x > y ? 1 : 0;
-}
+public:
+    SortColumn(const ColumnStore &store, int column, bool text, const QVector<int> &rows)
+        : m_store(store), m_column(column), m_text(text)
+    {
+        m_nulls.resize(size_t(store.rowCount()));
+        if (!text)
+            m_numbers.resize(size_t(store.rowCount()));
+        for (int row : rows) {
+            m_nulls[size_t(row)] = store.isNull(row, column);
+            if (!text && !m_nulls[size_t(row)])
+                m_numbers[size_t(row)] = store.number(row, column);
+        }
+    }
+
+    bool isText() const { return m_text; }
+
+    // Nulls first.
+    int compare(int a, int b) const
+    {
+        const bool nullA = m_nulls[size_t(a)], nullB = m_nulls[size_t(b)];
+        if (nullA || nullB)
+            return nullA == nullB ? 0 : nullA ? -1 : 1;
+        if (m_text)
+            return TextOrder::compare(m_store.text(a, m_column), m_store.text(b, m_column));
+        const qlonglong x = m_numbers[size_t(a)], y = m_numbers[size_t(b)];
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+
+private:
+    const ColumnStore &m_store;
+    int m_column;
+    bool m_text;
+    std::vector<bool> m_nulls;
+    std::vector<qlonglong> m_numbers;
+};
+
+// Sorts rows by a text column, in the Persian order, mostly on keys: rows are ordered by the key
+// of their first 32 weights, then each run of rows with equal keys by the next 32, and
+// so on; rows whose weights stop at a character the keys cannot hold, rows whose texts end
+// equal, and nulls are ordered by the full comparison, and the two orders are merged.
+class TextSort
+{
+public:
+    using Order = std::function<bool(int, int)>;
+    TextSort(const ColumnStore &store, int column, Order inOrder) : m_store(store), m_column(column), m_inOrder(std::move(inOrder)) {}
+
+    std::vector<int> sort(const QVector<int> &rows)
+    {
+        std::vector<Item> keyed;
+        std::vector<int> others;
+        keyed.reserve(size_t(rows.size()));
+        for (int row : rows) {
+            Item item{{}, row, 0};
+            if (!m_store.isNull(row, m_column) && advance(item))
+                keyed.push_back(item);
+            else
+                others.push_back(row);
+        }
+        refine(keyed.begin(), keyed.end());
+        std::sort(others.begin(), others.end(), m_inOrder);
+        std::vector<int> sorted;
+        sorted.reserve(size_t(rows.size()));
+        auto fromKeyed = keyed.begin();
+        auto fromOthers = others.begin();
+        while (fromKeyed != keyed.end() || fromOthers != others.end()) {
+            if (fromOthers == others.end() || (fromKeyed != keyed.end() && !m_inOrder(*fromOthers, fromKeyed->row)))
+                sorted.push_back((fromKeyed++)->row);
+            else
+                sorted.push_back(*fromOthers++);
+        }
+        return sorted;
+    }
+
+private:
+    struct Item
+    {
+        TextOrder::Key key;
+        int row;
+        qsizetype from; // where the next key of the text starts
+    };
+    using Iterator = std::vector<Item>::iterator;
+
+    // The item's next key; false when it reaches a character the keys cannot hold.
+    bool advance(Item &item) const
+    {
+        item.key = TextOrder::key(m_store.text(item.row, m_column), &item.from);
+        return !item.key.reachesComplex();
+    }
+
+    void refine(Iterator begin, Iterator end)
+    {
+        std::sort(begin, end, [](const Item &a, const Item &b) { return a.key < b.key; });
+        for (Iterator run = begin; run != end;) {
+            Iterator runEnd = std::find_if(run, end, [&run](const Item &item) { return !(item.key == run->key); });
+            if (runEnd - run > 1)
+                resolveTies(run, runEnd);
+            run = runEnd;
+        }
+    }
+
+    void resolveTies(Iterator begin, Iterator end)
+    {
+        bool keyed = !begin->key.reachesEnd();
+        for (Iterator item = begin; keyed && item != end; ++item)
+            keyed = advance(*item);
+        if (keyed)
+            refine(begin, end);
+        else
+            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_inOrder(a.row, b.row); });
+    }
+
+    const ColumnStore &m_store;
+    int m_column;
+    Order m_inOrder;
+};
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
 {
@@ -82,10 +176,7 @@ QSqlQuery run(const QString &sql, const QVariantList &values)
 
 Dataset::Dataset(QObject *parent) : QObject(parent) {}
 
-Dataset::~Dataset()
-{
-    qDeleteAll(m_rows);
-}
+Dataset::~Dataset() = default;
 
 void Dataset::setTable(const QString &table, const QStringList &columns)
 {
@@ -127,56 +218,10 @@ void Dataset::open()
 
 void Dataset::fetch()
 {
-    const FieldList tableFields = StoreSchema::columnsOf(m_table);
-    auto tableField = [&](const QString &name) -> const Field * {
-        for (const Field &f : tableFields)
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &f;
-        return nullptr;
-    };
-
     FieldList fields;
-    QString sql = m_sql;
-    if (m_sql.isEmpty()) {
-        if (m_declared.isEmpty()) {
-            fields = tableFields;
-        } else {
-            if (const Field *id = tableField(QStringLiteral("ID")); id && !m_declared.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
-                fields.append(*id);
-            for (const QString &name : m_declared) {
-                const Field *f = tableField(name);
-                if (!f)
-                    throw fieldNotFound(name);
-                fields.append(*f);
-            }
-        }
-        QStringList names;
-        for (const Field &f : fields)
-            names.append(quotedName(f.name));
-        // The table name was checked against the store by columnsOf().
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table));
-    }
-
-    QSqlQuery query = run(sql, {});
-    if (!m_sql.isEmpty()) {
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i) {
-            const QString name = record.fieldName(i).section(QLatin1Char('.'), -1);
-            const Field *f = tableField(name);
-            fields.append(f ? Field{name, f->type, f->size} : Field{name, FieldType::Text, 0});
-        }
-    }
-
-    QVector<Row *> rows;
-    while (query.next()) {
-        auto *row = new Row;
-        row->values.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row->values.append(typed(fields.at(i), query.value(i)));
-        rows.append(row);
-    }
-    qDeleteAll(m_rows);
-    m_rows = rows;
+    ColumnStore rows = readRows(fields);
+    m_store = std::move(rows);
+    m_newRows.assign(size_t(m_store.rowCount()), false);
     m_fields = fields;
     m_idColumn = -1;
     for (int i = 0; i < m_fields.size(); ++i)
@@ -184,12 +229,44 @@ void Dataset::fetch()
             m_idColumn = i;
 }
 
+// Reads the table's declared columns (or the query's) from the store; `fields` receives them.
+ColumnStore Dataset::readRows(FieldList &fields) const
+{
+    const FieldList tableFields = StoreSchema::columnsOf(m_table);
+    if (!m_sql.isEmpty())
+        return SnapshotReader::read(m_sql, fields, tableFields);
+
+    auto tableField = [&](const QString &name) -> const Field * {
+        for (const Field &f : tableFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        return nullptr;
+    };
+    if (m_declared.isEmpty()) {
+        fields = tableFields;
+    } else {
+        if (const Field *id = tableField(QStringLiteral("ID")); id && !m_declared.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
+            fields.append(*id);
+        for (const QString &name : m_declared) {
+            const Field *f = tableField(name);
+            if (!f)
+                throw fieldNotFound(name);
+            fields.append(*f);
+        }
+    }
+    QStringList names;
+    for (const Field &f : fields)
+        names.append(quotedName(f.name));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table));
+    return SnapshotReader::read(sql, fields, tableFields);
+}
+
 void Dataset::close()
 {
     if (!isOpen())
         return;
-    qDeleteAll(m_rows);
-    m_rows.clear();
+    m_store = ColumnStore();
+    m_newRows.clear();
     m_view.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -224,7 +301,7 @@ QVariant Dataset::value(const QString &name) const
     const int index = fieldIndex(name);
     if (index < 0)
         throw fieldNotFound(name);
-    return m_current < 0 ? QVariant() : currentRowData().values.at(index);
+    return m_current < 0 ? QVariant() : m_store.value(currentStoreRow(), index);
 }
 
 QString Dataset::text(const QString &name) const
@@ -242,7 +319,7 @@ void Dataset::setValue(const QString &name, const QVariant &value)
     if (m_readOnly)
         throw DataError(QStringLiteral("Cannot modify a read-only dataset"));
     const QVariant coerced = coerceFieldValue(m_fields.at(index), value);
-    currentRowData().values[index] = coerced;
+    m_store.setValue(currentStoreRow(), index, coerced);
     m_modified = true;
     Q_EMIT rowChanged(m_current);
 }
@@ -251,7 +328,22 @@ QVariant Dataset::valueAt(int row, int column) const
 {
     if (row < 0 || row >= m_view.size() || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows.at(m_view.at(row))->values.at(column);
+    return m_store.value(m_view.at(row), column);
+}
+
+bool Dataset::isNullAt(int row, int column) const
+{
+    return m_store.isNull(m_view.at(row), column);
+}
+
+qlonglong Dataset::numberAt(int row, int column) const
+{
+    return m_store.number(m_view.at(row), column);
+}
+
+QStringView Dataset::textAt(int row, int column) const
+{
+    return m_store.text(m_view.at(row), column);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,7 +428,7 @@ bool Dataset::locate(const QString &name, const QVariant &value)
         return false; // a value the column cannot hold is in no row
     }
     for (int i = 0; i < m_view.size(); ++i) {
-        if (sameValue(m_rows.at(m_view.at(i))->values.at(index), wanted)) {
+        if (sameValue(m_store.value(m_view.at(i), index), wanted)) {
             moveTo(i);
             return true;
         }
@@ -360,22 +452,16 @@ void Dataset::requireEditing() const
         throw DataError(QStringLiteral("Dataset not in edit or insert mode"));
 }
 
-Dataset::Row &Dataset::currentRowData()
+int Dataset::currentStoreRow() const
 {
-    return *m_rows[m_view.at(m_current)];
-}
-
-const Dataset::Row &Dataset::currentRowData() const
-{
-    return *m_rows.at(m_view.at(m_current));
+    return m_view.at(m_current);
 }
 
 qint64 Dataset::currentId() const
 {
-    if (m_current < 0 || m_idColumn < 0)
+    if (m_current < 0 || m_idColumn < 0 || m_store.isNull(currentStoreRow(), m_idColumn))
         return -1;
-    const QVariant id = currentRowData().values.at(m_idColumn);
-    return id.isNull() ? -1 : id.toLongLong();
+    return m_store.number(currentStoreRow(), m_idColumn);
 }
 
 void Dataset::checkBrowseMode()
@@ -394,11 +480,9 @@ void Dataset::append()
     if (m_readOnly)
         throw DataError(QStringLiteral("Cannot modify a read-only dataset"));
     checkBrowseMode();
-    auto *row = new Row;
-    row->values.resize(m_fields.size());
-    row->isNew = true;
-    m_rows.append(row);
-    m_view.append(int(m_rows.size()) - 1);
+    m_store.appendNullRow();
+    m_newRows.push_back(true);
+    m_view.append(m_store.rowCount() - 1);
     m_state = State::Insert;
     m_modified = false;
     resetView(int(m_view.size()) - 1);
@@ -417,7 +501,7 @@ void Dataset::edit()
         append(); // editing an empty dataset starts a new row
         return;
     }
-    m_before = currentRowData().values;
+    m_before = m_store.rowValues(currentStoreRow());
     m_state = State::Edit;
     m_modified = false;
     Q_EMIT stateChanged();
@@ -427,9 +511,9 @@ void Dataset::post()
 {
     requireOpen();
     if (m_state == State::Insert) {
-        insertRow(currentRowData());
+        insertRow(currentStoreRow());
     } else if (m_state == State::Edit) {
-        updateRow(currentRowData());
+        updateRow(currentStoreRow());
     } else {
         return;
     }
@@ -439,8 +523,9 @@ void Dataset::post()
     Q_EMIT stateChanged();
 }
 
-void Dataset::insertRow(Row &row)
+void Dataset::insertRow(int row)
 {
+    const QVector<QVariant> rowValues = m_store.rowValues(row);
     QStringList names;
     QStringList marks;
     QVariantList values;
@@ -449,7 +534,7 @@ void Dataset::insertRow(Row &row)
             continue;
         names.append(quotedName(m_fields.at(i).name));
         marks.append(QStringLiteral("?"));
-        values.append(row.values.at(i));
+        values.append(rowValues.at(i));
     }
     const QString sql = names.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table))
@@ -457,21 +542,22 @@ void Dataset::insertRow(Row &row)
               .arg(quotedName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery query = run(sql, values);
     if (m_idColumn >= 0)
-        row.values[m_idColumn] = query.lastInsertId().toLongLong();
-    row.isNew = false;
+        m_store.setValue(row, m_idColumn, query.lastInsertId().toLongLong());
+    m_newRows[size_t(row)] = false;
 }
 
-void Dataset::updateRow(Row &row)
+void Dataset::updateRow(int row)
 {
+    const QVector<QVariant> rowValues = m_store.rowValues(row);
     QStringList sets;
     QStringList checks;
     QVariantList values;
     QVariantList oldValues;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (i == m_idColumn || sameValue(row.values.at(i), m_before.at(i)))
+        if (i == m_idColumn || sameValue(rowValues.at(i), m_before.at(i)))
             continue;
         sets.append(quotedName(m_fields.at(i).name) + QStringLiteral("=?"));
-        values.append(row.values.at(i));
+        values.append(rowValues.at(i));
         checks.append(quotedName(m_fields.at(i).name) + QStringLiteral(" IS ?"));
         oldValues.append(m_before.at(i));
     }
@@ -479,8 +565,8 @@ void Dataset::updateRow(Row &row)
         return; // nothing changed: the edit is dropped
     if (m_idColumn < 0)
         throw DataError(QStringLiteral("Insufficient key column information for updating or refreshing"));
-    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"%3\"=?")
-                      .arg(quotedName(m_table), sets.join(QLatin1Char(',')), m_fields.at(m_idColumn).name);
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                      .arg(quotedName(m_table), sets.join(QLatin1Char(',')), quotedName(m_fields.at(m_idColumn).name));
     values.append(m_before.at(m_idColumn));
     if (m_criteria == UpdateCriteria::KeyAndChangedColumns) {
         sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
@@ -499,7 +585,7 @@ void Dataset::cancel()
         m_modified = false;
         dropCurrentRow();
     } else if (m_state == State::Edit) {
-        currentRowData().values = m_before;
+        m_store.setRow(currentStoreRow(), m_before);
         m_state = State::Browse;
         m_modified = false;
         Q_EMIT rowChanged(m_current);
@@ -523,7 +609,7 @@ void Dataset::remove()
         throw DataError(QStringLiteral("Cannot modify a read-only dataset"));
     if (m_idColumn < 0)
         throw DataError(QStringLiteral("Insufficient key column information for deleting"));
-    QSqlQuery query = run(QStringLiteral("DELETE FROM %1 WHERE \"%2\"=?").arg(quotedName(m_table), m_fields.at(m_idColumn).name),
+    QSqlQuery query = run(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(quotedName(m_table), quotedName(m_fields.at(m_idColumn).name)),
                           {currentId()});
     if (query.numRowsAffected() == 0)
         throw DataError(QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
@@ -533,8 +619,8 @@ void Dataset::remove()
 void Dataset::dropCurrentRow()
 {
     const int rowIndex = m_view.at(m_current);
-    delete m_rows.at(rowIndex);
-    m_rows.remove(rowIndex);
+    m_store.removeRow(rowIndex);
+    m_newRows.erase(m_newRows.begin() + rowIndex);
     m_view.removeAt(m_current);
     for (int &index : m_view)
         if (index > rowIndex)
@@ -551,27 +637,24 @@ void Dataset::refresh()
         fetch();
     } else {
         // Re-read the rows of the snapshot by key; a row deleted elsewhere leaves it.
-        QVector<Row *> fresh;
-        QHash<qint64, Row *> byId;
-        const FieldList fields = m_fields;
+        FieldList fields = m_fields;
         QStringList names;
         for (const Field &f : fields)
             names.append(quotedName(f.name));
-        QSqlQuery query = run(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table)), {});
-        while (query.next()) {
-            auto *row = new Row;
-            for (int i = 0; i < fields.size(); ++i)
-                row->values.append(typed(fields.at(i), query.value(i)));
-            byId.insert(row->values.at(m_idColumn).toLongLong(), row);
+        const ColumnStore read = SnapshotReader::read(
+            QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table)), fields, fields);
+        QHash<qint64, int> byId;
+        byId.reserve(read.rowCount());
+        for (int row = 0; row < read.rowCount(); ++row)
+            byId.insert(read.number(row, m_idColumn), row);
+        ColumnStore fresh(m_fields);
+        for (int row = 0; row < m_store.rowCount(); ++row) {
+            const auto found = byId.constFind(m_store.number(row, m_idColumn));
+            if (found != byId.cend())
+                fresh.appendRowFrom(read, found.value());
         }
-        for (Row *old : std::as_const(m_rows)) {
-            Row *row = byId.take(old->values.at(m_idColumn).toLongLong());
-            if (row)
-                fresh.append(row);
-        }
-        qDeleteAll(byId);
-        qDeleteAll(m_rows);
-        m_rows = fresh;
+        m_store = std::move(fresh);
+        m_newRows.assign(size_t(m_store.rowCount()), false);
     }
     rebuildView(keep);
 }
@@ -622,29 +705,42 @@ QVector<int> Dataset::sortColumnsOf(const QString &columns) const
 void Dataset::rebuildView(qint64 keepId)
 {
     m_view.clear();
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i)->isNew || m_filter.matches(m_rows.at(i)->values))
+    for (int i = 0; i < m_store.rowCount(); ++i)
+        if (m_newRows[size_t(i)] || m_filter.matches(m_store, i))
             m_view.append(i);
-    if (!m_sortColumns.isEmpty()) {
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
-            for (int column : std::as_const(m_sortColumns)) {
-                const int order = compareValues(m_fields.at(column), m_rows.at(a)->values.at(column),
-                                                m_rows.at(b)->values.at(column));
-                if (order != 0)
-                    return order < 0;
-            }
-            return false;
-        });
-    }
+    sortView();
     int at = 0;
     if (keepId >= 0 && m_idColumn >= 0) {
         for (int i = 0; i < m_view.size(); ++i)
-            if (m_rows.at(m_view.at(i))->values.at(m_idColumn).toLongLong() == keepId) {
+            if (!m_store.isNull(m_view.at(i), m_idColumn) && m_store.number(m_view.at(i), m_idColumn) == keepId) {
                 at = i;
                 break;
             }
     }
     resetView(at);
+}
+
+// Stable: rows that tie keep their snapshot order, which the index decides last.
+void Dataset::sortView()
+{
+    if (m_sortColumns.isEmpty())
+        return;
+    std::vector<SortColumn> columns;
+    columns.reserve(size_t(m_sortColumns.size()));
+    for (int column : std::as_const(m_sortColumns))
+        columns.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, m_view);
+    const auto inOrder = [&columns](int a, int b) {
+        for (const SortColumn &column : columns)
+            if (const int order = column.compare(a, b); order != 0)
+                return order < 0;
+        return a < b;
+    };
+    if (!columns.front().isText()) {
+        std::sort(m_view.begin(), m_view.end(), inOrder);
+        return;
+    }
+    const std::vector<int> sorted = TextSort(m_store, m_sortColumns.front(), inOrder).sort(m_view);
+    std::copy(sorted.begin(), sorted.end(), m_view.begin());
 }
 
 void Dataset::resetView(int current)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/column_store.h"
 #include "data/field.h"
 #include "data/filter_expression.h"
 
@@ -84,6 +85,11 @@ public:
     // Rows as shown (filter and sort applied), for models and reports.
     int rowCount() const { return recordCount(); }
     QVariant valueAt(int row, int column) const;
+    // The same cells without a QVariant, for readers of many rows: null, numbers (numeric columns)
+    // and texts (text columns; the view lasts until the dataset changes).
+    bool isNullAt(int row, int column) const;
+    qlonglong numberAt(int row, int column) const;
+    QStringView textAt(int row, int column) const;
     int currentRow() const { return m_current; } // 0-based, -1 when none
 
 Q_SIGNALS:
@@ -93,7 +99,6 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    struct Row;
     void requireOpen() const;
     void requireEditing() const;
     void checkBrowseMode(); // posts a changed row, drops an unchanged edit
@@ -103,11 +108,12 @@ private:
     void dropCurrentRow(); // from the snapshot only
     void resetView(int current); // announces new shown rows with the cursor already on them
     void fetch();
-    void insertRow(Row &row);
-    void updateRow(Row &row);
+    ColumnStore readRows(FieldList &fields) const;
+    void insertRow(int row);
+    void updateRow(int row);
     qint64 currentId() const;
-    Row &currentRowData();
-    const Row &currentRowData() const;
+    int currentStoreRow() const; // the current row's place in the snapshot
+    void sortView();
 
     QString m_table;
     QString m_sql;
@@ -117,8 +123,9 @@ private:
 
     FieldList m_fields;
     int m_idColumn = -1;
-    QVector<Row *> m_rows; // snapshot in table order
-    QVector<int> m_view;   // indices into m_rows: filtered, sorted
+    ColumnStore m_store;          // snapshot in table order
+    std::vector<bool> m_newRows;  // per snapshot row: appended, not yet written
+    QVector<int> m_view;          // indices into the snapshot: filtered, sorted
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

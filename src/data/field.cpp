@@ -7,11 +7,6 @@
 namespace vajh {
 namespace {
 
-QString notValidInteger(const QString &text, const Field &field)
-{
-    return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field.name);
-}
-
 QVariant toInteger(const Field &field, const QVariant &value)
 {
     if (value.typeId() == QMetaType::Int)
@@ -19,14 +14,14 @@ QVariant toInteger(const Field &field, const QVariant &value)
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt) {
         const qlonglong number = value.toLongLong();
         if (number < INT_MIN || number > INT_MAX)
-            throw DataError(notValidInteger(value.toString(), field));
+            throw DataError(invalidIntegerMessage(value.toString(), field));
         return int(number);
     }
     const QString text = value.toString().trimmed();
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok)
-        throw DataError(notValidInteger(value.toString(), field));
+        throw DataError(invalidIntegerMessage(value.toString(), field));
     return number;
 }
 
@@ -41,19 +36,27 @@ QVariant toAmount(const Field &field, const QVariant &value)
         const QString text = value.toString().trimmed();
         const QRegularExpressionMatch match = form.match(text);
         if (!match.hasMatch())
-            throw DataError(QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)")
-                                .arg(value.toString(), field.name));
+            throw DataError(invalidAmountMessage(value.toString(), field));
         number = match.captured(2).toLongLong();
         if (match.captured(1) == QLatin1String("-"))
             number = -number;
     }
     if (number > kMaxAmount || number < -kMaxAmount)
-        throw DataError(QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)")
-                            .arg(value.toString(), field.name));
+        throw DataError(invalidAmountMessage(value.toString(), field));
     return number;
 }
 
 } // namespace
+
+QString invalidIntegerMessage(const QString &text, const Field &field)
+{
+    return QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field.name);
+}
+
+QString invalidAmountMessage(const QString &text, const Field &field)
+{
+    return QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)").arg(text, field.name);
+}
 
 QVariant coerceFieldValue(const Field &field, const QVariant &value)
 {

@@ -25,6 +25,10 @@ using FieldList = QList<Field>;
 // Throws DataError with the engine's message when the value does not fit.
 QVariant coerceFieldValue(const Field &field, const QVariant &value);
 
+// The data layer's messages for a value an integer or an amount field cannot hold.
+QString invalidIntegerMessage(const QString &text, const Field &field);
+QString invalidAmountMessage(const QString &text, const Field &field);
+
 // The largest amount a decimal(18,0) column holds.
 constexpr qlonglong kMaxAmount = 999'999'999'999'999'999LL;
 

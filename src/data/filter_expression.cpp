@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <vector>
+
 namespace vajh {
 
 // ---------------------------------------------------------------------------------------------
@@ -12,9 +14,9 @@ namespace vajh {
 
 namespace TextMatch {
 
-QString fold(const QString &text)
+QString fold(QStringView text)
 {
-    QString folded = text.toCaseFolded();
+    QString folded = text.toString().toCaseFolded();
     for (QChar &ch : folded) {
         if (ch == QChar(0x064A)) // Arabic yeh
             ch = QChar(0x06CC);
@@ -24,29 +26,56 @@ QString fold(const QString &text)
     return folded;
 }
 
-bool like(const QString &value, const QString &pattern)
+namespace {
+bool isWildcard(QChar ch)
 {
-    const QString v = fold(value);
-    const QString p = fold(pattern);
-    // Greedy match with one backtrack point per "any run" wildcard.
-    qsizetype vi = 0, pi = 0, starP = -1, starV = 0;
-    while (vi < v.size()) {
-        if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == QLatin1Char('_') || p[pi] == v[vi])) {
-            ++vi;
-            ++pi;
-        } else if (pi < p.size() && (p[pi] == QLatin1Char('*') || p[pi] == QLatin1Char('%'))) {
-            starP = pi++;
-            starV = vi;
-        } else if (starP >= 0) {
-            pi = starP + 1;
-            vi = ++starV;
+    return ch == QLatin1Char('*') || ch == QLatin1Char('%');
+}
+} // namespace
+
+LikePattern::LikePattern(QStringView pattern)
+{
+    const QString folded = fold(pattern);
+    QString run;
+    for (const QChar ch : folded) {
+        if (isWildcard(ch)) {
+            m_wildcard = true;
+            m_runs.append(run);
+            run.clear();
         } else {
-            return false;
+            run += ch;
         }
     }
-    while (pi < p.size() && (p[pi] == QLatin1Char('*') || p[pi] == QLatin1Char('%')))
-        ++pi;
-    return pi == p.size();
+    m_runs.append(run);
+}
+
+// With wildcards the text must start with the first run and end with the last; the runs between
+// are found left to right, each as early as it occurs (the earliest place never loses a match).
+bool LikePattern::matchesFolded(QStringView text) const
+{
+    if (!m_wildcard)
+        return text == m_runs.front();
+    const QString &head = m_runs.front();
+    const QString &tail = m_runs.back();
+    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+        return false;
+    qsizetype at = head.size();
+    const qsizetype end = text.size() - tail.size();
+    for (qsizetype i = 1; i + 1 < m_runs.size(); ++i) {
+        const QString &run = m_runs.at(i);
+        if (run.isEmpty())
+            continue;
+        const qsizetype found = text.indexOf(run, at);
+        if (found < 0 || found + run.size() > end)
+            return false;
+        at = found + run.size();
+    }
+    return true;
+}
+
+bool like(const QString &value, const QString &pattern)
+{
+    return LikePattern(pattern).matchesFolded(fold(value));
 }
 
 } // namespace TextMatch
@@ -62,12 +91,63 @@ struct Token
 {
     Tok kind = Tok::End;
     QString text;
-    qsizetype at = 0;
 };
 
 DataError syntaxError(const QString &filter, const QString &what)
 {
-    return DataError(QStringLiteral("Syntax error in filter expression \"%1\": %2").arg(filter, what));
+    // A filter can be very long; the message shows its start.
+    constexpr qsizetype shown = 200;
+    const QString text = filter.size() > shown ? filter.left(shown) + QStringLiteral("...") : filter;
+    return DataError(QStringLiteral("Syntax error in filter expression \"%1\": %2").arg(text, what));
+}
+
+QString quotedText(const QString &s, qsizetype &i)
+{
+    QString text;
+    ++i;
+    while (true) {
+        if (i >= s.size())
+            throw syntaxError(s, QStringLiteral("a quoted text is not closed"));
+        if (s[i] == QLatin1Char('\'')) {
+            if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\'')) {
+                text += QLatin1Char('\'');
+                i += 2;
+                continue;
+            }
+            ++i;
+            return text;
+        }
+        text += s[i++];
+    }
+}
+
+Tok wordKind(const QString &word)
+{
+    const QString lower = word.toLower();
+    if (lower == QLatin1String("and"))
+        return Tok::And;
+    if (lower == QLatin1String("or"))
+        return Tok::Or;
+    if (lower == QLatin1String("not"))
+        return Tok::Not;
+    if (lower == QLatin1String("like"))
+        return Tok::Like;
+    return Tok::Name;
+}
+
+// The comparison operators are exactly = <> < > <= >=; anything else ("==", "=>", "!=") is an
+// error where it stands.
+QString comparisonOperator(const QString &s, qsizetype &i)
+{
+    const QChar c = s[i++];
+    if (i < s.size() && c != QLatin1Char('=')) {
+        const QChar d = s[i];
+        if (d == QLatin1Char('=') || (c == QLatin1Char('<') && d == QLatin1Char('>'))) {
+            ++i;
+            return QString(c) + d;
+        }
+    }
+    return QString(c);
 }
 
 QList<Token> tokenize(const QString &s)
@@ -82,87 +162,37 @@ QList<Token> tokenize(const QString &s)
         const qsizetype start = i;
         const QChar c = s[i];
         if (c == QLatin1Char('\'')) {
-            QString text;
-            ++i;
-            while (true) {
-                if (i >= s.size())
-                    throw syntaxError(s, QStringLiteral("a quoted text is not closed"));
-                if (s[i] == QLatin1Char('\'')) {
-                    if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\'')) {
-                        text += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += s[i++];
-            }
-            tokens.append({Tok::Text, text, start});
+            tokens.append({Tok::Text, quotedText(s, i)});
         } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < s.size() && s[i + 1].isDigit())) {
             ++i;
             while (i < s.size() && (s[i].isDigit() || s[i] == QLatin1Char('.')))
                 ++i;
-            tokens.append({Tok::Number, s.mid(start, i - start), start});
+            tokens.append({Tok::Number, s.mid(start, i - start)});
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_')))
                 ++i;
             const QString word = s.mid(start, i - start);
-            const QString lower = word.toLower();
-            Tok kind = Tok::Name;
-            if (lower == QLatin1String("and"))
-                kind = Tok::And;
-            else if (lower == QLatin1String("or"))
-                kind = Tok::Or;
-            else if (lower == QLatin1String("not"))
-                kind = Tok::Not;
-            else if (lower == QLatin1String("like"))
-                kind = Tok::Like;
-            tokens.append({kind, word, start});
+            tokens.append({wordKind(word), word});
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = s.indexOf(QLatin1Char(']'), i);
             if (close < 0)
                 throw syntaxError(s, QStringLiteral("a bracketed name is not closed"));
-            tokens.append({Tok::Name, s.mid(i + 1, close - i - 1), start});
+            tokens.append({Tok::Name, s.mid(i + 1, close - i - 1)});
             i = close + 1;
-        } else if (c == QLatin1Char('(')) {
-            tokens.append({Tok::LParen, QStringLiteral("("), start});
-            ++i;
-        } else if (c == QLatin1Char(')')) {
-            tokens.append({Tok::RParen, QStringLiteral(")"), start});
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            tokens.append({c == QLatin1Char('(') ? Tok::LParen : Tok::RParen, QString(c)});
             ++i;
         } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
-            QString op(c);
-            ++i;
-            if (i < s.size() && (s[i] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i] == QLatin1Char('>')))) {
-                op += s[i];
-                ++i;
-            }
-            tokens.append({Tok::Op, op, start});
+            tokens.append({Tok::Op, comparisonOperator(s, i)});
         } else {
             throw syntaxError(s, QStringLiteral("unexpected character '%1'").arg(c));
         }
     }
-    tokens.append({Tok::End, QString(), s.size()});
+    tokens.append({Tok::End, QString()});
     return tokens;
 }
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
-
-CompareOp compareOp(const QString &op)
-{
-    if (op == QLatin1String("="))
-        return CompareOp::Eq;
-    if (op == QLatin1String("<>"))
-        return CompareOp::Ne;
-    if (op == QLatin1String("<"))
-        return CompareOp::Lt;
-    if (op == QLatin1String(">"))
-        return CompareOp::Gt;
-    if (op == QLatin1String("<="))
-        return CompareOp::Le;
-    return CompareOp::Ge;
-}
 
 bool holds(CompareOp op, int order)
 {
@@ -177,15 +207,42 @@ bool holds(CompareOp op, int order)
     return false;
 }
 
+template<typename T>
+int threeWay(T x, T y)
+{
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 // An operand: a column of the row, or a constant already converted to the type it is compared as.
 struct Operand
 {
     int column = -1;
-    FieldType type = FieldType::Text;
+    FieldType columnType = FieldType::Text; // the column's own type
+    FieldType type = FieldType::Text;       // the type it is compared as
     QVariant constant;
+    QString constantText;
 
-    QVariant value(const QVector<QVariant> &row) const { return column >= 0 ? row.value(column) : constant; }
     bool numeric() const { return type != FieldType::Text; }
+    bool isNull(const FilterRows &rows, int row) const { return column >= 0 && rows.isNull(row, column); }
+    bool isDouble() const { return column < 0 && constant.typeId() == QMetaType::Double; }
+    qlonglong number(const FilterRows &rows, int row) const
+    {
+        return column >= 0 ? rows.number(row, column) : constant.toLongLong();
+    }
+    double real(const FilterRows &rows, int row) const
+    {
+        return column >= 0 ? double(rows.number(row, column)) : constant.toDouble();
+    }
+    // Texts as compared; `scratch` holds a number's digits while they are compared.
+    QStringView text(const FilterRows &rows, int row, QString &scratch) const
+    {
+        if (column < 0)
+            return constantText;
+        if (columnType == FieldType::Text)
+            return rows.text(row, column);
+        scratch = QString::number(rows.number(row, column));
+        return scratch;
+    }
 };
 
 } // namespace
@@ -195,47 +252,91 @@ struct Operand
 
 struct FilterExpression::Node
 {
-    enum class Kind { And, Or, Not, Compare, Like } kind;
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    enum class Kind { All, Any, Not, Compare, Like } kind;
+    std::vector<std::unique_ptr<Node>> children; // All, Any: the terms; Not: its one operand
     CompareOp op = CompareOp::Eq;
     Operand a;
     Operand b;
+    TextMatch::LikePattern pattern;
 
-    bool eval(const QVector<QVariant> &row) const
+    explicit Node(Kind k) : kind(k) {}
+
+    bool eval(const FilterRows &rows, int row) const
     {
         switch (kind) {
-        case Kind::And: return left->eval(row) && right->eval(row);
-        case Kind::Or: return left->eval(row) || right->eval(row);
-        case Kind::Not: return !left->eval(row);
-        case Kind::Like: {
-            const QVariant value = a.value(row);
-            return !value.isNull() && TextMatch::like(value.toString(), b.constant.toString());
-        }
-        case Kind::Compare: {
-            const QVariant x = a.value(row);
-            const QVariant y = b.value(row);
-            if (x.isNull() || y.isNull())
-                return false;
-            int order = 0;
-            if (a.numeric() && b.numeric()) {
-                const double dx = x.toDouble(), dy = y.toDouble();
-                const qlonglong lx = x.toLongLong(), ly = y.toLongLong();
-                const bool whole = x.typeId() != QMetaType::Double && y.typeId() != QMetaType::Double;
-                order = whole ? (lx < ly ? -1 : lx > ly ? 1 : 0) : (dx < dy ? -1 : dx > dy ? 1 : 0);
-            } else if (op == CompareOp::Eq || op == CompareOp::Ne) {
-                order = x.toString().compare(y.toString(), Qt::CaseInsensitive);
-            } else {
-                order = compareText(x.toString(), y.toString());
-            }
-            return holds(op, order);
-        }
+        case Kind::All:
+            for (const auto &child : children)
+                if (!child->eval(rows, row))
+                    return false;
+            return true;
+        case Kind::Any:
+            for (const auto &child : children)
+                if (child->eval(rows, row))
+                    return true;
+            return false;
+        case Kind::Not: return !children.front()->eval(rows, row);
+        case Kind::Like: return likes(rows, row);
+        case Kind::Compare: return compares(rows, row);
         }
         return false;
+    }
+
+    bool likes(const FilterRows &rows, int row) const
+    {
+        if (rows.isNull(row, a.column))
+            return false;
+        if (a.columnType == FieldType::Text)
+            return pattern.matchesFolded(rows.folded(row, a.column));
+        return pattern.matchesFolded(QString::number(rows.number(row, a.column)));
+    }
+
+    bool compares(const FilterRows &rows, int row) const
+    {
+        if (a.isNull(rows, row) || b.isNull(rows, row))
+            return false;
+        int order = 0;
+        if (a.numeric() && b.numeric()) {
+            order = a.isDouble() || b.isDouble() ? threeWay(a.real(rows, row), b.real(rows, row))
+                                                 : threeWay(a.number(rows, row), b.number(rows, row));
+        } else {
+            QString scratchA, scratchB;
+            const QStringView x = a.text(rows, row, scratchA);
+            const QStringView y = b.text(rows, row, scratchB);
+            order = op == CompareOp::Eq || op == CompareOp::Ne ? x.compare(y, Qt::CaseInsensitive) : compareText(x, y);
+        }
+        return holds(op, order);
     }
 };
 
 namespace {
+
+// A row given as its values, for callers that test one row at a time.
+class RowValues : public FilterRows
+{
+public:
+    explicit RowValues(const QVector<QVariant> &values) : m_values(values) {}
+    QVariant value(int, int column) const override { return m_values.value(column); }
+    bool isNull(int, int column) const override { return m_values.value(column).isNull(); }
+    qlonglong number(int, int column) const override { return m_values.value(column).toLongLong(); }
+    QStringView text(int, int column) const override
+    {
+        const QVariant &cell = m_values.at(column);
+        if (cell.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(cell.constData());
+        m_scratch = cell.toString();
+        return m_scratch;
+    }
+    QStringView folded(int row, int column) const override
+    {
+        m_folded = TextMatch::fold(text(row, column));
+        return m_folded;
+    }
+
+private:
+    const QVector<QVariant> &m_values;
+    mutable QString m_scratch;
+    mutable QString m_folded;
+};
 
 class Parser
 {
@@ -254,55 +355,61 @@ private:
     using Node = FilterExpression::Node;
 
     const Token &peek() const { return m_tokens.at(m_pos); }
-    Token take() { return m_tokens.at(m_pos++); }
+    const Token &take() { return m_tokens.at(m_pos++); }
 
-    std::unique_ptr<Node> binary(Node::Kind kind, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    // A chain of terms joined by one operator becomes one node holding them all.
+    template<typename Term>
+    std::unique_ptr<Node> chain(Tok joiner, Node::Kind kind, Term term)
     {
-        auto node = std::make_unique<Node>(Node{kind});
-        node->left = std::move(l);
-        node->right = std::move(r);
-        return node;
-    }
-
-    std::unique_ptr<Node> parseOr()
-    {
-        auto node = parseAnd();
-        while (peek().kind == Tok::Or) {
+        auto first = (this->*term)();
+        if (peek().kind != joiner)
+            return first;
+        auto node = std::make_unique<Node>(kind);
+        node->children.push_back(std::move(first));
+        while (peek().kind == joiner) {
             take();
-            node = binary(Node::Kind::Or, std::move(node), parseAnd());
+            node->children.push_back((this->*term)());
         }
         return node;
     }
 
-    std::unique_ptr<Node> parseAnd()
-    {
-        auto node = parseNot();
-        while (peek().kind == Tok::And) {
-            take();
-            node = binary(Node::Kind::And, std::move(node), parseNot());
-        }
-        return node;
-    }
+    std::unique_ptr<Node> parseOr() { return chain(Tok::Or, Node::Kind::Any, &Parser::parseAnd); }
+    std::unique_ptr<Node> parseAnd() { return chain(Tok::And, Node::Kind::All, &Parser::parseNot); }
 
+    // A run of "not"s is counted, not nested: only whether it is odd matters.
     std::unique_ptr<Node> parseNot()
     {
-        if (peek().kind == Tok::Not) {
+        bool negated = false;
+        while (peek().kind == Tok::Not) {
             take();
-            return binary(Node::Kind::Not, parseNot(), nullptr);
+            negated = !negated;
         }
-        if (peek().kind == Tok::LParen) {
-            take();
-            auto inner = parseOr();
-            if (take().kind != Tok::RParen)
-                throw syntaxError(m_text, QStringLiteral("a parenthesis is not closed"));
-            return inner;
-        }
-        return parseComparison();
+        auto operand = parsePrimary();
+        if (!negated)
+            return operand;
+        auto node = std::make_unique<Node>(Node::Kind::Not);
+        node->children.push_back(std::move(operand));
+        return node;
     }
 
-    Token operandToken()
+    std::unique_ptr<Node> parsePrimary()
     {
-        const Token token = take();
+        if (peek().kind != Tok::LParen)
+            return parseComparison();
+        take();
+        if (++m_depth > FilterExpression::kMaxDepth)
+            throw syntaxError(m_text, QStringLiteral("expression too deeply nested (more than %1 levels of parentheses)")
+                                          .arg(FilterExpression::kMaxDepth));
+        auto inner = parseOr();
+        if (take().kind != Tok::RParen)
+            throw syntaxError(m_text, QStringLiteral("a parenthesis is not closed"));
+        --m_depth;
+        return inner;
+    }
+
+    const Token &operandToken()
+    {
+        const Token &token = take();
         if (token.kind != Tok::Name && token.kind != Tok::Text && token.kind != Tok::Number)
             throw syntaxError(m_text, token.kind == Tok::End ? QStringLiteral("the expression ends too early")
                                                              : QStringLiteral("unexpected \"%1\"").arg(token.text));
@@ -321,7 +428,7 @@ private:
     {
         Operand operand;
         operand.column = columnOf(token.text);
-        operand.type = m_fields.at(operand.column).type;
+        operand.columnType = operand.type = m_fields.at(operand.column).type;
         return operand;
     }
 
@@ -332,6 +439,7 @@ private:
         if (as == FieldType::Text) {
             operand.type = FieldType::Text;
             operand.constant = token.text;
+            operand.constantText = token.text;
             return operand;
         }
         operand.type = FieldType::Amount;
@@ -351,9 +459,40 @@ private:
                             .arg(m_text, token.text));
     }
 
+    static CompareOp compareOp(const QString &op)
+    {
+        if (op == QLatin1String("="))
+            return CompareOp::Eq;
+        if (op == QLatin1String("<>"))
+            return CompareOp::Ne;
+        if (op == QLatin1String("<"))
+            return CompareOp::Lt;
+        if (op == QLatin1String(">"))
+            return CompareOp::Gt;
+        if (op == QLatin1String("<="))
+            return CompareOp::Le;
+        return CompareOp::Ge; // the tokenizer makes no other operator
+    }
+
+    std::unique_ptr<Node> parseLike(const Token &first, bool negated)
+    {
+        take();
+        const Token &pattern = operandToken();
+        if (first.kind != Tok::Name || pattern.kind == Tok::Name)
+            throw syntaxError(m_text, QStringLiteral("like needs a column and a pattern"));
+        auto node = std::make_unique<Node>(Node::Kind::Like);
+        node->a = columnOperand(first);
+        node->pattern = TextMatch::LikePattern(pattern.text);
+        if (!negated)
+            return node;
+        auto notNode = std::make_unique<Node>(Node::Kind::Not);
+        notNode->children.push_back(std::move(node));
+        return notNode;
+    }
+
     std::unique_ptr<Node> parseComparison()
     {
-        const Token first = operandToken();
+        const Token &first = operandToken();
         bool negated = false;
         if (peek().kind == Tok::Not) {
             take();
@@ -361,22 +500,14 @@ private:
             if (peek().kind != Tok::Like)
                 throw syntaxError(m_text, QStringLiteral("\"not\" must precede \"like\" here"));
         }
-        if (peek().kind == Tok::Like) {
-            take();
-            const Token pattern = operandToken();
-            if (first.kind != Tok::Name || pattern.kind == Tok::Name)
-                throw syntaxError(m_text, QStringLiteral("like needs a column and a pattern"));
-            auto node = std::make_unique<Node>(Node{Node::Kind::Like});
-            node->a = columnOperand(first);
-            node->b.constant = pattern.text;
-            return negated ? binary(Node::Kind::Not, std::move(node), nullptr) : std::move(node);
-        }
-        const Token op = take();
+        if (peek().kind == Tok::Like)
+            return parseLike(first, negated);
+        const Token &op = take();
         if (op.kind != Tok::Op)
             throw syntaxError(m_text, op.kind == Tok::End ? QStringLiteral("a comparison is missing its operator")
                                                           : QStringLiteral("unexpected \"%1\"").arg(op.text));
-        const Token second = operandToken();
-        auto node = std::make_unique<Node>(Node{Node::Kind::Compare});
+        const Token &second = operandToken();
+        auto node = std::make_unique<Node>(Node::Kind::Compare);
         node->op = compareOp(op.text);
         if (first.kind == Tok::Name && second.kind == Tok::Name) {
             node->a = columnOperand(first);
@@ -399,6 +530,7 @@ private:
     const FieldList &m_fields;
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -418,7 +550,12 @@ FilterExpression FilterExpression::compile(const QString &text, const FieldList 
 
 bool FilterExpression::matches(const QVector<QVariant> &row) const
 {
-    return !m_root || m_root->eval(row);
+    return !m_root || m_root->eval(RowValues(row), 0);
+}
+
+bool FilterExpression::matches(const FilterRows &rows, int row) const
+{
+    return !m_root || m_root->eval(rows, row);
 }
 
 QString FilterExpression::quoted(const QString &text)
@@ -430,9 +567,7 @@ QString FilterExpression::quoted(const QString &text)
 
 QString FilterExpression::containsPattern(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("'*") + doubled + QStringLiteral("*'");
+    return QStringLiteral("'*") + quoted(text).mid(1).chopped(1) + QStringLiteral("*'");
 }
 
 } // namespace vajh

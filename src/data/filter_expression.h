@@ -3,6 +3,8 @@
 #include "data/field.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
@@ -10,13 +12,30 @@
 
 namespace vajh {
 
-// A dataset filter: comparisons (= <> < > <= >=, like with * % ? _), and, or, not, parentheses,
-// quoted texts ('' for a quote) and numbers. Parsed once against the dataset's fields and evaluated
-// over rows of the in-memory snapshot; it never becomes SQL.
+// What a filter reads of the rows it tests: typed cells by row and column. The dataset answers from
+// its snapshot (with a folded copy of each text column, made once); a plain row of values answers
+// by itself.
+class FilterRows
+{
+public:
+    virtual ~FilterRows() = default;
+    virtual QVariant value(int row, int column) const = 0; // typed; null when empty
+    virtual bool isNull(int row, int column) const = 0;
+    virtual qlonglong number(int row, int column) const = 0; // numeric columns
+    virtual QStringView text(int row, int column) const = 0; // text columns
+    // Text columns as `like` compares them (TextMatch::fold). Valid until the next call.
+    virtual QStringView folded(int row, int column) const = 0;
+};
+
+// A dataset filter: comparisons (= <> < > <= >=, like with * and % for any run of characters), and,
+// or, not, parentheses, quoted texts ('' for a quote) and numbers. Parsed once against the
+// dataset's fields and evaluated over rows of the in-memory snapshot; it never becomes SQL.
+// Nesting is limited (kMaxDepth); long and/or chains are kept flat, so their length costs no stack.
 class FilterExpression
 {
 public:
     struct Node;
+    static constexpr int kMaxDepth = 256;
 
     FilterExpression();
     ~FilterExpression();
@@ -29,6 +48,7 @@ public:
 
     bool isEmpty() const { return !m_root; }
     bool matches(const QVector<QVariant> &row) const;
+    bool matches(const FilterRows &rows, int row) const;
 
     // The only ways a window puts typed text into an expression.
     // "'" + text with every quote doubled + "'"
@@ -43,8 +63,22 @@ private:
 // Text matching as the filters and the sort use it: case ignored, Arabic and Persian yeh and kaf
 // taken as the same letter.
 namespace TextMatch {
-QString fold(const QString &text);
-// `like` with * and % for any run, ? and _ for one character, over folded texts.
+QString fold(QStringView text);
+
+// A `like` pattern, folded and cut at its wildcards once, then matched against folded texts by
+// searching for its literal runs. Only "*" and "%" are wildcards; every other character is itself.
+class LikePattern
+{
+public:
+    LikePattern() = default;
+    explicit LikePattern(QStringView pattern);
+    bool matchesFolded(QStringView folded) const;
+
+private:
+    QStringList m_runs;      // the literal runs between wildcards
+    bool m_wildcard = false; // false: the whole text must equal m_runs[0]
+};
+
 bool like(const QString &value, const QString &pattern);
 } // namespace TextMatch
 

@@ -1,11 +1,41 @@
 #pragma once
 
-#include <QString>
+#include <QStringView>
+
+#include <QtGlobal>
 
 namespace vajh {
 
 // Persian ordering of texts (پ after ب, چ after ج, ژ after ز, گ after ک), case ignored; digits
 // compare as characters, so "10" < "100" < "9".
-int compareText(const QString &a, const QString &b);
+int compareText(QStringView a, QStringView b);
+
+// The same ordering, made fast for sorting many texts. Most characters a clerk types have one
+// first-level collation weight of their own, independent of their neighbours; their ranks in the
+// Persian order are read once from ICU into a table, so two texts usually differ on the table's
+// ranks alone, and a text's first ranks pack into a key that sorts as the texts do. Texts that tie
+// on their ranks, or hold a character the table does not cover, go to ICU.
+namespace TextOrder {
+// A text's first kWeights ranks, 16 bits each, first rank most significant; zero after its end,
+// all ones from the first character the table does not cover.
+struct Key
+{
+    static constexpr int kWords = 8;
+    static constexpr int kWeights = kWords * 4;
+    quint64 words[kWords] {};
+
+    bool operator<(const Key &other) const; // by the weights as numbers
+    bool operator==(const Key &other) const = default;
+    bool reachesComplex() const { return (words[kWords - 1] & 0xFFFF) == 0xFFFF; }
+    bool reachesEnd() const { return (words[kWords - 1] & 0xFFFF) == 0; }
+};
+// The key of the text's weights from `*from` on (0 when null); `*from` moves past them, so the
+// next call gives the following ones.
+Key key(QStringView text, qsizetype *from = nullptr);
+// -1 or 1 when the keys decide the order of their texts; 0 when only the texts can (equal
+// weights, or a character the table does not cover).
+int compareKeys(const Key &a, const Key &b);
+int compare(QStringView a, QStringView b); // always agrees with compareText
+} // namespace TextOrder
 
 } // namespace vajh

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
@@ -29,12 +33,6 @@ void cleanse(QByteArray &bytes)
     bytes.clear();
 }
 
-void xorBlock(quint8 *target, const quint8 *with)
-{
-    for (int i = 0; i < kBlowfishBlockSize; ++i)
-        target[i] ^= with[i];
-}
-
 void readExactly(QIODevice &device, char *data, qsizetype size)
 {
     qsizetype done = 0;
@@ -54,6 +52,18 @@ void writeAll(QIODevice &device, const char *data, qsizetype size)
         throw TransferError {device.errorString()};
 }
 
+// Starts writing a file's pieces to disk while the rest is still being encrypted, so the final
+// sync before the file is renamed into place has little left to wait for.
+void startWriteBack(QIODevice &device)
+{
+#ifdef Q_OS_LINUX
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->flush() && file->handle() >= 0)
+        sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(device);
+#endif
+}
+
 // Runs `data` through the mode in chunks of one buffer, the way both directions stream a file.
 template<typename Step>
 void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
@@ -66,6 +76,8 @@ void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
         step(buffer.data(), chunk);
         writeAll(out, buffer.constData(), chunk);
         left -= chunk;
+        if (left > 0 && (size - left) % (8 * kTransferChunkSize) == 0)
+            startWriteBack(out);
     }
     OPENSSL_cleanse(buffer.data(), size_t(buffer.size()));
 }
@@ -107,6 +119,18 @@ void BlowfishBlock::decrypt(quint8 *block) const
     BF_ecb_encrypt(block, block, &m_key, BF_DECRYPT);
 }
 
+void BlowfishBlock::encryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
+{
+    if (size > 0)
+        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_ENCRYPT);
+}
+
+void BlowfishBlock::decryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
+{
+    if (size > 0)
+        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_DECRYPT);
+}
+
 void BlowfishBlock::wipe()
 {
     OPENSSL_cleanse(&m_key, sizeof m_key);
@@ -134,31 +158,21 @@ void TransferCbc::start(QByteArrayView key, QByteArrayView iv)
     m_finished = false;
 }
 
+// Whole blocks go through libcrypto's CBC in one call, the chaining value serving as its IV (which
+// it leaves holding the last ciphertext block); only a short last block takes our own step.
 void TransferCbc::encrypt(char *data, qsizetype size)
 {
     Q_ASSERT(!m_finished);
-    auto *bytes = reinterpret_cast<quint8 *>(data);
     const qsizetype full = size - size % kBlowfishBlockSize;
-    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
-        xorBlock(bytes + at, m_chain.data());
-        m_cipher.encrypt(bytes + at);
-        std::memcpy(m_chain.data(), bytes + at, kBlowfishBlockSize);
-    }
+    m_cipher.encryptCbc(reinterpret_cast<quint8 *>(data), full, m_chain.data());
     tail(data + full, size - full);
 }
 
 void TransferCbc::decrypt(char *data, qsizetype size)
 {
     Q_ASSERT(!m_finished);
-    auto *bytes = reinterpret_cast<quint8 *>(data);
     const qsizetype full = size - size % kBlowfishBlockSize;
-    std::array<quint8, kBlowfishBlockSize> cipherBlock;
-    for (qsizetype at = 0; at < full; at += kBlowfishBlockSize) {
-        std::memcpy(cipherBlock.data(), bytes + at, kBlowfishBlockSize);
-        m_cipher.decrypt(bytes + at);
-        xorBlock(bytes + at, m_chain.data());
-        m_chain = cipherBlock;
-    }
+    m_cipher.decryptCbc(reinterpret_cast<quint8 *>(data), full, m_chain.data());
     tail(data + full, size - full);
 }
 

@@ -21,7 +21,7 @@ constexpr int kTransferSaltSize = 8;
 constexpr int kTransferIvSize = 8;
 constexpr int kTransferHeaderSize = kTransferSaltSize + kTransferIvSize;
 constexpr int kTransferKeySize = 56; // 448 bits, the largest Blowfish key
-constexpr int kTransferChunkSize = 8192;
+constexpr int kTransferChunkSize = 1 << 20; // a multiple of the block size
 constexpr int kBlowfishBlockSize = 8;
 
 // What the clerk is told after an encryption.
@@ -44,6 +44,10 @@ public:
     void setKey(QByteArrayView key); // 1 to 56 bytes
     void encrypt(quint8 *block) const;
     void decrypt(quint8 *block) const;
+    // CBC over whole blocks in place (size a multiple of 8); `chain` is the IV on entry and the
+    // chaining value for what follows on return.
+    void encryptCbc(quint8 *data, qsizetype size, quint8 *chain) const;
+    void decryptCbc(quint8 *data, qsizetype size, quint8 *chain) const;
     void wipe();
 
 private:

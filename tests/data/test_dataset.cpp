@@ -3,7 +3,10 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "data/store_schema.h"
+#include "data/text_collation.h"
 #include "support/test_store.h"
+
+#include <QRandomGenerator>
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -24,6 +27,15 @@ class TestDataset : public QObject
         for (dataset.first(); !dataset.eof(); dataset.next())
             values.append(dataset.text(field));
         return values;
+    }
+
+    // list_tarh as another program might have made it: the same columns without their checks.
+    static void uncheckedProjects(TestStore &store, const QString &extraColumn = {})
+    {
+        store.scalar("DROP TABLE list_tarh");
+        store.scalar("CREATE TABLE list_tarh (ID INTEGER PRIMARY KEY AUTOINCREMENT, Cod_manb INTEGER, onvan_manb TEXT(250), "
+                     "cod_tarh TEXT(20), onvan_tarh TEXT(255), jazb DECIMAL(18,0), tik INTEGER, atbar DECIMAL(18,0), "
+                     "takhsis DECIMAL(18,0)" + extraColumn + ")");
     }
 
     static void addProjects(TestStore &store, const QStringList &numbers)
@@ -292,6 +304,112 @@ private Q_SLOTS:
             QCOMPARE(read.toString(), stored.toString());
     }
 
+    // A stored value its column cannot hold is never rounded, cut or wrapped: the table does not
+    // open, so nothing is shown, exported or added up from it.
+    void wrongTypesInTheStore_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // an SQL literal
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fraction in an amount") << "jazb" << "1.5" << "'1.5' is not a valid amount for field 'jazb'";
+        QTest::newRow("text in an amount") << "atbar" << "'abc'" << "'abc' is not a valid amount for field 'atbar'";
+        QTest::newRow("1e20 in an amount") << "takhsis" << "1e20" << "is not a valid amount for field 'takhsis'";
+        QTest::newRow("19 digits in an amount") << "jazb" << "1000000000000000000"
+                                                << "'1000000000000000000' is not a valid amount for field 'jazb'";
+        QTest::newRow("fraction in an integer") << "Cod_manb" << "2.5" << "'2.5' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("33 bits in an integer") << "Cod_manb" << "4294967297"
+                                               << "'4294967297' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("below 32 bits") << "tik" << "-2147483649" << "'-2147483649' is not a valid integer value for field 'tik'";
+        QTest::newRow("text in an integer") << "tik" << "'x'" << "'x' is not a valid integer value for field 'tik'";
+    }
+
+    void wrongTypesInTheStore()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        TestStore store;
+        uncheckedProjects(store);
+        store.scalar("INSERT INTO list_tarh (cod_tarh, jazb) VALUES ('ok', 5)");
+        store.scalar(QStringLiteral("INSERT INTO list_tarh (cod_tarh, \"%1\") VALUES ('bad', %2)").arg(column, stored));
+        Dataset projects;
+        projects.setTable("list_tarh");
+        try {
+            projects.open();
+            QFAIL("a value the column cannot hold was read");
+        } catch (const DataError &error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QVERIFY(!projects.isOpen());
+    }
+
+    // Names read from the store go into statements quoted, their own quotes doubled.
+    void craftedColumnNameStaysOneName()
+    {
+        TestStore store;
+        uncheckedProjects(store, ", \"note\"\" , \"\"cod_tarh\" TEXT(20)");
+        store.insert("list_tarh", {{"cod_tarh", "a"}});
+        const QString crafted = QStringLiteral("note\" , \"cod_tarh");
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        QCOMPARE(projects.fields().last().name, crafted);
+        QVERIFY(projects.value(crafted).isNull()); // not the number read in its place
+        projects.edit();
+        projects.setValue(crafted, "mine");
+        projects.post();
+        QCOMPARE(store.scalar("SELECT \"note\"\" , \"\"cod_tarh\" FROM list_tarh").toString(), QStringLiteral("mine"));
+        QCOMPARE(store.scalar("SELECT cod_tarh FROM list_tarh").toString(), QStringLiteral("a"));
+        projects.append();
+        projects.setValue(crafted, "second");
+        projects.post();
+        projects.refresh();
+        QCOMPARE(column(projects, crafted), (QStringList{"mine", "second"}));
+        projects.remove();
+        QCOMPARE(store.count("list_tarh"), 1);
+    }
+
+    // The fast sort keys must order exactly as the Persian collation does, whatever the text holds.
+    void sortKeysAgreeWithTheCollation()
+    {
+        const QString alphabet = QString::fromUtf8("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیيكۀةأإآءئؤ ‌0123456789aAbBzZ-_.،َُِّ");
+        QRandomGenerator random(1395);
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            const int length = random.bounded(0, 9);
+            for (int k = 0; k < length; ++k)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            texts.append(text);
+        }
+        for (int i = 0; i < 20000; ++i) {
+            const QString &a = texts.at(random.bounded(int(texts.size())));
+            const QString &b = texts.at(random.bounded(int(texts.size())));
+            const int expected = compareText(a, b);
+            QVERIFY2(TextOrder::compare(a, b) == expected, qPrintable(QStringLiteral("%1 | %2 | %3").arg(a, b, QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(a.utf16()), a.size() * 2).toHex() + " " + QByteArray::fromRawData(reinterpret_cast<const char *>(b.utf16()), b.size() * 2).toHex()))));
+            if (const int byKeys = TextOrder::compareKeys(TextOrder::key(a), TextOrder::key(b)); byKeys != 0)
+                QCOMPARE(byKeys, expected);
+        }
+
+        // Long shared beginnings, so that rows are told apart only by their later weights.
+        const QStringList beginnings{QString::fromUtf8("احداث ساختمان اداری شهرستان"), QString::fromUtf8("احداث ساختمان اداری شهرک"),
+                                     QString::fromUtf8("احداث ساختمان آموزشی")};
+        QStringList rows = texts.mid(0, 300);
+        for (int i = 0; i < 300; ++i)
+            rows.append(beginnings.at(i % 3) + texts.at(300 + i));
+        TestStore store;
+        for (const QString &title : rows)
+            store.insert("list_tarh", {{"onvan_tarh", title}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.setSort("onvan_tarh");
+        const QStringList sorted = column(projects, "onvan_tarh");
+        QCOMPARE(sorted.size(), rows.size());
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY2(compareText(sorted.at(i - 1), sorted.at(i)) <= 0, qPrintable(sorted.at(i - 1) + " > " + sorted.at(i)));
+    }
+
     void filterWorksOnTheSnapshot()
     {
         TestStore store;
@@ -309,6 +427,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, projects.setFilter("cod_tarh like '*"));
         QCOMPARE(projects.filter(), QStringLiteral("cod_tarh = '9'")); // the previous filter stays
         QCOMPARE(column(projects, "cod_tarh"), QStringList{"9"});
+    }
+
+    // The folded copy that `like` reads follows every change of the snapshot.
+    void likeSeesEditsAppendsAndDeletes()
+    {
+        TestStore store;
+        for (const QString &title : {QString::fromUtf8("پل یک"), QString::fromUtf8("جاده"), QString::fromUtf8("مدرسه")})
+            store.insert("list_tarh", {{"cod_tarh", title.size()}, {"onvan_tarh", title}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        const QString filter = QString::fromUtf8("onvan_tarh like '*پل*'");
+        projects.setFilter(filter);
+        QCOMPARE(column(projects, "onvan_tarh"), QStringList{QString::fromUtf8("پل یک")});
+
+        projects.setFilter("");
+        QVERIFY(projects.locate("onvan_tarh", QString::fromUtf8("جاده")));
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("جاده و پل"));
+        projects.post();
+        projects.append();
+        projects.setValue("onvan_tarh", QString::fromUtf8("پل دوم"));
+        projects.post();
+        projects.first();
+        projects.remove(); // "پل یک"
+        projects.setFilter(filter);
+        QCOMPARE(column(projects, "onvan_tarh"), (QStringList{QString::fromUtf8("جاده و پل"), QString::fromUtf8("پل دوم")}));
+
+        projects.first();
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("راه"));
+        projects.cancel(); // the old text comes back, and the filter still finds it
+        projects.setFilter(filter);
+        QCOMPARE(projects.recordCount(), 2);
     }
 
     void sortOrders_data()

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("not") << "not cod_tarh like '*1*'" << L{4};
         QTest::newRow("ranges") << "Cod_manb >= 5 and Cod_manb <= 15" << L{2, 3};
         QTest::newRow("keywords any case, many blanks") << "Cod_manb   >  1   AND   TIK = 1" << L{4};
-        QTest::newRow("single-character wildcards") << "cod_tarh like '1?2' or cod_tarh like '_'" << L{2, 4};
+        QTest::newRow("? and _ are ordinary characters") << "cod_tarh like '1?2' or cod_tarh like '_'" << L{};
         QTest::newRow("percent wildcard") << "cod_tarh like '%00'" << L{5};
         QTest::newRow("column names ignore case") << "COD_MANB = 16" << L{4};
         QTest::newRow("text equality ignores case") << "onvan_tarh = 'road REPAIR'" << L{2};
@@ -106,6 +106,14 @@ private Q_SLOTS:
         QTest::newRow("unclosed parenthesis") << "(tik = 1" << "Syntax error";
         QTest::newRow("stray character") << "tik = 1;" << "Syntax error";
         QTest::newRow("no column") << "1 = 1" << "Syntax error";
+        // Only = <> < > <= >= compare; other spellings are not read as one of them.
+        QTest::newRow("double equals") << "Cod_manb == 5" << "Syntax error";
+        QTest::newRow("equals then greater") << "Cod_manb => 5" << "Syntax error";
+        QTest::newRow("equals then less") << "Cod_manb =< 5" << "Syntax error";
+        QTest::newRow("greater then less") << "Cod_manb >< 5" << "Syntax error";
+        QTest::newRow("bang equals") << "Cod_manb != 5" << "Syntax error";
+        QTest::newRow("13000 opening brackets") << QString(13000, '(') << "too deeply nested";
+        QTest::newRow("257 levels") << QString(257, '(') + "tik = 1" + QString(257, ')') << "too deeply nested";
     }
 
     void rejected()
@@ -118,6 +126,59 @@ private Q_SLOTS:
         } catch (const DataError &error) {
             QVERIFY2(error.message().contains(message), qPrintable(error.message()));
         }
+    }
+
+    // Long input gives a result or an error, never a crash; only brackets count as nesting.
+    void longExpressions_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<qlonglong>>("ids");
+        using L = QList<qlonglong>;
+        const int terms = 100000;
+        QStringList same;
+        for (int i = 0; i < terms; ++i)
+            same.append(QStringLiteral("tik = 1"));
+        QTest::newRow("100000-term and chain") << same.join(" and ") << L{1, 4};
+        QTest::newRow("100000-term or chain") << same.join(" or ") << L{1, 4};
+        QTest::newRow("100000 nots") << QStringLiteral("not ").repeated(terms) + "tik = 1" << L{1, 4};
+        QTest::newRow("100001 nots") << QStringLiteral("not ").repeated(terms + 1) + "tik = 1" << L{2, 3, 5};
+        QTest::newRow("256 levels") << QString(256, '(') + "tik = 1" + QString(256, ')') << L{1, 4};
+    }
+
+    void longExpressions()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QList<qlonglong>, ids);
+        QCOMPARE(matching(filter), ids);
+    }
+
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("underscore is itself") << "a_b" << "a_b" << true;
+        QTest::newRow("underscore is not any character") << "axb" << "a_b" << false;
+        QTest::newRow("question mark is itself") << "a?b" << "*?*" << true;
+        QTest::newRow("question mark is not any character") << "axb" << "a?b" << false;
+        QTest::newRow("star matches nothing") << "" << "*" << true;
+        QTest::newRow("no wildcard is equality") << "abc" << "ab" << false;
+        QTest::newRow("head and tail") << "abc" << "a*c" << true;
+        QTest::newRow("tail found at the end") << "abcabc" << "*bc" << true;
+        QTest::newRow("runs in order") << "aXbXc" << "*x*x*" << true;
+        QTest::newRow("runs out of order") << "bXa" << "*a*b*" << false;
+        QTest::newRow("head and tail may not overlap") << "ab" << "a*ab" << false;
+        QTest::newRow("middle run may not reach into the tail") << "abc" << "a*bc*c" << false;
+        QTest::newRow("percent like star") << "ABC" << "a%c" << true;
+        QTest::newRow("yeh and kaf forms") << QString::fromUtf8("كيك") << QString::fromUtf8("*یک") << true;
+    }
+
+    void likePatterns()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(TextMatch::like(value, pattern), matches);
     }
 
     void quotingHelpersKeepTypedTextInsideItsQuotes()

@@ -140,7 +140,7 @@ private Q_SLOTS:
     void roundTrip_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {0, 1, 7, 8, 9, 8191, 8192, 8195, 100003})
+        for (int size : {0, 1, 7, 8, 9, 8191, 8192, 8195, 100003, kTransferChunkSize, kTransferChunkSize + 8, 2 * kTransferChunkSize + 5, 9 * kTransferChunkSize + 3})
             QTest::addRow("%d bytes", size) << size;
     }
     // The file is salt, IV and a ciphertext exactly as long as the plain text; the chaining runs

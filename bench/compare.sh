@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Runs each row of the performance table, ours against a peer the clerk's machine already has,
+# alternately in one run (PAIRS pairs; min and median), and prints the ratios.
+#   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench)
+# Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
+# scripts/install-bench-deps.sh installs what is missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+pairs=${PAIRS:-7}
+stores=${STORES:-/tmp/vajh-bench}
+tool=$build/vajh-tool
+bench=$build/bench/bench_dataset
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake "$build" >/dev/null # finds Google Benchmark if it was installed after the first configure
+cmake --build "$build" --target vajh-tool benchmarks -j2 >/dev/null
+if [ ! -x "$bench" ]; then
+  echo "Google Benchmark is missing: run scripts/install-bench-deps.sh, then this script again." >&2
+  exit 1
+fi
+for rows in 10000 100000 1000000; do
+  [ -f "$stores/$rows/kelbor.db" ] || "$build/bench/make_projects" "$stores/$rows" "$rows" 13
+done
+store100k=$stores/100000
+
+now() { date +%s%N; }
+# Seconds a command takes, from the clock (the command's output is discarded).
+seconds() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1; t1=$(now); awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'; }
+min() { sort -g | head -1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
+row() { printf '%-30s %11s %11s %11s %11s %15s  %s\n' "$@"; }
+
+declare -A ours peer
+measure_pair() { # name ours-command... -- peer-command...
+  local name=$1; shift
+  local -a a=() b=(); while [ "$1" != "--" ]; do a+=("$1"); shift; done; shift; b=("$@")
+  ours[$name]=""; peer[$name]=""
+  for _ in $(seq "$pairs"); do
+    ours[$name]+="$("${a[@]}") "
+    peer[$name]+="$("${b[@]}") "
+  done
+}
+stats() { echo "$1" | tr ' ' '\n' | grep -v '^$' | "$2"; }
+
+# --- encrypt 64 MiB -------------------------------------------------------------------------
+head -c $((64 << 20)) /dev/urandom >"$work/plain.bin"
+encrypt_ours() { ln -f "$work/plain.bin" "$work/p.txt"; seconds "$tool" encrypt "$work/p.txtx"; rm -f "$work/p.txtx"; }
+encrypt_peer() { seconds openssl enc -bf-cbc -provider legacy -provider default -K 00112233445566778899aabbccddeeff \
+                   -iv 0011223344556677 -in "$work/plain.bin" -out "$work/peer.bin"; }
+measure_pair encrypt encrypt_ours -- encrypt_peer
+
+# --- open 100k rows ---------------------------------------------------------------------------
+open_ours() { (cd "$store100k" && seconds "$tool" query list_tarh); }
+open_peer() { seconds sqlite3 "$store100k/kelbor.db" 'select * from list_tarh'; }
+measure_pair open open_ours -- open_peer
+
+# --- one filter keystroke, in process -------------------------------------------------------
+# Google Benchmark's real time of one setFilter on the open dataset; the peer's query alone.
+in_process() { # benchmark name -> seconds
+  VAJH_BENCH_STORES=$stores "$bench" --benchmark_filter="^$1\$" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null \
+    | awk -F, -v name="\"$1\"" '$1 == name { print $3 / 1000 }'
+}
+filter_ours() { in_process filterKeystroke/100000; }
+filter_peer() {
+  printf ".timer on\nselect count(*) from list_tarh where onvan_tarh like '%%ش%%';\n" \
+    | sqlite3 "$store100k/kelbor.db" | awk '/Run Time/ { print $4 }'
+}
+measure_pair filter filter_ours -- filter_peer
+
+# --- peak memory of query over 100k rows ----------------------------------------------------
+memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 2>&1 >/dev/null | tail -1); }
+memory_file() { echo $(( $(stat -c %s "$store100k/kelbor.db") / 1024 )); }
+measure_pair memory memory_ours -- memory_file
+
+# --- 1,000-line letter to PDF ------------------------------------------------------------------
+# A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
+# table and prints it to a PDF (bench/letter_peer.cpp).
+letter=$stores/letter
+if [ ! -f "$letter/kelbor.db" ]; then
+  mkdir -p "$letter"
+  (cd "$letter" && "$tool" init >/dev/null)
+  sqlite3 "$letter/kelbor.db" "INSERT INTO masolin (sal, sh_hesab, name_bank, shobe) VALUES (1395, '1234567890', 'بانک ملی', 'مرکزی');
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+    INSERT INTO darkhast_vajh_1395 (Cod_manb, onvan_manb, cod_tarh, onvan_tarh, sh_darkhast, tarikh, sh_hesab, name_bank, shobe, mablagh_darkhasti)
+    SELECT 1, 'منبع اعتباری 1', printf('%013d', i), 'طرح شماره ' || i, 1, '95/01/15', '1234567890', 'بانک ملی', 'مرکزی', 1000000 + i FROM n;"
+fi
+letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" render letter --number 1 --out "$work/ours.pdf"); }
+letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
+measure_pair letter letter_ours -- letter_peer
+
+# --- growth: open, filter, sort at 10k / 100k / 1M -------------------------------------------
+declare -A grow
+for rows in 10000 100000 1000000; do
+  grow[open/$rows]=$( (cd "$stores/$rows" && for _ in 1 2 3; do seconds "$tool" query list_tarh; done) | min)
+  grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterKeystroke/$rows"; done | min)
+  grow[sort/$rows]=$(for _ in 1 2 3; do in_process "sortByTitle/$rows"; done | min)
+done
+
+# --- the table --------------------------------------------------------------------------------
+echo
+echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB; the peer's"
+echo "memory column is the store file's size). Ratio of medians, of minimums in brackets."
+row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target"
+pair_row() { # label name target; the ratio of medians, and in brackets of minimums
+  local o_min o_med p_min p_med
+  o_min=$(stats "${ours[$2]}" min); o_med=$(stats "${ours[$2]}" median)
+  p_min=$(stats "${peer[$2]}" min); p_med=$(stats "${peer[$2]}" median)
+  if [ "${4:-}" = throughput ]; then
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$p_med" "$o_med")x ($(ratio "$p_min" "$o_min")x)" "$3"
+  else
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3"
+  fi
+}
+pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
+pair_row "open 100k rows (time)" open "<= 1.5x"
+pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
+pair_row "peak memory, query 100k (KB)" memory "<= 3x"
+pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
+row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
+row "cold start to first window" "not measured (windows are not yet built lazily)" "" "" "" "" "<= 1.5x"
+echo
+echo "Growth (best of 3, seconds): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
+for what in open filter sort; do
+  a=${grow[$what/10000]}; b=${grow[$what/100000]}; c=${grow[$what/1000000]}
+  printf '%-8s %10s %10s %10s   x%s  x%s\n' "$what" "$a" "$b" "$c" "$(ratio "$b" "$a")" "$(ratio "$c" "$b")"
+done

@@ -1,0 +1,124 @@
+#include "data/snapshot_reader.h"
+
+#include "data/connection.h"
+#include "data/data_error.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace vajh::SnapshotReader {
+namespace {
+
+// The handle of the shared connection: rows are read with SQLite's own calls, which hand over
+// each value in its stored type and texts as UTF-8, without a QVariant per cell.
+sqlite3 *storeHandle()
+{
+    const QVariant handle = Connection::database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DataError(QStringLiteral("The store's connection gives no SQLite handle"));
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        throw DataError(QStringLiteral("The store is not open"));
+    return db;
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &m_statement, nullptr) != SQLITE_OK)
+            throw error();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool step()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw error();
+    }
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    DataError error() const { return DataError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+QString cellText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+void readCell(sqlite3_stmt *statement, int column, const Field &field, ColumnStore &store)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_NULL) {
+        store.addNull(column);
+        return;
+    }
+    switch (field.type) {
+    case FieldType::Text:
+        store.addUtf8(column, QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                             sqlite3_column_bytes(statement, column)));
+        return;
+    case FieldType::AutoNumber:
+    case FieldType::Integer: {
+        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        const bool fits = field.type == FieldType::AutoNumber || (number >= INT_MIN && number <= INT_MAX);
+        if (type != SQLITE_INTEGER || !fits)
+            throw DataError(invalidIntegerMessage(cellText(statement, column), field));
+        store.addNumber(column, number);
+        return;
+    }
+    case FieldType::Amount: {
+        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        if (type != SQLITE_INTEGER || number < -kMaxAmount || number > kMaxAmount)
+            throw DataError(invalidAmountMessage(cellText(statement, column), field));
+        store.addNumber(column, number);
+        return;
+    }
+    }
+}
+
+FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
+{
+    FieldList fields;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement, i)).section(QLatin1Char('.'), -1);
+        Field field{name, FieldType::Text, 0};
+        for (const Field &f : tableFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                field = Field{name, f.type, f.size};
+        fields.append(field);
+    }
+    return fields;
+}
+
+} // namespace
+
+ColumnStore read(const QString &sql, FieldList &fields, const FieldList &tableFields)
+{
+    Statement statement(storeHandle(), sql);
+    if (fields.isEmpty())
+        fields = statementFields(statement.get(), tableFields);
+    ColumnStore store(fields);
+    const int columns = int(fields.size());
+    while (statement.step()) {
+        for (int column = 0; column < columns; ++column)
+            readCell(statement.get(), column, fields.at(column), store);
+        store.finishRow();
+    }
+    return store;
+}
+
+} // namespace vajh::SnapshotReader
