@@ -196,6 +196,7 @@ struct Operand
 struct FilterExpression::Node
 {
     enum class Kind { And, Or, Not, Compare, Like } kind;
+    explicit Node(Kind k) : kind(k) {}
     std::unique_ptr<Node> left;
     std::unique_ptr<Node> right;
     CompareOp op = CompareOp::Eq;
