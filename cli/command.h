@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace vajh {
 class Dataset;
@@ -27,9 +28,11 @@ public:
     static Command *find(const QString &name);
 };
 
+// Owns its command, so the verbs are freed at exit rather than left to the leak checker.
 struct CommandRegistrar
 {
-    explicit CommandRegistrar(Command *command) { Command::all().append(command); }
+    explicit CommandRegistrar(Command *command) : owned(command) { Command::all().append(command); }
+    std::unique_ptr<Command> owned;
 };
 
 // Value of "--name VALUE" in args (removed from args), or `fallback`.

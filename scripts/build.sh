@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $VAJH_BUILD_DIR).
+# Configures and builds into ./build (or $VAJH_BUILD_DIR). VAJH_SANITIZE=ON|OFF, when set, is passed
+# on to the configuration. The configure output is kept in configure.log inside the build folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build="${VAJH_BUILD_DIR:-build}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source "$(dirname "$0")/build-dir.sh"
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "${VAJH_SANITIZE:-}" ]; then
+  options+=(-DVAJH_SANITIZE="$VAJH_SANITIZE")
+fi
+mkdir -p "$build"
+log="$build/configure.log"
+if ! cmake -S "$root" -B "$build" "${options[@]}" >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "configuring failed; the whole output is in $log" >&2
+  exit 1
+fi
 cmake --build "$build" --parallel "$(nproc)"

@@ -3,8 +3,8 @@
 # every window that `vajh-tool snapshot` draws, into docs/pictures/. Windows added to the program
 # later are drawn too when this is run again.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-tool="$root/${VAJH_BUILD_DIR:-build}/vajh-tool"
+source "$(dirname "$0")/build-dir.sh"
+tool="$build/vajh-tool"
 [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
 
 work="$(mktemp -d)"

@@ -3,8 +3,8 @@
 # (creating kelbor.db there when there is none).
 set -euo pipefail
 here="$(pwd)"
-root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/build-dir.sh"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 cd "$here"
-exec "$root/${VAJH_BUILD_DIR:-build}/vajh" "$@"
+exec "$build/vajh" "$@"

@@ -24,7 +24,7 @@ public:
     qlonglong total() const; // throws DataError when not printable
 
 private:
-    __int128 m_total = 0;
+    __extension__ __int128 m_total = 0; // a GCC/Clang type, hence __extension__ (-Wpedantic)
 };
 
 } // namespace vajh

@@ -857,10 +857,10 @@ void FundRequestEditor::printLetter()
     }
     const int number = m_requestNumberBox->text().toInt();
     runGuarded(m_context.messages(), [&] {
-        const ReportData data = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
-                                                        ReportTable::fromDataset(*m_fixedInformation),
-                                                        m_context.headerText());
-        ReportPreview::runDocument(QString::fromLatin1(ReportDocuments::kLetter), data,
+        const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
+                                                          ReportTable::fromDataset(*m_fixedInformation),
+                                                          m_context.headerText());
+        ReportPreview::runDocument(QString::fromLatin1(ReportDocuments::kLetter), letter,
                                    ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
     });
 }

@@ -177,10 +177,10 @@ void RequestList::printList()
     if (!m_requests->isOpen())
         return;
     runGuarded(m_context.messages(), [this] {
-        const ReportData data =
+        const ReportData list =
             ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.headerText(), m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
-        ReportPreview::runDocument(document, data, ReportDocuments::pdfPath(document), this);
+        ReportPreview::runDocument(document, list, ReportDocuments::pdfPath(document), this);
     });
 }
 

@@ -46,7 +46,7 @@ public:
         int width = 150;
         // objectName of an "F1" button beside the box that opens a picker; none when empty. It is
         // enabled and disabled together with the entry boxes.
-        QString pickerButton;
+        QString pickerButton = {};
     };
     struct GridColumn
     {

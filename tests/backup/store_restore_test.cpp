@@ -18,7 +18,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 13), QTime(10, 0, 0));
 
-QStringList projectNumbers(TestStore &store)
+QStringList projectNumbers(TestStore &) // reads the test store through the open connection
 {
     QSqlQuery query(Connection::database());
     query.exec("SELECT cod_tarh FROM list_tarh ORDER BY ID");

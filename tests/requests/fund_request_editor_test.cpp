@@ -114,7 +114,7 @@ private Q_SLOTS:
         setAccounts("111", "");
         m_fx->store.insert("list_manb", {{"Cod_manb", 7}, {"onvan_manb", "عمرانی"}});
         m_fx->store.insert("list_manb", {{"Cod_manb", 9}, {"onvan_manb", "ملی"}});
-        for (const QString &number : {"P1", "P2"})
+        for (const QString number : {"P1", "P2"})
             m_fx->store.insert("list_tarh", {{"Cod_manb", 7}, {"onvan_manb", "عمرانی"}, {"cod_tarh", number},
                                              {"onvan_tarh", "طرح " + number}});
         m_editor = new FundRequestEditor(m_fx->context);
