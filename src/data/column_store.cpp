@@ -32,9 +32,9 @@ public:
             if (m_blocks.size() >= kMaxBlocks)
                 throw DataError(QStringLiteral("The dataset holds more text than it can keep in memory"));
             const qsizetype grown = std::min<qsizetype>(kFirstBlock << std::min<size_t>(m_blocks.size(), 10), kOffsetLimit);
-            const qsizetype size = std::max(grown, need);
-            m_blocks.push_back(allocate(size));
-            m_sizes.push_back(size);
+            const qsizetype blockSize = std::max(grown, need);
+            m_blocks.push_back(allocate(blockSize));
+            m_sizes.push_back(blockSize);
             m_used = 0;
         }
         return m_blocks.back().get() + m_used + kHeader;

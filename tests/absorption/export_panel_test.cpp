@@ -24,11 +24,6 @@ namespace {
 
 const QString kNotMade = QStringLiteral("فايل ساخته نشد:");
 
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
 } // namespace
 
 // The export panel on its own: the name the folder button builds, the chooser's folder remembered
