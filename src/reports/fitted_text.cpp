@@ -140,6 +140,36 @@ qreal FittedText::heightAtStyleSize(const QString &text, const ReportStyle &styl
     return fitted.neededHeight() / kReferencePxPerMm;
 }
 
+namespace {
+
+// Everything a fitting depends on, as one text.
+QString fittingKey(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
+{
+    const int flags = int(style.bold) | int(style.rightToLeft) << 1 | int(style.wordWrap) << 2 | int(style.richText) << 3;
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
+               .arg(style.fontFamilies.join(QLatin1Char(',')))
+               .arg(style.fontSize, 0, 'g', 17)
+               .arg(flags)
+               .arg(int(style.alignment))
+               .arg(style.color.rgba())
+               .arg(boxMm.width(), 0, 'g', 17)
+               .arg(boxMm.height(), 0, 'g', 17)
+           + text;
+}
+
+} // namespace
+
+const FittedText &FittedTextCache::fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
+{
+    constexpr int kMostKept = 2048;
+    const QString key = fittingKey(text, style, boxMm);
+    if (const auto found = m_fittings.constFind(key); found != m_fittings.cend())
+        return **found;
+    if (m_fittings.size() >= kMostKept)
+        m_fittings.clear();
+    return **m_fittings.insert(key, std::make_shared<const FittedText>(text, style, boxMm));
+}
+
 bool FittedText::canMeasure()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;

@@ -2,6 +2,7 @@
 
 #include "reports/report_template.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <QTextCharFormat>
 #include <QVector>
@@ -62,6 +63,18 @@ private:
     qreal m_designedPointSize = 0;
     qreal m_pointSize = 0;
     bool m_fits = false;
+};
+
+// Fittings kept for one drawing of a report: documents repeat their headings, footers and fixed
+// texts on every page, and each is fitted once however often it is drawn or checked. Bounded, since
+// a long report's row texts are each seen only once.
+class FittedTextCache
+{
+public:
+    const FittedText &fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm);
+
+private:
+    QHash<QString, std::shared_ptr<const FittedText>> m_fittings;
 };
 
 } // namespace vajh
