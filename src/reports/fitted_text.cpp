@@ -47,6 +47,8 @@ FittedText::FittedText(const QString &text, const ReportStyle &style, const QSiz
         m_document->setHtml(text);
         collectSizedRuns();
     } else {
+        // The font first: the document lays its text out as it is set, and once is enough.
+        m_document->setDefaultFont(fontAt(designed));
         m_document->setPlainText(forLayout(text));
     }
 
@@ -65,11 +67,18 @@ FittedText::FittedText(const QString &text, const ReportStyle &style, const QSiz
 
 FittedText::~FittedText() = default;
 
-bool FittedText::setAt(qreal pointSize)
+QFont FittedText::fontAt(qreal pointSize) const
 {
     QFont font = persianFont(m_style.fontFamilies, 10, m_style.bold);
     font.setPixelSize(qMax(1, qRound(pointSize * kMmPerPoint * kReferencePxPerMm)));
-    m_document->setDefaultFont(font);
+    return font;
+}
+
+bool FittedText::setAt(qreal pointSize)
+{
+    const QFont font = fontAt(pointSize);
+    if (font != m_document->defaultFont() || !m_sizedRuns.isEmpty())
+        m_document->setDefaultFont(font); // lays the text out again
     // Runs of rich text with a size of their own shrink with the rest.
     const qreal factor = pointSize / m_designedPointSize;
     for (const SizedRun &run : m_sizedRuns) {
@@ -140,29 +149,11 @@ qreal FittedText::heightAtStyleSize(const QString &text, const ReportStyle &styl
     return fitted.neededHeight() / kReferencePxPerMm;
 }
 
-namespace {
-
-// Everything a fitting depends on, as one text.
-QString fittingKey(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
-{
-    const int flags = int(style.bold) | int(style.rightToLeft) << 1 | int(style.wordWrap) << 2 | int(style.richText) << 3;
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
-               .arg(style.fontFamilies.join(QLatin1Char(',')))
-               .arg(style.fontSize, 0, 'g', 17)
-               .arg(flags)
-               .arg(int(style.alignment))
-               .arg(style.color.rgba())
-               .arg(boxMm.width(), 0, 'g', 17)
-               .arg(boxMm.height(), 0, 'g', 17)
-           + text;
-}
-
-} // namespace
-
 const FittedText &FittedTextCache::fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
 {
     constexpr int kMostKept = 2048;
-    const QString key = fittingKey(text, style, boxMm);
+    const FittingKey key{text, style.fontFamilies, style.fontSize, style.bold, style.rightToLeft, style.wordWrap,
+                         style.richText, int(style.alignment), style.color.rgba(), boxMm};
     if (const auto found = m_fittings.constFind(key); found != m_fittings.cend())
         return **found;
     if (m_fittings.size() >= kMostKept)

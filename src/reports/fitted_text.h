@@ -43,6 +43,7 @@ public:
     static bool canMeasure();
 
 private:
+    QFont fontAt(qreal pointSize) const;
     bool setAt(qreal pointSize);
     qreal neededHeight() const; // reference pixels
     void collectSizedRuns();
@@ -74,7 +75,24 @@ public:
     const FittedText &fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm);
 
 private:
-    QHash<QString, std::shared_ptr<const FittedText>> m_fittings;
+    // Everything a fitting depends on.
+    struct FittingKey
+    {
+        QString text;
+        QStringList fontFamilies;
+        qreal fontSize;
+        bool bold, rightToLeft, wordWrap, richText;
+        int alignment;
+        QRgb color;
+        QSizeF boxMm;
+
+        bool operator==(const FittingKey &) const = default;
+        friend size_t qHash(const FittingKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.fontSize, key.boxMm.width(), key.boxMm.height(), key.alignment);
+        }
+    };
+    QHash<FittingKey, std::shared_ptr<const FittedText>> m_fittings;
 };
 
 } // namespace vajh
