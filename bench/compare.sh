@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs each row of the performance table, ours against a peer the clerk's machine already has,
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
-#   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench)
+#   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench),
+#                                       ROWS (rows to run, e.g. "letter" or "open filter"; default all:
+#                                       encrypt open filter memory letter growth)
 # Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
 # scripts/install-bench-deps.sh installs what is missing.
 set -euo pipefail
@@ -9,6 +11,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 pairs=${PAIRS:-7}
 stores=${STORES:-/tmp/vajh-bench}
+rows_wanted=" ${ROWS:-encrypt open filter memory letter growth} "
+wanted() { [[ $rows_wanted == *" $1 "* ]]; }
 tool=$build/vajh-tool
 bench=$build/bench/bench_dataset
 work=$(mktemp -d)
@@ -16,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake "$build" >/dev/null # finds Google Benchmark if it was installed after the first configure
 cmake --build "$build" --target vajh-tool benchmarks -j2 >/dev/null
-if [ ! -x "$bench" ]; then
+if { wanted filter || wanted growth; } && [ ! -x "$bench" ]; then
   echo "Google Benchmark is missing: run scripts/install-bench-deps.sh, then this script again." >&2
   exit 1
 fi
@@ -46,16 +50,16 @@ measure_pair() { # name ours-command... -- peer-command...
 stats() { echo "$1" | tr ' ' '\n' | grep -v '^$' | "$2"; }
 
 # --- encrypt 64 MiB -------------------------------------------------------------------------
-head -c $((64 << 20)) /dev/urandom >"$work/plain.bin"
+wanted encrypt && head -c $((64 << 20)) /dev/urandom >"$work/plain.bin"
 encrypt_ours() { ln -f "$work/plain.bin" "$work/p.txt"; seconds "$tool" encrypt "$work/p.txtx"; rm -f "$work/p.txtx"; }
 encrypt_peer() { seconds openssl enc -bf-cbc -provider legacy -provider default -K 00112233445566778899aabbccddeeff \
                    -iv 0011223344556677 -in "$work/plain.bin" -out "$work/peer.bin"; }
-measure_pair encrypt encrypt_ours -- encrypt_peer
+wanted encrypt && measure_pair encrypt encrypt_ours -- encrypt_peer
 
 # --- open 100k rows ---------------------------------------------------------------------------
 open_ours() { (cd "$store100k" && seconds "$tool" query list_tarh); }
 open_peer() { seconds sqlite3 "$store100k/kelbor.db" 'select * from list_tarh'; }
-measure_pair open open_ours -- open_peer
+wanted open && measure_pair open open_ours -- open_peer
 
 # --- one filter keystroke, in process -------------------------------------------------------
 # Google Benchmark's real time of one setFilter on the open dataset; the peer's query alone.
@@ -68,18 +72,18 @@ filter_peer() {
   printf ".timer on\nselect count(*) from list_tarh where onvan_tarh like '%%ش%%';\n" \
     | sqlite3 "$store100k/kelbor.db" | awk '/Run Time/ { print $4 }'
 }
-measure_pair filter filter_ours -- filter_peer
+wanted filter && measure_pair filter filter_ours -- filter_peer
 
 # --- peak memory of query over 100k rows ----------------------------------------------------
 memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 2>&1 >/dev/null | tail -1); }
 memory_file() { echo $(( $(stat -c %s "$store100k/kelbor.db") / 1024 )); }
-measure_pair memory memory_ours -- memory_file
+wanted memory && measure_pair memory memory_ours -- memory_file
 
 # --- 1,000-line letter to PDF ------------------------------------------------------------------
 # A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
 # table and prints it to a PDF (bench/letter_peer.cpp).
 letter=$stores/letter
-if [ ! -f "$letter/kelbor.db" ]; then
+if wanted letter && [ ! -f "$letter/kelbor.db" ]; then
   mkdir -p "$letter"
   (cd "$letter" && "$tool" init >/dev/null)
   sqlite3 "$letter/kelbor.db" "INSERT INTO masolin (sal, sh_hesab, name_bank, shobe) VALUES (1395, '1234567890', 'بانک ملی', 'مرکزی');
@@ -89,11 +93,11 @@ if [ ! -f "$letter/kelbor.db" ]; then
 fi
 letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" render letter --number 1 --out "$work/ours.pdf"); }
 letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
-measure_pair letter letter_ours -- letter_peer
+wanted letter && measure_pair letter letter_ours -- letter_peer
 
 # --- growth: open, filter, sort at 10k / 100k / 1M -------------------------------------------
 declare -A grow
-for rows in 10000 100000 1000000; do
+wanted growth && for rows in 10000 100000 1000000; do
   grow[open/$rows]=$( (cd "$stores/$rows" && for _ in 1 2 3; do seconds "$tool" query list_tarh; done) | min)
   grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterKeystroke/$rows"; done | min)
   grow[sort/$rows]=$(for _ in 1 2 3; do in_process "sortByTitle/$rows"; done | min)
@@ -114,13 +118,14 @@ pair_row() { # label name target; the ratio of medians, and in brackets of minim
     row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3"
   fi
 }
-pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
-pair_row "open 100k rows (time)" open "<= 1.5x"
-pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
-pair_row "peak memory, query 100k (KB)" memory "<= 3x"
-pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
-row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
+wanted encrypt && pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
+wanted open && pair_row "open 100k rows (time)" open "<= 1.5x"
+wanted filter && pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
+wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
+wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
+wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
 row "cold start to first window" "not measured (windows are not yet built lazily)" "" "" "" "" "<= 1.5x"
+wanted growth || exit 0
 echo
 echo "Growth (best of 3, seconds): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
 for what in open filter sort; do

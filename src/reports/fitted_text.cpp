@@ -47,6 +47,8 @@ FittedText::FittedText(const QString &text, const ReportStyle &style, const QSiz
         m_document->setHtml(text);
         collectSizedRuns();
     } else {
+        // The font first: the document lays its text out as it is set, and once is enough.
+        m_document->setDefaultFont(fontAt(designed));
         m_document->setPlainText(forLayout(text));
     }
 
@@ -65,11 +67,18 @@ FittedText::FittedText(const QString &text, const ReportStyle &style, const QSiz
 
 FittedText::~FittedText() = default;
 
-bool FittedText::setAt(qreal pointSize)
+QFont FittedText::fontAt(qreal pointSize) const
 {
     QFont font = persianFont(m_style.fontFamilies, 10, m_style.bold);
     font.setPixelSize(qMax(1, qRound(pointSize * kMmPerPoint * kReferencePxPerMm)));
-    m_document->setDefaultFont(font);
+    return font;
+}
+
+bool FittedText::setAt(qreal pointSize)
+{
+    const QFont font = fontAt(pointSize);
+    if (font != m_document->defaultFont() || !m_sizedRuns.isEmpty())
+        m_document->setDefaultFont(font); // lays the text out again
     // Runs of rich text with a size of their own shrink with the rest.
     const qreal factor = pointSize / m_designedPointSize;
     for (const SizedRun &run : m_sizedRuns) {
@@ -138,6 +147,18 @@ qreal FittedText::heightAtStyleSize(const QString &text, const ReportStyle &styl
     FittedText fitted(text, unshrunk, QSizeF(boxWidthMm, 0));
     fitted.setAt(style.fontSize / kMmPerPoint);
     return fitted.neededHeight() / kReferencePxPerMm;
+}
+
+const FittedText &FittedTextCache::fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
+{
+    constexpr int kMostKept = 2048;
+    const FittingKey key{text, style.fontFamilies, style.fontSize, style.bold, style.rightToLeft, style.wordWrap,
+                         style.richText, int(style.alignment), style.color.rgba(), boxMm};
+    if (const auto found = m_fittings.constFind(key); found != m_fittings.cend())
+        return **found;
+    if (m_fittings.size() >= kMostKept)
+        m_fittings.clear();
+    return **m_fittings.insert(key, std::make_shared<const FittedText>(text, style, boxMm));
 }
 
 bool FittedText::canMeasure()

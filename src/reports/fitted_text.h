@@ -2,6 +2,7 @@
 
 #include "reports/report_template.h"
 
+#include <QHash>
 #include <QSizeF>
 #include <QTextCharFormat>
 #include <QVector>
@@ -42,6 +43,7 @@ public:
     static bool canMeasure();
 
 private:
+    QFont fontAt(qreal pointSize) const;
     bool setAt(qreal pointSize);
     qreal neededHeight() const; // reference pixels
     void collectSizedRuns();
@@ -62,6 +64,35 @@ private:
     qreal m_designedPointSize = 0;
     qreal m_pointSize = 0;
     bool m_fits = false;
+};
+
+// Fittings kept for one drawing of a report: documents repeat their headings, footers and fixed
+// texts on every page, and each is fitted once however often it is drawn or checked. Bounded, since
+// a long report's row texts are each seen only once.
+class FittedTextCache
+{
+public:
+    const FittedText &fitted(const QString &text, const ReportStyle &style, const QSizeF &boxMm);
+
+private:
+    // Everything a fitting depends on.
+    struct FittingKey
+    {
+        QString text;
+        QStringList fontFamilies;
+        qreal fontSize;
+        bool bold, rightToLeft, wordWrap, richText;
+        int alignment;
+        QRgb color;
+        QSizeF boxMm;
+
+        bool operator==(const FittingKey &) const = default;
+        friend size_t qHash(const FittingKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.fontSize, key.boxMm.width(), key.boxMm.height(), key.alignment);
+        }
+    };
+    QHash<FittingKey, std::shared_ptr<const FittedText>> m_fittings;
 };
 
 } // namespace vajh

@@ -1,6 +1,8 @@
 #include "reports/font_choice.h"
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
 
 namespace vajh {
 
@@ -26,7 +28,14 @@ QStringList installedFamilies(const QStringList &families)
 
 QFont persianFont(const QStringList &preferredFamilies, qreal pointSize, bool bold)
 {
-    const QStringList families = installedFamilies(preferredFamilies + persianFallbackFamilies());
+    // Every text of a document asks for its font; the families a list resolves to are found once.
+    static QMutex guard;
+    static QHash<QStringList, QStringList> resolved;
+    const QMutexLocker locked(&guard);
+    auto found = resolved.constFind(preferredFamilies);
+    if (found == resolved.cend())
+        found = resolved.insert(preferredFamilies, installedFamilies(preferredFamilies + persianFallbackFamilies()));
+    const QStringList &families = *found;
     QFont font;
     if (!families.isEmpty()) {
         font.setFamily(families.first());

@@ -17,10 +17,18 @@ QString overflowDescription(const PreparedItem &item)
     return QStringLiteral("%1 does not fit its box: %2").arg(item.name, item.text.left(80));
 }
 
+QString onPage(int index)
+{
+    return QStringLiteral("page %1: ").arg(index + 1);
+}
+
 } // namespace
 
-void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm, QStringList *overflowing)
+void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm, QStringList *overflowing,
+                          FittedTextCache *fittings)
 {
+    FittedTextCache ownFittings;
+    FittedTextCache &cache = fittings ? *fittings : ownFittings;
     const auto toDevice = [pixelsPerMm](const QRectF &mm) {
         return QRectF(mm.x() * pixelsPerMm, mm.y() * pixelsPerMm, mm.width() * pixelsPerMm,
                       mm.height() * pixelsPerMm);
@@ -55,7 +63,7 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
                 painter.drawRect(rect);
             }
             if (item.kind == ReportItem::Kind::Memo && !item.text.isEmpty()) {
-                const FittedText text(item.text, style, item.rect.size());
+                const FittedText &text = cache.fitted(item.text, style, item.rect.size());
                 text.draw(painter, rect, pixelsPerMm);
                 if (!text.fits() && overflowing)
                     overflowing->append(overflowDescription(item));
@@ -68,25 +76,30 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
 
 QStringList ReportPainter::overflowingTexts(const PreparedReport &report)
 {
+    FittedTextCache fittings;
     QStringList result;
     for (int index = 0; index < report.pageCount(); ++index)
         for (const PreparedItem &item : report.pages[index].items)
             if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty()
-                && !FittedText(item.text, item.style, item.rect.size()).fits())
-                result.append(QStringLiteral("page %1: ").arg(index + 1) + overflowDescription(item));
+                && !fittings.fitted(item.text, item.style, item.rect.size()).fits())
+                result.append(onPage(index) + overflowDescription(item));
     return result;
 }
 
-bool ReportPainter::paintAll(const PreparedReport &report, QPagedPaintDevice &device)
+bool ReportPainter::paintAll(const PreparedReport &report, QPagedPaintDevice &device, QStringList *overflowing)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const qreal pixelsPerMm = device.logicalDpiX() / 25.4;
+    FittedTextCache fittings;
     for (int index = 0; index < report.pageCount(); ++index) {
         if (index > 0)
             device.newPage();
-        paint(painter, report.pages[index], pixelsPerMm);
+        QStringList pageOverflowing;
+        paint(painter, report.pages[index], pixelsPerMm, overflowing ? &pageOverflowing : nullptr, &fittings);
+        for (const QString &overflow : std::as_const(pageOverflowing))
+            overflowing->append(onPage(index) + overflow);
     }
     return painter.end();
 }
@@ -109,8 +122,9 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
         writer.setCreator(QStringLiteral("vajh"));
         writer.setTitle(report.name);
         writer.setPageLayout(pageLayout(report));
-        written = paintAll(report, writer);
-        for (const QString &overflow : overflowingTexts(report))
+        QStringList overflowing;
+        written = paintAll(report, writer, &overflowing);
+        for (const QString &overflow : std::as_const(overflowing))
             qWarning("%s: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(overflow));
     }
     if (written) {

@@ -7,6 +7,8 @@ class QPagedPaintDevice;
 
 namespace vajh {
 
+class FittedTextCache;
+
 // The one drawing of a prepared page, behind preview, printer and PDF alike.
 class ReportPainter
 {
@@ -15,15 +17,18 @@ public:
     // pixels per millimetre.
     // A text that does not fit its box even at the readable floor is drawn cut at the box and
     // named in `overflowing`.
+    // Texts are fitted through `fittings` when given, so pages drawn one after another fit the
+    // texts they repeat once.
     static void paint(QPainter &painter, const PreparedPage &page, qreal pixelsPerMm,
-                      QStringList *overflowing = nullptr);
+                      QStringList *overflowing = nullptr, FittedTextCache *fittings = nullptr);
     // Every text of the report that does not fit its box, by page and memo name; empty when all fit.
     static QStringList overflowingTexts(const PreparedReport &report);
 
     // Draws every page onto a printer or PDF writer already set up by the caller; pages are
     // taken from the paper's corner (full page).
-    // False when the device cannot be painted on.
-    static bool paintAll(const PreparedReport &report, QPagedPaintDevice &device);
+    // False when the device cannot be painted on. Texts that do not fit go to `overflowing` as
+    // overflowingTexts() names them.
+    static bool paintAll(const PreparedReport &report, QPagedPaintDevice &device, QStringList *overflowing = nullptr);
     // The paper of the report with no margins, for a printer or PDF writer.
     static QPageLayout pageLayout(const PreparedReport &report);
 

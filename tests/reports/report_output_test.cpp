@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -451,6 +452,23 @@ void ReportOutputTest::overflowIsReported()
     QPainter painter(&image);
     ReportPainter::paint(painter, report.pages.first(), 1, &drawn);
     QCOMPARE(drawn.size(), 1);
+
+    // Painting a whole document fits each repeated text once; the same text in a box wide enough
+    // for it must not take the narrow box's fitting, and each page is named as it is checked.
+    PreparedPage widened = report.pages.first();
+    for (PreparedItem &item : widened.items)
+        if (item.name == QLatin1String("Memo51"))
+            item.rect.setWidth(250);
+    report.pages = {report.pages.first(), widened, report.pages.first()};
+    const QStringList expected = ReportPainter::overflowingTexts(report);
+    QCOMPARE(expected.size(), 2);
+    QVERIFY(expected.at(0).startsWith(QStringLiteral("page 1: ")));
+    QVERIFY(expected.at(1).startsWith(QStringLiteral("page 3: ")));
+    QTemporaryDir folder;
+    QPdfWriter writer(folder.filePath(QStringLiteral("letter.pdf")));
+    QStringList painted;
+    QVERIFY(ReportPainter::paintAll(report, writer, &painted));
+    QCOMPARE(painted, expected);
 }
 
 QTEST_MAIN(ReportOutputTest)
