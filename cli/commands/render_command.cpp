@@ -12,11 +12,12 @@
 namespace vajh::cli {
 
 RenderCommand::RenderCommand()
-    : Command(QStringLiteral("render"), QStringLiteral("write a printed document of the store as PDF"),
+    : Command(QStringLiteral("render"),
+              QStringLiteral("write a printed document of the store as PDF: sources, projects, letter (of request N), "
+                             "absorption, absorption-grouped or requests"),
               QStringLiteral("render needs one document name and --out FILE.pdf"))
 {
-    addArgument(QStringLiteral("DOC"), QStringLiteral("sources, projects, letter (of request N), absorption, "
-                                                      "absorption-grouped or requests"));
+    addArgument(QStringLiteral("DOC"), QStringLiteral("the document's name"));
     addOption(QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file to write"), Presence::Required);
     addOption(QStringLiteral("number"), QStringLiteral("N"), QStringLiteral("the request number of the letter"));
     addOption(QStringLiteral("agency"), QStringLiteral("CODE"), QStringLiteral("the agency whose name heads the document"));
