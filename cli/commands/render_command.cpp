@@ -10,6 +10,18 @@
 #include "reports/report_template.h"
 
 namespace vajh::cli {
+namespace {
+
+// The fiscal year of the fixed information, or 0 after saying that it holds none.
+int fiscalYear(QTextStream &err)
+{
+    const int year = ReportDocuments::storeFiscalYear();
+    if (year == 0)
+        err << "the fixed information holds no fiscal year\n";
+    return year;
+}
+
+} // namespace
 
 RenderCommand::RenderCommand()
     : Command(QStringLiteral("render"),
@@ -49,11 +61,9 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
     } else if (document == QLatin1String(D::kAbsorptionGrouped)) {
         data = D::absorption(D::storeAbsorptionProjects(arguments.isSet(QStringLiteral("marked")), true), header, date);
     } else if (document == QLatin1String(D::kRequests)) {
-        const int year = D::storeFiscalYear();
-        if (year == 0) {
-            err << "the fixed information holds no fiscal year\n";
+        const int year = fiscalYear(err);
+        if (year == 0)
             return 1;
-        }
         data = D::requestsList(D::storeRequests(year), header, date);
     } else if (document == QLatin1String(D::kLetter)) {
         bool ok = false;
@@ -62,11 +72,9 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
             err << "the letter needs --number N (a request number)\n";
             return 2;
         }
-        const int year = D::storeFiscalYear();
-        if (year == 0) {
-            err << "the fixed information holds no fiscal year\n";
+        const int year = fiscalYear(err);
+        if (year == 0)
             return 1;
-        }
         const ReportTable lines = D::storeRequestLines(year, number);
         if (lines.rows.isEmpty()) {
             err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";

@@ -17,7 +17,7 @@ void initStore(const QTemporaryDir &dir)
 
 } // namespace
 
-// init, add-year, query, requests and today, run as a user runs them, each in its own folder.
+// init, add-year, query, requests, agency and today, run as a user runs them, each in its own folder.
 class StoreVerbsTest : public QObject
 {
     Q_OBJECT
@@ -130,6 +130,20 @@ private Q_SLOTS:
         const auto run = runTool(dir.path(), {"requests"});
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err, QString("no fiscal year: set it in the fixed information or give --year\n"));
+    }
+
+    // agency makes the store when it is missing and names the header it gives.
+    void agencyAddsThenRenames()
+    {
+        QTemporaryDir dir;
+        auto run = runTool(dir.path(), {"agency", "12", "استانداری", "یزد"}, {kNow});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString("added ( نام دستگاه : 12 استانداری یزد )\n"));
+        run = runTool(dir.path(), {"agency", "12", "استانداری کرمان"});
+        QCOMPARE(run.out, QString("renamed ( نام دستگاه : 12 استانداری کرمان )\n"));
+        QCOMPARE(runTool(dir.path(), {"query", "agencies"}).out.count("\t12\t"), 1);
+        QCOMPARE(runTool(dir.path(), {"agency", "12"}).err, QString("agency needs a code and a name\n"));
+        QCOMPARE(runTool(dir.path(), {"agency", " ", "x"}).exitCode, 2);
     }
 
     void today()

@@ -25,7 +25,7 @@ QByteArray everyByte(int size)
 
 } // namespace
 
-// encrypt and decrypt, run as support runs them, each in its own folder.
+// encrypt, decrypt and the two exports, run as support runs them, each in its own folder.
 class TransferVerbsTest : public QObject
 {
     Q_OBJECT
@@ -75,6 +75,39 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt", "c.txt"}));
         QCOMPARE(runTool(dir.path(), {"decrypt", "c.txt", "c.plain"}).exitCode, 0);
         QCOMPARE(readAll(dir.filePath("c.plain")), QByteArray("3\r\n"));
+    }
+
+    // Both exports name the file they made, then say it was made; the file starts with the agency code.
+    void exportsMakeTheFileTheyName_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("absorption") << QStringList{"export-absorption", "out", "--agency", "1234", "--sort", "Cod_manb"}
+                                    << "out/1234_05_09_21_Time0905_jazb.txt";
+        QTest::newRow("request") << QStringList{"export-request", "out", "--number", "7", "--agency", "1234"}
+                                 << "out/1234_05_09_21_Time0905_sh_7_darkhast.txt";
+    }
+
+    void exportsMakeTheFileTheyName()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, name);
+        const QStringList now {"VAJH_NOW=2026-12-12T09:05:07"};
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        QCOMPARE(runTool(dir.path(), {"init"}, now).exitCode, 0);
+        execStatements(dir.filePath("kelbor.db"),
+                       {"INSERT INTO masolin (sal) VALUES (1396)",
+                        "INSERT INTO list_tarh (Cod_manb, cod_tarh, jazb) VALUES (2, '10', 5)",
+                        "INSERT INTO darkhast_vajh_1396 (sh_darkhast, cod_tarh, Cod_manb, mablagh_darkhasti) VALUES (7, '10', 2, 90)"});
+
+        const ToolRun run = runTool(dir.path(), args, now);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, name + "\n" + vajh::kTransferEncryptedText + "\n");
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files), QStringList{QFileInfo(name).fileName()});
+        QCOMPARE(runTool(dir.path(), {"decrypt", name, "plain.txt"}).exitCode, 0);
+        QVERIFY(readAll(dir.filePath("plain.txt")).startsWith("1234\r\n"));
     }
 
     // A file that cannot be read as a transfer file fails with its name, and no output is left.
