@@ -1,178 +1,188 @@
 #include "command.h"
 
-#include "data/agency_code.h"
-#include "data/connection.h"
-#include "data/dataset.h"
-#include "data/settings.h"
-
-#include <filesystem>
-#include <system_error>
-
-#include <QIODevice>
-
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 namespace vajh::cli {
 namespace {
 
-// Writes a whole number's digits at `out`, two at a time; returns the end.
-char *writeNumber(char *out, qlonglong number)
+QCommandLineOption helpOption()
 {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    char digits[24];
-    int at = sizeof digits;
-    qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
-    while (magnitude >= 100) {
-        const size_t pair = size_t(magnitude % 100) * 2;
-        magnitude /= 100;
-        digits[--at] = pairs[pair + 1];
-        digits[--at] = pairs[pair];
-    }
-    if (magnitude >= 10) {
-        digits[--at] = pairs[magnitude * 2 + 1];
-        digits[--at] = pairs[magnitude * 2];
-    } else {
-        digits[--at] = char('0' + magnitude);
-    }
-    if (number < 0)
-        digits[--at] = '-';
-    const size_t size = sizeof digits - size_t(at);
-    std::memcpy(out, digits + at, size);
-    return out + size;
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("print this help"));
 }
 
-// Writes a text as UTF-8 (at most three bytes a unit) at `out`; returns the end.
-char *writeUtf8(char *out, QStringView text)
+QString optionLabel(const QCommandLineOption &option)
 {
-    auto *to = reinterpret_cast<unsigned char *>(out);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (c < 0x80) {
-            *to++ = (unsigned char)c;
-            continue;
-        }
-        if (c < 0x800) {
-            *to++ = (unsigned char)(0xC0 | (c >> 6));
-            *to++ = (unsigned char)(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            c = paired ? QChar::surrogateToUcs4(char16_t(c), text[++i].unicode()) : char32_t(QChar::ReplacementCharacter);
-        }
-        if (c >= 0x10000) {
-            *to++ = (unsigned char)(0xF0 | (c >> 18));
-            *to++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
-        } else {
-            *to++ = (unsigned char)(0xE0 | (c >> 12));
-        }
-        *to++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-        *to++ = (unsigned char)(0x80 | (c & 0x3F));
-    }
-    return reinterpret_cast<char *>(to);
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString label = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        label += QLatin1Char(' ') + option.valueName();
+    return label;
 }
 
-void writePiece(QTextStream &out, const char *data, qsizetype size)
+// "-5" is a negative number here (words -5), never an option: no option is named by a digit.
+bool looksLikeOption(const QString &argument)
 {
-    if (QIODevice *device = out.device())
-        device->write(data, size);
-    else
-        out << QString::fromUtf8(data, size);
-}
-
-// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Cells are read by
-// column index in their own type and written as UTF-8 into a buffer that goes out in large pieces.
-void writeRows(const Dataset &dataset, QTextStream &out)
-{
-    const int columns = int(dataset.fields().size());
-    std::vector<bool> isText;
-    for (const Field &field : dataset.fields())
-        isText.push_back(field.type == FieldType::Text);
-    constexpr qsizetype kPiece = 1 << 16;
-    std::vector<char> buffer(size_t(kPiece) * 2);
-    qsizetype used = 0;
-    out.flush();
-    for (int row = 0; row < dataset.rowCount(); ++row) {
-        qsizetype room = columns + 1;
-        for (int column = 0; column < columns; ++column)
-            room += isText[size_t(column)] ? dataset.textAt(row, column).size() * 3 : 24;
-        if (used + room > qsizetype(buffer.size())) {
-            writePiece(out, buffer.data(), used);
-            used = 0;
-            if (room > qsizetype(buffer.size()))
-                buffer.resize(size_t(room));
-        }
-        char *at = buffer.data() + used;
-        for (int column = 0; column < columns; ++column) {
-            if (column > 0)
-                *at++ = '\t';
-            if (dataset.isNullAt(row, column))
-                continue;
-            at = isText[size_t(column)] ? writeUtf8(at, dataset.textAt(row, column)) : writeNumber(at, dataset.numberAt(row, column));
-        }
-        *at++ = '\n';
-        used = at - buffer.data();
-    }
-    writePiece(out, buffer.data(), used);
+    return argument.size() > 1 && argument.front() == QLatin1Char('-') && !argument.at(1).isDigit();
 }
 
 } // namespace
 
-QList<Command *> &Command::all()
+Command::Command(QString name, QString summary, QString misuse)
+    : m_name(std::move(name))
+    , m_summary(std::move(summary))
+    , m_misuse(std::move(misuse))
 {
-    static QList<Command *> commands;
-    return commands;
 }
 
-Command *Command::find(const QString &name)
+void Command::addArgument(const QString &name, const QString &description, Count count)
 {
-    for (Command *command : all())
-        if (command->name() == name)
-            return command;
-    return nullptr;
+    m_arguments.push_back({name, description, count});
 }
 
-QString takeOption(QStringList &args, const QString &name, const QString &fallback)
+void Command::addOption(const QString &name, const QString &valueName, const QString &description, Presence presence)
 {
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return fallback;
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
+    m_options.emplace_back(name, description, valueName);
+    if (presence == Presence::Required)
+        m_requiredOptions.push_back(name);
 }
 
-void printRows(Dataset &dataset, QTextStream &out)
+void Command::addFlag(const QString &name, const QString &description)
 {
-    QStringList names;
-    for (const Field &field : dataset.fields())
-        names.append(field.name);
-    out << names.join(QLatin1Char('\t')) << "\n";
-    writeRows(dataset, out);
+    m_options.emplace_back(name, description);
 }
 
-bool sameFile(const QString &a, const QString &b)
+QString Command::synopsis() const
 {
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()), std::filesystem::path(b.toStdString()), error)
-        && !error;
+    QStringList parts {m_name};
+    for (const Argument &argument : m_arguments) {
+        switch (argument.count) {
+        case Count::One:
+            parts.append(argument.name);
+            break;
+        case Count::Optional:
+            parts.append(QLatin1Char('[') + argument.name + QLatin1Char(']'));
+            break;
+        case Count::OneOrMore:
+            parts.append(argument.name + QStringLiteral("..."));
+            break;
+        }
+    }
+    for (const QCommandLineOption &option : m_options) {
+        const QString label = optionLabel(option);
+        const bool required = std::ranges::find(m_requiredOptions, option.names().constFirst()) != m_requiredOptions.end();
+        parts.append(required ? label : QLatin1Char('[') + label + QLatin1Char(']'));
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
-bool isStoreOrSettings(const QString &path)
+QString Command::helpText() const
 {
-    const QString store = Connection::storePath();
-    return sameFile(path, store) || sameFile(path, Settings::pathBesideStore(store));
+    QList<std::pair<QString, QString>> lines;
+    for (const Argument &argument : m_arguments)
+        lines.append({argument.name, argument.description});
+    for (const QCommandLineOption &option : m_options)
+        lines.append({optionLabel(option), option.description()});
+    const QCommandLineOption help = helpOption();
+    lines.append({optionLabel(help), help.description()});
+
+    qsizetype width = 0;
+    for (const auto &line : std::as_const(lines))
+        width = std::max(width, line.first.size());
+    QString text = QStringLiteral("usage: vajh-tool ") + synopsis() + QLatin1Char('\n') + m_summary + QStringLiteral("\n\n");
+    for (const auto &[label, description] : std::as_const(lines))
+        text += QStringLiteral("  ") + label.leftJustified(width) + QStringLiteral("  ") + description + QLatin1Char('\n');
+    return text;
 }
 
-bool acceptAgencyCode(const QString &code, QTextStream &err)
+int Command::execute(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    if (AgencyCode::isAcceptable(code))
-        return true;
-    err << AgencyCode::refusal() << "\n";
-    return false;
+    QCommandLineParser parser;
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
+    for (const QCommandLineOption &option : m_options)
+        parser.addOption(option);
+    // The parser skips its first argument, the program's name.
+    if (!parser.parse(QStringList {m_name} + positionalsAfterOptions(arguments))) {
+        err << parser.errorText() << "\n";
+        return refuse(err);
+    }
+    if (parser.isSet(help)) {
+        out << helpText();
+        return 0;
+    }
+    const QString repeated = repeatedOption(parser);
+    if (!repeated.isEmpty()) {
+        err << "--" << repeated << " is given more than once\n";
+        return refuse(err);
+    }
+    const bool hasRequired = std::ranges::all_of(m_requiredOptions, [&](const QString &name) { return parser.isSet(name); });
+    if (!hasRequired || !fitsArgumentCount(parser.positionalArguments().size()))
+        return refuse(err);
+    return run(parser, out, err);
+}
+
+int Command::refuse(QTextStream &err) const
+{
+    err << m_misuse << "\n";
+    return 2;
+}
+
+bool Command::fitsArgumentCount(qsizetype given) const
+{
+    qsizetype least = 0;
+    qsizetype most = 0;
+    for (const Argument &argument : m_arguments) {
+        least += argument.count == Count::Optional ? 0 : 1;
+        most = argument.count == Count::OneOrMore ? given : most + 1;
+    }
+    return given >= least && given <= most;
+}
+
+bool Command::takesValue(const QString &argument) const
+{
+    if (argument.contains(QLatin1Char('=')))
+        return false; // --name=VALUE carries its value
+    const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    return std::ranges::any_of(m_options, [&](const QCommandLineOption &option) {
+        return !option.valueName().isEmpty() && option.names().contains(name);
+    });
+}
+
+// The parser would take a negative number for an option, so every argument that is not an option
+// (or an option's value) is handed over after "--", in its order.
+QStringList Command::positionalsAfterOptions(const QStringList &arguments) const
+{
+    QStringList options;
+    QStringList positionals;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            positionals += arguments.mid(i + 1);
+            break;
+        }
+        if (!looksLikeOption(argument)) {
+            positionals.append(argument);
+            continue;
+        }
+        options.append(argument);
+        if (takesValue(argument)) {
+            if (i + 1 == arguments.size())
+                return arguments; // left as given: the parser names the missing value
+            options.append(arguments.at(++i));
+        }
+    }
+    return options + QStringList {QStringLiteral("--")} + positionals;
+}
+
+QString Command::repeatedOption(const QCommandLineParser &parser) const
+{
+    for (const QCommandLineOption &option : m_options)
+        if (!option.valueName().isEmpty() && parser.values(option).size() > 1)
+            return option.names().constFirst();
+    return {};
 }
 
 } // namespace vajh::cli

@@ -1,53 +1,75 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
 #include <QStringList>
 #include <QTextStream>
 
-#include <functional>
-#include <memory>
-
-namespace vajh {
-class Dataset;
-}
+#include <vector>
 
 namespace vajh::cli {
 
-// One verb of vajh-tool. A verb file defines a subclass and registers it with VAJH_COMMAND.
+// One verb of vajh-tool. A verb declares its arguments and options in its constructor; execute()
+// parses what follows the verb with one QCommandLineParser built from those declarations, refuses
+// what does not fit them, and hands the parsed arguments to run().
 class Command
 {
 public:
     virtual ~Command() = default;
-    virtual QString name() const = 0;
-    virtual QString usage() const = 0; // one line: arguments and what the verb does
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+
+    const QString &name() const { return m_name; }
+    const QString &summary() const { return m_summary; }
+    // The verb with its arguments and options, e.g. "query TABLE [--filter EXPR] [--sort COLS]".
+    QString synopsis() const;
+    // The synopsis, the summary and a line for each argument and option.
+    QString helpText() const;
     // Verbs that draw windows need a QApplication; the rest run on a QCoreApplication.
     virtual bool needsGui() const { return false; }
-    // args: the arguments after the verb. Returns the process exit code.
-    virtual int run(const QStringList &args, QTextStream &out, QTextStream &err) = 0;
 
-    static QList<Command *> &all();
-    static Command *find(const QString &name);
+    // arguments: what follows the verb on the command line. Returns the process exit code: 0 done,
+    // 1 failed, 2 refused (arguments that do not fit the verb).
+    int execute(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+protected:
+    enum class Count { One, Optional, OneOrMore };
+    enum class Presence { Optional, Required };
+
+    // misuse: the line printed when the arguments do not fit the verb.
+    Command(QString name, QString summary, QString misuse);
+
+    void addArgument(const QString &name, const QString &description, Count count = Count::One);
+    void addOption(const QString &name, const QString &valueName, const QString &description,
+                   Presence presence = Presence::Optional);
+    void addFlag(const QString &name, const QString &description);
+
+    // Prints the misuse line; returns the exit code of a refusal.
+    int refuse(QTextStream &err) const;
+
+    virtual int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) = 0;
+
+private:
+    struct Argument
+    {
+        QString name;
+        QString description;
+        Count count;
+    };
+
+    bool fitsArgumentCount(qsizetype given) const;
+    bool takesValue(const QString &argument) const;
+    QStringList positionalsAfterOptions(const QStringList &arguments) const;
+    // Names a value option given twice; the verb would otherwise act on one of them unasked.
+    QString repeatedOption(const QCommandLineParser &parser) const;
+
+    QString m_name;
+    QString m_summary;
+    QString m_misuse;
+    std::vector<Argument> m_arguments;
+    std::vector<QCommandLineOption> m_options;
+    std::vector<QString> m_requiredOptions;
 };
-
-// Owns its command, so the verbs are freed at exit rather than left to the leak checker.
-struct CommandRegistrar
-{
-    explicit CommandRegistrar(Command *command) : owned(command) { Command::all().append(command); }
-    std::unique_ptr<Command> owned;
-};
-
-// Value of "--name VALUE" in args (removed from args), or `fallback`.
-QString takeOption(QStringList &args, const QString &name, const QString &fallback = {});
-
-// Prints the dataset's field names, then its shown rows, tab-separated, one line each.
-void printRows(Dataset &dataset, QTextStream &out);
-
-// True when both paths name one existing file, however they are spelt (links included).
-bool sameFile(const QString &a, const QString &b);
-// True when `path` is the store or its settings file, which no verb may replace or remove.
-bool isStoreOrSettings(const QString &path);
-// Checks an agency code given on the command line; prints the refusal and returns false.
-bool acceptAgencyCode(const QString &code, QTextStream &err);
 
 } // namespace vajh::cli
-
-#define VAJH_COMMAND(Class) static ::vajh::cli::CommandRegistrar registrar_##Class(new Class)

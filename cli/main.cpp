@@ -1,37 +1,28 @@
-#include "command.h"
+#include "command_table.h"
 
 #include "data/data_error.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 
 using vajh::cli::Command;
-
-namespace {
-
-int usage(QTextStream &err)
-{
-    err << "usage: vajh-tool VERB [ARGS]\n";
-    QList<Command *> commands = Command::all();
-    std::sort(commands.begin(), commands.end(), [](Command *a, Command *b) { return a->name() < b->name(); });
-    for (Command *command : commands)
-        err << "  " << command->name() << " " << command->usage() << "\n";
-    return 2;
-}
-
-} // namespace
+using vajh::cli::CommandTable;
 
 int main(int argc, char *argv[])
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Command *command = argc > 1 ? Command::find(QString::fromLocal8Bit(argv[1])) : nullptr;
-    if (!command)
-        return usage(err);
+    const CommandTable commands;
+    QString verb = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h"))
+        verb = QStringLiteral("help");
+    Command *command = commands.find(verb);
+    if (!command) {
+        commands.printUsage(err);
+        return 2;
+    }
 
     std::unique_ptr<QCoreApplication> app;
     if (command->needsGui()) {
@@ -41,9 +32,8 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QStringList args = QCoreApplication::arguments().mid(2);
     try {
-        const int code = command->run(args, out, err);
+        const int code = command->execute(QCoreApplication::arguments().mid(2), out, err);
         out.flush();
         return code;
     } catch (const vajh::DataError &error) {

@@ -1,7 +1,7 @@
-// query: prints a table through the dataset engine, with its filter and sort.
-#include "command.h"
+#include "query_command.h"
 
 #include "data/dataset.h"
+#include "row_printer.h"
 
 #include <QRegularExpression>
 
@@ -19,35 +19,33 @@ bool isSortOrder(const QString &sort)
     return true;
 }
 
-class QueryCommand : public Command
-{
-public:
-    QString name() const override { return QStringLiteral("query"); }
-    QString usage() const override { return QStringLiteral("TABLE [--filter EXPR] [--sort COLS] - print rows, tab-separated"); }
-    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
-    {
-        QStringList args = arguments;
-        const QString filter = takeOption(args, QStringLiteral("--filter"));
-        const QString sort = takeOption(args, QStringLiteral("--sort"));
-        if (args.size() != 1) {
-            err << "query needs one table name\n";
-            return 2;
-        }
-        if (!isSortOrder(sort)) {
-            err << "'" << sort << "' is not a sort order: give column names separated by ';' (the order is ascending)\n";
-            return 1;
-        }
-        Dataset dataset;
-        dataset.setTable(args.first());
-        dataset.open();
-        dataset.setFilter(filter);
-        dataset.setSort(sort);
-
-        printRows(dataset, out);
-        return 0;
-    }
-};
-VAJH_COMMAND(QueryCommand);
-
 } // namespace
+
+QueryCommand::QueryCommand()
+    : Command(QStringLiteral("query"), QStringLiteral("print a table's rows, tab-separated, through the dataset engine"),
+              QStringLiteral("query needs one table name"))
+{
+    addArgument(QStringLiteral("TABLE"), QStringLiteral("a table of the store, for example list_tarh"));
+    addOption(QStringLiteral("filter"), QStringLiteral("EXPR"),
+              QStringLiteral("a filter expression, as the registers filter: Cod_manb = '1' and onvan_tarh like '*x*'"));
+    addOption(QStringLiteral("sort"), QStringLiteral("COLS"), QStringLiteral("column names separated by ';' (the order is ascending)"));
+}
+
+int QueryCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString sort = arguments.value(QStringLiteral("sort"));
+    if (!isSortOrder(sort)) {
+        err << "'" << sort << "' is not a sort order: give column names separated by ';' (the order is ascending)\n";
+        return 1;
+    }
+    Dataset dataset;
+    dataset.setTable(arguments.positionalArguments().constFirst());
+    dataset.open();
+    dataset.setFilter(arguments.value(QStringLiteral("filter")));
+    dataset.setSort(sort);
+
+    printRows(dataset, out);
+    return 0;
+}
+
 } // namespace vajh::cli

@@ -1,7 +1,7 @@
-// render: lays out one printed document from the store and writes it as PDF.
-#include "command.h"
+#include "render_command.h"
 
 #include "app/agency_names.h"
+#include "argument_checks.h"
 #include "data/persian_date.h"
 #include "data/store_schema.h"
 #include "reports/report_documents.h"
@@ -12,87 +12,88 @@
 namespace vajh::cli {
 namespace {
 
-class RenderCommand : public Command
+// The fiscal year of the fixed information, or 0 after saying that it holds none.
+int fiscalYear(QTextStream &err)
 {
-public:
-    QString name() const override { return QStringLiteral("render"); }
-    QString usage() const override
-    {
-        return QStringLiteral("DOC --out FILE.pdf [--number N] [--agency CODE] [--marked] [--by-source] - "
-                              "write a document as PDF (DOC: sources, projects, letter, absorption, "
-                              "absorption-grouped, requests)");
-    }
-    bool needsGui() const override { return true; }
-
-    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
-    {
-        namespace D = ReportDocuments;
-        QStringList args = arguments;
-        const QString outPath = takeOption(args, QStringLiteral("--out"));
-        const QString numberText = takeOption(args, QStringLiteral("--number"));
-        const QString agency = takeOption(args, QStringLiteral("--agency"));
-        const bool marked = args.removeAll(QStringLiteral("--marked")) > 0;
-        const bool bySource = args.removeAll(QStringLiteral("--by-source")) > 0;
-        if (args.size() != 1 || outPath.isEmpty()) {
-            err << "render needs one document name and --out FILE.pdf\n";
-            return 2;
-        }
-        if (!acceptAgencyCode(agency, err))
-            return 2;
-        const QString document = args.first();
-        const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));
-        const QString date = PersianDate::printDate();
-
-        ReportData data;
-        if (document == QLatin1String(D::kSources)) {
-            data = D::sourcesList(D::storeSources(), header, date);
-        } else if (document == QLatin1String(D::kProjects)) {
-            data = D::projectsList(D::storeProjects(), header, date);
-        } else if (document == QLatin1String(D::kAbsorption)) {
-            data = D::absorption(D::storeAbsorptionProjects(marked, bySource), header, date);
-        } else if (document == QLatin1String(D::kAbsorptionGrouped)) {
-            data = D::absorption(D::storeAbsorptionProjects(marked, true), header, date);
-        } else if (document == QLatin1String(D::kRequests)) {
-            const int year = D::storeFiscalYear();
-            if (year == 0) {
-                err << "the fixed information holds no fiscal year\n";
-                return 1;
-            }
-            data = D::requestsList(D::storeRequests(year), header, date);
-        } else if (document == QLatin1String(D::kLetter)) {
-            bool ok = false;
-            const int number = numberText.toInt(&ok);
-            if (!ok) {
-                err << "the letter needs --number N (a request number)\n";
-                return 2;
-            }
-            const int year = D::storeFiscalYear();
-            if (year == 0) {
-                err << "the fixed information holds no fiscal year\n";
-                return 1;
-            }
-            const ReportTable lines = D::storeRequestLines(year, number);
-            if (lines.rows.isEmpty()) {
-                err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
-                return 1;
-            }
-            data = D::letter(lines, D::storeFixedInfo(), header);
-        } else {
-            err << "unknown document '" << document << "'\n";
-            return 2;
-        }
-
-        const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(document), data);
-        QString error;
-        if (!ReportPainter::writePdf(report, outPath, &error)) {
-            err << error << "\n";
-            return 1;
-        }
-        out << outPath << ": " << report.pageCount() << " page(s)\n";
-        return 0;
-    }
-};
-VAJH_COMMAND(RenderCommand);
+    const int year = ReportDocuments::storeFiscalYear();
+    if (year == 0)
+        err << "the fixed information holds no fiscal year\n";
+    return year;
+}
 
 } // namespace
+
+RenderCommand::RenderCommand()
+    : Command(QStringLiteral("render"),
+              QStringLiteral("write a printed document of the store as PDF: sources, projects, letter (of request N), "
+                             "absorption, absorption-grouped or requests"),
+              QStringLiteral("render needs one document name and --out FILE.pdf"))
+{
+    addArgument(QStringLiteral("DOC"), QStringLiteral("the document's name"));
+    addOption(QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file to write"), Presence::Required);
+    addOption(QStringLiteral("number"), QStringLiteral("N"), QStringLiteral("the request number of the letter"));
+    addOption(QStringLiteral("agency"), QStringLiteral("CODE"), QStringLiteral("the agency whose name heads the document"));
+    addFlag(QStringLiteral("marked"), QStringLiteral("absorption documents: only the marked projects (tik = 1); all by default"));
+    addFlag(QStringLiteral("by-source"), QStringLiteral("absorption: sorted by credit source"));
+}
+
+int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    namespace D = ReportDocuments;
+    const QString outPath = arguments.value(QStringLiteral("out"));
+    const QString agency = arguments.value(QStringLiteral("agency"));
+    if (outPath.isEmpty())
+        return refuse(err);
+    if (!acceptAgencyCode(agency, err))
+        return 2;
+    const QString document = arguments.positionalArguments().constFirst();
+    const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));
+    const QString date = PersianDate::printDate();
+
+    ReportData data;
+    if (document == QLatin1String(D::kSources)) {
+        data = D::sourcesList(D::storeSources(), header, date);
+    } else if (document == QLatin1String(D::kProjects)) {
+        data = D::projectsList(D::storeProjects(), header, date);
+    } else if (document == QLatin1String(D::kAbsorption)) {
+        const bool marked = arguments.isSet(QStringLiteral("marked"));
+        data = D::absorption(D::storeAbsorptionProjects(marked, arguments.isSet(QStringLiteral("by-source"))), header, date);
+    } else if (document == QLatin1String(D::kAbsorptionGrouped)) {
+        data = D::absorption(D::storeAbsorptionProjects(arguments.isSet(QStringLiteral("marked")), true), header, date);
+    } else if (document == QLatin1String(D::kRequests)) {
+        const int year = fiscalYear(err);
+        if (year == 0)
+            return 1;
+        data = D::requestsList(D::storeRequests(year), header, date);
+    } else if (document == QLatin1String(D::kLetter)) {
+        bool ok = false;
+        const int number = arguments.value(QStringLiteral("number")).toInt(&ok);
+        if (!ok) {
+            err << "the letter needs --number N (a request number)\n";
+            return 2;
+        }
+        const int year = fiscalYear(err);
+        if (year == 0)
+            return 1;
+        const ReportTable lines = D::storeRequestLines(year, number);
+        if (lines.rows.isEmpty()) {
+            err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
+            return 1;
+        }
+        data = D::letter(lines, D::storeFixedInfo(), header);
+    } else {
+        err << "unknown document '" << document << "'\n";
+        return 2;
+    }
+
+    const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(document), data);
+    QString error;
+    if (!ReportPainter::writePdf(report, outPath, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    out << outPath << ": " << report.pageCount() << " page(s)\n";
+    return 0;
+}
+
 } // namespace vajh::cli

@@ -1,49 +1,39 @@
-// requests: the fiscal year's request list, one row per distinct request header, as the request list shows it.
-#include "command.h"
+#include "requests_command.h"
 
 #include "data/dataset.h"
 #include "data/store_schema.h"
 #include "reports/report_documents.h"
 #include "requests/request_book.h"
+#include "row_printer.h"
 
 namespace vajh::cli {
-namespace {
 
-class RequestsCommand : public Command
+RequestsCommand::RequestsCommand()
+    : Command(QStringLiteral("requests"),
+              QStringLiteral("print the year's requests (number, date, source code, source title), tab-separated"),
+              QStringLiteral("requests takes no arguments but --year"))
 {
-public:
-    QString name() const override { return QStringLiteral("requests"); }
-    QString usage() const override
-    {
-        return QStringLiteral("[--year YEAR] - print the year's requests (number, date, source code, source title), "
-                              "tab-separated; the year of the fixed information by default");
-    }
-    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
-    {
-        QStringList args = arguments;
-        const QString yearText = takeOption(args, QStringLiteral("--year"));
-        if (!args.isEmpty()) {
-            err << "requests takes no arguments but --year\n";
-            return 2;
-        }
-        bool ok = true;
-        const int year = yearText.isEmpty() ? ReportDocuments::storeFiscalYear() : yearText.toInt(&ok);
-        if (!ok || !StoreSchema::isValidYear(year)) {
-            err << "no fiscal year: set it in the fixed information or give --year\n";
-            return 2;
-        }
-        if (!StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
-            err << "the store has no table " << StoreSchema::requestTableName(year) << "; add it with: vajh-tool add-year "
-                << year << "\n";
-            return 1;
-        }
-        Dataset list;
-        RequestBook::openRequestList(list, year);
-        printRows(list, out);
-        return 0;
-    }
-};
-VAJH_COMMAND(RequestsCommand);
+    addOption(QStringLiteral("year"), QStringLiteral("YEAR"), QStringLiteral("the fiscal year (default: the year of the fixed information)"));
+}
 
-} // namespace
+int RequestsCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString yearText = arguments.value(QStringLiteral("year"));
+    bool ok = true;
+    const int year = yearText.isEmpty() ? ReportDocuments::storeFiscalYear() : yearText.toInt(&ok);
+    if (!ok || !StoreSchema::isValidYear(year)) {
+        err << "no fiscal year: set it in the fixed information or give --year\n";
+        return 2;
+    }
+    if (!StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
+        err << "the store has no table " << StoreSchema::requestTableName(year) << "; add it with: vajh-tool add-year " << year
+            << "\n";
+        return 1;
+    }
+    Dataset list;
+    RequestBook::openRequestList(list, year);
+    printRows(list, out);
+    return 0;
+}
+
 } // namespace vajh::cli

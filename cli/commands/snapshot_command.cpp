@@ -1,10 +1,10 @@
-// snapshot: pictures of every window built so far, drawn offscreen on the store in the working folder.
-#include "command.h"
+#include "snapshot_command.h"
 
 #include "app/agency_names.h"
 #include "app/app_context.h"
 #include "app/start_window.h"
 #include "app/startup.h"
+#include "argument_checks.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/messages.h"
@@ -21,97 +21,89 @@
 #include <QWidget>
 
 namespace vajh::cli {
-namespace {
 
-class SnapshotCommand : public Command
+SnapshotCommand::SnapshotCommand()
+    : Command(QStringLiteral("snapshot"),
+              QStringLiteral("draw every window built so far, offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
+                             "with an export panel shown); showing the credit source register refills list_manb, and showing "
+                             "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
+                             "editor is drawn with the year's highest request loaded"),
+              QStringLiteral("snapshot needs one folder"))
 {
-public:
-    QString name() const override { return QStringLiteral("snapshot"); }
-    QString usage() const override
-    {
-        return QStringLiteral("DIR [--code CODE] - draw every window built so far into DIR/<ClassName>.png (and <ClassName>-export.png with an export panel shown)");
+    addArgument(QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written to (made when missing)"));
+    addOption(QStringLiteral("code"), QStringLiteral("CODE"), QStringLiteral("the agency code the windows show"));
+}
+
+int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString code = arguments.value(QStringLiteral("code"));
+    if (!acceptAgencyCode(code, err))
+        return 2;
+    const QDir dir(arguments.positionalArguments().constFirst());
+    if (!QDir().mkpath(dir.absolutePath())) {
+        err << "cannot create " << dir.absolutePath() << "\n";
+        return 1;
     }
-    bool needsGui() const override { return true; }
-    int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
-    {
-        QStringList args = arguments;
-        const QString code = takeOption(args, QStringLiteral("--code"));
-        if (args.size() != 1) {
-            err << "snapshot needs one folder\n";
-            return 2;
-        }
-        if (!acceptAgencyCode(code, err))
-            return 2;
-        const QDir dir(args.first());
-        if (!QDir().mkpath(dir.absolutePath())) {
-            err << "cannot create " << dir.absolutePath() << "\n";
+    Startup::setUpApplication(*qApp);
+    StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
+    Settings settings(Settings::pathBesideStore(Connection::storePath()));
+    ScriptedMessages messages;
+    AppContext context(settings, messages, Clock::system());
+    context.setQuitHandler([] {});
+    // The picture shows the online state without asking the network.
+    context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
+    if (!code.isEmpty()) {
+        context.setAgencyCode(code);
+        context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
+    }
+    // The request editor and list show the fiscal year of the fixed information, as the main
+    // menu hands it over.
+    const int year = ReportDocuments::storeFiscalYear();
+    context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
+    Startup::createWindows(context);
+    // The project picker lists the projects of one source, as the project register's F1 opens it.
+    if (auto *projects = context.window<TForm9>(QStringLiteral("TForm9"))) {
+        QSqlQuery first(Connection::database());
+        if (first.exec(QStringLiteral("SELECT onvan_manb FROM list_tarh ORDER BY ID LIMIT 1")) && first.next())
+            projects->setSourceTitle(first.value(0).toString());
+    }
+
+    for (QWidget *window : context.windows()) {
+        if (window->metaObject()->indexOfMethod("prepareSnapshot()") >= 0)
+            QMetaObject::invokeMethod(window, "prepareSnapshot");
+        AppContext::showModal(window);
+        settle(window);
+        const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
+        if (!window->grab().save(file)) {
+            err << "cannot write " << file << "\n";
             return 1;
         }
-        Startup::setUpApplication(*qApp);
-        StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
-        Settings settings(Settings::pathBesideStore(Connection::storePath()));
-        ScriptedMessages messages;
-        AppContext context(settings, messages, Clock::system());
-        context.setQuitHandler([] {});
-        // The picture shows the online state without asking the network.
-        context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
-        if (!code.isEmpty()) {
-            context.setAgencyCode(code);
-            context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
-        }
-        // The request editor and list show the fiscal year of the fixed information, as the main
-        // menu hands it over.
-        const int year = ReportDocuments::storeFiscalYear();
-        context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
-        Startup::createWindows(context);
-        // The project picker lists the projects of one source, as the project register's F1 opens it.
-        if (auto *projects = context.window<TForm9>(QStringLiteral("TForm9"))) {
-            QSqlQuery first(Connection::database());
-            if (first.exec(QStringLiteral("SELECT onvan_manb FROM list_tarh ORDER BY ID LIMIT 1")) && first.next())
-                projects->setSourceTitle(first.value(0).toString());
-        }
-
-        for (QWidget *window : context.windows()) {
-            if (window->metaObject()->indexOfMethod("prepareSnapshot()") >= 0)
-                QMetaObject::invokeMethod(window, "prepareSnapshot");
-            AppContext::showModal(window);
+        out << file << "\n";
+        // A window with an export panel is drawn once more with the panel shown.
+        if (window->metaObject()->indexOfMethod("showExportPanel()") >= 0) {
+            QMetaObject::invokeMethod(window, "showExportPanel");
             settle(window);
-            const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
-            if (!window->grab().save(file)) {
-                err << "cannot write " << file << "\n";
+            const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
+            if (!window->grab().save(panelFile)) {
+                err << "cannot write " << panelFile << "\n";
                 return 1;
             }
-            out << file << "\n";
-            // A window with an export panel is drawn once more with the panel shown.
-            if (window->metaObject()->indexOfMethod("showExportPanel()") >= 0) {
-                QMetaObject::invokeMethod(window, "showExportPanel");
-                settle(window);
-                const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
-                if (!window->grab().save(panelFile)) {
-                    err << "cannot write " << panelFile << "\n";
-                    return 1;
-                }
-                out << panelFile << "\n";
-            }
-            window->hide();
+            out << panelFile << "\n";
         }
-        for (const Messages::Shown &shown : messages.shown)
-            err << shown.text << "\n";
-        return 0;
+        window->hide();
     }
+    for (const Messages::Shown &shown : messages.shown)
+        err << shown.text << "\n";
+    return 0;
+}
 
-private:
-    // Lets layouts, pending paints and the start window's probe finish before the picture is taken.
-    static void settle(QWidget *window)
-    {
-        const auto *start = qobject_cast<TForm2 *>(window);
-        const QDeadlineTimer deadline(3000);
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        } while (start && start->probe() && !start->probe()->hasResult() && !deadline.hasExpired());
-    }
-};
-VAJH_COMMAND(SnapshotCommand);
+void SnapshotCommand::settle(QWidget *window)
+{
+    const auto *start = qobject_cast<TForm2 *>(window);
+    const QDeadlineTimer deadline(3000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (start && start->probe() && !start->probe()->hasResult() && !deadline.hasExpired());
+}
 
-} // namespace
 } // namespace vajh::cli

@@ -1,23 +1,19 @@
-// today: the two date texts of the process clock.
-#include "command.h"
+#include "today_command.h"
 
 #include "data/persian_date.h"
 
 namespace vajh::cli {
-namespace {
 
-class TodayCommand : public Command
+TodayCommand::TodayCommand()
+    : Command(QStringLiteral("today"), QStringLiteral("print today's PrintDate and PrintNormal texts"),
+              QStringLiteral("today takes no arguments"))
 {
-public:
-    QString name() const override { return QStringLiteral("today"); }
-    QString usage() const override { return QStringLiteral("- print PrintDate and PrintNormal"); }
-    int run(const QStringList &, QTextStream &out, QTextStream &) override
-    {
-        out << PersianDate::printDate() << "\n" << PersianDate::printNormal() << "\n";
-        return 0;
-    }
-};
-VAJH_COMMAND(TodayCommand);
+}
 
-} // namespace
+int TodayCommand::run(const QCommandLineParser &, QTextStream &out, QTextStream &)
+{
+    out << PersianDate::printDate() << "\n" << PersianDate::printNormal() << "\n";
+    return 0;
+}
+
 } // namespace vajh::cli

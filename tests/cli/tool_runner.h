@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -59,6 +64,34 @@ inline ToolRun runToolUnprivileged(const QString &folder, const QStringList &arg
                                                          QStringLiteral("--clear-groups"), QStringLiteral(VAJH_TOOL)}
                                                  + args);
     return finishedRun(process);
+}
+
+// Runs statements on a store straight through the engine, as another program would.
+inline void execStatements(const QString &store, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(store);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// A file's SHA-256, or nothing when it cannot be read: tells whether a run changed it.
+inline QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 } // namespace vajh::test

@@ -1,9 +1,6 @@
 #include "tool_runner.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,37 +11,10 @@ namespace {
 const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T14:35:07");
 const QString kCodeRefused = QStringLiteral("شناسه کاربر نباید");
 
-QByteArray digestOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Runs statements on a store straight through the engine.
-void fill(const QString &store, const QStringList &statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(store);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        for (const QString &statement : statements)
-            QVERIFY2(query.exec(statement), qPrintable(statement));
-    }
-    QSqlDatabase::removeDatabase("fill");
-}
-
 } // namespace
 
 // vajh-tool says "done" only when it is done, and refuses what would lose or misplace data.
-class TestToolRefusals : public QObject
+class ToolRefusalsTest : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +25,7 @@ private Q_SLOTS:
         QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
         const QString ini = dir.filePath("vajh.ini");
         QCOMPARE(QFile::permissions(ini) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray before = digestOf(ini);
+        const QByteArray before = fileDigest(ini);
 
         // Root keeps the file and the folder; the tool runs without privileges.
         QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadOther
@@ -68,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains("نوشته نشد"), qPrintable(refused.err));
         QVERIFY(!refused.out.contains("changed"));
-        QCOMPARE(digestOf(ini), before);
+        QCOMPARE(fileDigest(ini), before);
     }
 
     void aRequestWithoutLinesIsAnError_data()
@@ -84,7 +54,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
         QCOMPARE(runTool(dir.path(), {"init"}, {kNow}).exitCode, 0);
-        fill(dir.filePath("kelbor.db"),
+        execStatements(dir.filePath("kelbor.db"),
              {"INSERT INTO masolin (sal) VALUES (1396)",
               "INSERT INTO darkhast_vajh_1396 (sh_darkhast, cod_tarh, mablagh_darkhasti) VALUES (1, '7', 1000)",
               "INSERT INTO darkhast_vajh_1395 (sh_darkhast, cod_tarh, mablagh_darkhasti) VALUES (2, '7', 1000)"});
@@ -127,13 +97,13 @@ private Q_SLOTS:
         const QStringList guarded {dir.filePath("a.txt"), dir.filePath("kelbor.db"), dir.filePath("vajh.ini")};
         QList<QByteArray> before;
         for (const QString &file : guarded)
-            before.append(digestOf(file));
+            before.append(fileDigest(file));
 
         const ToolRun run = runTool(dir.path(), {"decrypt", "a.txt", output});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!run.err.isEmpty());
         for (int i = 0; i < guarded.size(); ++i)
-            QCOMPARE(digestOf(guarded.at(i)), before.at(i));
+            QCOMPARE(fileDigest(guarded.at(i)), before.at(i));
         QCOMPARE(runTool(dir.path(), {"decrypt", "./a.txt", "plain.txt"}).exitCode, 0);
     }
 
@@ -154,14 +124,14 @@ private Q_SLOTS:
         QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
         QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
         writeFile(dir.filePath("kelbor.d"), "1234\r\n");
-        const QByteArray store = digestOf(dir.filePath("kelbor.db"));
-        const QByteArray settings = digestOf(dir.filePath("vajh.ini"));
+        const QByteArray store = fileDigest(dir.filePath("kelbor.db"));
+        const QByteArray settings = fileDigest(dir.filePath("vajh.ini"));
 
         const ToolRun run = runTool(dir.path(), {"encrypt", transfer});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("never"), qPrintable(run.err));
-        QCOMPARE(digestOf(dir.filePath("kelbor.db")), store);
-        QCOMPARE(digestOf(dir.filePath("vajh.ini")), settings);
+        QCOMPARE(fileDigest(dir.filePath("kelbor.db")), store);
+        QCOMPARE(fileDigest(dir.filePath("vajh.ini")), settings);
     }
 
     void agencyCodesThatArePathsAreRefused_data()
@@ -224,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestToolRefusals)
-#include "test_tool_refusals.moc"
+QTEST_GUILESS_MAIN(ToolRefusalsTest)
+#include "tool_refusals_test.moc"

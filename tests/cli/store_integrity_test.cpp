@@ -1,6 +1,5 @@
 #include "tool_runner.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,12 +41,6 @@ QStringList completeStoreTables()
     return tables;
 }
 
-QByteArray digestOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -57,7 +50,7 @@ QStringList filesIn(const QString &folder)
 
 // The store is made whole or not at all, by one process or by several at once, and a store that
 // cannot be written can still be read.
-class TestStoreIntegrity : public QObject
+class StoreIntegrityTest : public QObject
 {
     Q_OBJECT
 
@@ -154,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const QByteArray before = digestOf(store);
+        const QByteArray before = fileDigest(store);
 
         const ToolRun run = runTool(dir.path(), {"init"}, {kNow});
         QCOMPARE(run.exitCode, exitCode);
@@ -163,10 +156,10 @@ private Q_SLOTS:
             QCOMPARE(tablesIn(store), completeStoreTables());
         } else {
             QVERIFY(run.err.contains(QFileInfo(store).absoluteFilePath()));
-            QCOMPARE(digestOf(store), before);
+            QCOMPARE(fileDigest(store), before);
             // The other verbs that open the store leave it alone as well.
             QCOMPARE(runTool(dir.path(), {"agency", "12", "x"}).exitCode, 1);
-            QCOMPARE(digestOf(store), before);
+            QCOMPARE(fileDigest(store), before);
         }
         QCOMPARE(filesIn(dir.path()), QStringList{"kelbor.db"});
     }
@@ -186,7 +179,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QCOMPARE(runTool(dir.path(), {"agency", "12", "یزد"}).exitCode, 0);
         const QString store = dir.filePath("kelbor.db");
-        const QByteArray before = digestOf(store);
+        const QByteArray before = fileDigest(store);
         // Root owns both; the tool runs without privileges. Without root, permissions do the same.
         const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         const auto traversable = readable | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
@@ -203,10 +196,10 @@ private Q_SLOTS:
         QCOMPARE(write.exitCode, 1);
         QVERIFY2(write.err.contains("readonly"), qPrintable(write.err));
         QCOMPARE(filesIn(dir.path()), QStringList{"kelbor.db"});
-        QCOMPARE(digestOf(store), before);
+        QCOMPARE(fileDigest(store), before);
         QFile::setPermissions(dir.path(), traversable | writable);
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreIntegrity)
-#include "test_store_integrity.moc"
+QTEST_GUILESS_MAIN(StoreIntegrityTest)
+#include "store_integrity_test.moc"

@@ -12,7 +12,7 @@ const QStringList kDay{"VAJH_NOW=2026-12-13T09:15:00"};
 }
 
 // demo, backup, restore and import-mdb, run as a user runs them.
-class TestMoveInVerbs : public QObject
+class MoveInVerbsTest : public QObject
 {
     Q_OBJECT
 
@@ -69,5 +69,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoveInVerbs)
-#include "test_movein_verbs.moc"
+QTEST_GUILESS_MAIN(MoveInVerbsTest)
+#include "movein_verbs_test.moc"

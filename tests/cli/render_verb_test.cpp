@@ -1,43 +1,43 @@
 #include "tool_runner.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using vajh::test::runTool;
+using namespace vajh::test;
+
+namespace {
+
+const QStringList kDay {"VAJH_NOW=2017-05-10T10:00:00"};
+
+// A new store in `dir`; with `fiscalYear`, the fixed information names that year.
+void initStore(const QTemporaryDir &dir, int fiscalYear = 0)
+{
+    QCOMPARE(runTool(dir.path(), {"init"}, kDay).exitCode, 0);
+    if (fiscalYear > 0)
+        execStatements(dir.filePath("kelbor.db"), {QStringLiteral("INSERT INTO masolin (sal, temp1) VALUES (%1, 'x')").arg(fiscalYear)});
+}
+
+} // namespace
 
 // render, run as a user runs it: documents from the store in the working folder, written as PDF.
-class TestRenderVerb : public QObject
+class RenderVerbTest : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-
-    void fill(const QStringList &statements)
-    {
-        {
-            QSqlDatabase store = QSqlDatabase::addDatabase("QSQLITE", "fill");
-            store.setDatabaseName(m_dir.filePath("kelbor.db"));
-            QVERIFY(store.open());
-            QSqlQuery query(store);
-            for (const QString &statement : statements)
-                QVERIFY2(query.exec(statement), qPrintable(statement));
-        }
-        QSqlDatabase::removeDatabase("fill");
-    }
 
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(runTool(m_dir.path(), {"init"}, {"VAJH_NOW=2017-05-10T10:00:00"}).exitCode, 0); }
-
     void errors_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("no output") << QStringList{"render", "sources"} << 2 << "--out";
+        QTest::newRow("empty output") << QStringList{"render", "sources", "--out", ""} << 2 << "--out";
         QTest::newRow("unknown document") << QStringList{"render", "nothing", "--out", "x.pdf"} << 2 << "unknown document";
         QTest::newRow("letter without number") << QStringList{"render", "letter", "--out", "x.pdf"} << 2 << "--number";
         QTest::newRow("no fiscal year") << QStringList{"render", "letter", "--number", "1", "--out", "x.pdf"} << 1 << "fiscal year";
+        QTest::newRow("requests, no fiscal year") << QStringList{"render", "requests", "--out", "x.pdf"} << 1 << "fiscal year";
+        QTest::newRow("agency code with a path") << QStringList{"render", "sources", "--agency", "../1", "--out", "x.pdf"} << 2
+                                                 << "شناسه کاربر نباید";
     }
 
     void errors()
@@ -45,25 +45,27 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const auto run = runTool(m_dir.path(), args);
+        QTemporaryDir dir;
+        initStore(dir);
+        const auto run = runTool(dir.path(), args);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
-        QVERIFY(!QFile::exists(m_dir.filePath("x.pdf")));
+        QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
     }
 
     void letterOfARequest()
     {
-        QStringList rows = {"INSERT INTO masolin (sal, temp1) VALUES (1396, 'x')",
-                            "INSERT INTO agencies (code, name) VALUES ('1301', 'Schools')"};
+        QTemporaryDir dir;
+        initStore(dir, 1396);
+        QStringList rows = {"INSERT INTO agencies (code, name) VALUES ('1301', 'Schools')"};
         for (int i = 0; i < 12; ++i)
             rows << QStringLiteral("INSERT INTO darkhast_vajh_1396 (sh_darkhast, cod_tarh, mablagh_darkhasti) "
                                    "VALUES (1234, '%1', 1000)").arg(i);
-        fill(rows);
-        const auto run = runTool(m_dir.path(), {"render", "letter", "--number", "1234", "--agency", "1301", "--out", "l.pdf"},
-                                 {"VAJH_NOW=2017-05-10T10:00:00"});
+        execStatements(dir.filePath("kelbor.db"), rows);
+        const auto run = runTool(dir.path(), {"render", "letter", "--number", "1234", "--agency", "1301", "--out", "l.pdf"}, kDay);
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains("2 page(s)"), qPrintable(run.out));
-        QFile pdf(m_dir.filePath("l.pdf"));
+        QCOMPARE(run.out, QString("l.pdf: 2 page(s)\n"));
+        QFile pdf(dir.filePath("l.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
 
@@ -82,25 +84,25 @@ private Q_SLOTS:
     void listsAndAbsorption_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("sources") << QStringList{"sources"} << "1 page(s)";
-        QTest::newRow("projects") << QStringList{"projects"} << "1 page(s)";
-        QTest::newRow("absorption") << QStringList{"absorption", "--marked", "--by-source"} << "1 page(s)";
-        QTest::newRow("absorption-grouped") << QStringList{"absorption-grouped"} << "1 page(s)";
-        QTest::newRow("requests") << QStringList{"requests"} << "1 page(s)"; // needs the fiscal year set above
+        QTest::newRow("sources") << QStringList{"sources"};
+        QTest::newRow("projects") << QStringList{"projects"};
+        QTest::newRow("absorption") << QStringList{"absorption", "--marked", "--by-source"};
+        QTest::newRow("absorption-grouped") << QStringList{"absorption-grouped"};
+        QTest::newRow("requests") << QStringList{"requests"};
     }
 
     void listsAndAbsorption()
     {
         QFETCH(QStringList, args);
-        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        initStore(dir, 1396);
         const QString out = args.first() + ".pdf";
-        const auto run = runTool(m_dir.path(), QStringList{"render"} + args + QStringList{"--out", out});
+        const auto run = runTool(dir.path(), QStringList{"render"} + args + QStringList{"--out", out});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(expected), qPrintable(run.out + run.err));
-        QVERIFY(QFile::exists(m_dir.filePath(out)));
+        QCOMPARE(run.out, out + ": 1 page(s)\n");
+        QVERIFY(QFile::exists(dir.filePath(out)));
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenderVerb)
-#include "test_render_verb.moc"
+QTEST_GUILESS_MAIN(RenderVerbTest)
+#include "render_verb_test.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace vajh::cli {
+
+// True when both paths name one existing file, however they are spelt (links included).
+bool sameFile(const QString &a, const QString &b);
+// True when `path` is the store or its settings file, which no verb may replace or remove.
+bool isStoreOrSettings(const QString &path);
+// Checks an agency code given on the command line; prints the refusal and returns false.
+bool acceptAgencyCode(const QString &code, QTextStream &err);
+
+} // namespace vajh::cli

@@ -1,0 +1,23 @@
+#include "backup_command.h"
+
+#include "backup/store_backup.h"
+#include "data/clock.h"
+#include "data/connection.h"
+
+namespace vajh::cli {
+
+BackupCommand::BackupCommand()
+    : Command(QStringLiteral("backup"), QStringLiteral("copy the store now, into FILE or backups/"),
+              QStringLiteral("backup takes at most one file"))
+{
+    addArgument(QStringLiteral("FILE"), QStringLiteral("where the copy goes (default backups/kelbor-<yyyy-mm-dd>-<hhmmss>.db)"),
+                Count::Optional);
+}
+
+int BackupCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
+{
+    out << StoreBackup::copyNow(Connection::storePath(), Clock::system().now(), arguments.positionalArguments().value(0)) << "\n";
+    return 0;
+}
+
+} // namespace vajh::cli

@@ -1,0 +1,43 @@
+#include "encrypt_command.h"
+
+#include "argument_checks.h"
+#include "data/messages.h"
+#include "transfer/transfer_cipher.h"
+#include "transfer_output.h"
+
+namespace vajh::cli {
+
+EncryptCommand::EncryptCommand()
+    : Command(QStringLiteral("encrypt"),
+              QStringLiteral("encrypt each FILE-without-its-last-character into the transfer file FILE, in order"),
+              QStringLiteral("encrypt needs at least one transfer file name"))
+{
+    addArgument(QStringLiteral("FILE"),
+                QStringLiteral("a transfer file to make; its plain text is the file of the same name without its last "
+                               "character, which is removed once encrypted"),
+                Count::OneOrMore);
+}
+
+int EncryptCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    const QStringList transfers = arguments.positionalArguments();
+    // Encrypting removes the plain file and replaces the transfer file: neither may be the store
+    // or its settings.
+    for (const QString &transfer : transfers) {
+        if (transfer.size() >= 2 && (isStoreOrSettings(transfer) || isStoreOrSettings(transfer.chopped(1)))) {
+            err << transfer << ": the store and its settings file are never encrypted or replaced\n";
+            return 1;
+        }
+    }
+    int code = 0;
+    for (const QString &transfer : transfers) {
+        ScriptedMessages messages;
+        if (!encryptTransferFile(transfer, messages))
+            code = 1;
+        out << transfer << "\n";
+        reportMessages(messages, out, err);
+    }
+    return code;
+}
+
+} // namespace vajh::cli

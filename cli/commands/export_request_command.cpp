@@ -1,0 +1,67 @@
+#include "export_request_command.h"
+
+#include "argument_checks.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "data/store_schema.h"
+#include "transfer/transfer_export.h"
+#include "transfer_output.h"
+
+namespace vajh::cli {
+
+ExportRequestCommand::ExportRequestCommand()
+    : Command(QStringLiteral("export-request"),
+              QStringLiteral("make the transfer file of request N of the current fiscal year in FOLDER"),
+              QStringLiteral("export-request needs FOLDER --agency CODE --number N"))
+{
+    addArgument(QStringLiteral("FOLDER"), QStringLiteral("the folder the transfer file is written to"));
+    addOption(QStringLiteral("agency"), QStringLiteral("CODE"),
+              QStringLiteral("the agency code the file starts with (may be empty, as in the start window, but must be given)"),
+              Presence::Required);
+    addOption(QStringLiteral("number"), QStringLiteral("N"),
+              QStringLiteral("the request number, in the year of the fixed information"), Presence::Required);
+}
+
+int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+{
+    const QString agency = arguments.value(QStringLiteral("agency"));
+    bool numbered = false;
+    const int number = arguments.value(QStringLiteral("number")).toInt(&numbered);
+    if (!numbered)
+        return refuse(err);
+    if (!acceptAgencyCode(agency, err))
+        return 2;
+
+    Dataset fixed;
+    fixed.setTable(QStringLiteral("masolin"), {QStringLiteral("sal")});
+    fixed.open();
+    fixed.first();
+    bool hasYear = false;
+    const int year = fixed.eof() ? 0 : fixed.text(QStringLiteral("sal")).toInt(&hasYear);
+    if (!hasYear || !StoreSchema::isValidYear(year)) {
+        err << "masolin holds no fiscal year\n";
+        return 1;
+    }
+
+    Dataset lines;
+    lines.setTable(StoreSchema::requestTableName(year));
+    lines.setFilter(QStringLiteral("sh_darkhast = %1").arg(number));
+    lines.open();
+    if (lines.recordCount() == 0) {
+        err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
+        return 1;
+    }
+    lines.first();
+    // The editor's header boxes hold the request's own values, which its first line repeats.
+    const RequestFileHeader header {lines.text(QStringLiteral("Cod_manb")), lines.text(QStringLiteral("onvan_manb")),
+                                    QString::number(number)};
+    TransferNameParts parts = transferNameParts(arguments.positionalArguments().constFirst(), agency);
+    parts.requestNumber = lines.text(QStringLiteral("sh_darkhast"));
+
+    const QString transfer = transferFileName(TransferKind::Request, parts);
+    ScriptedMessages messages;
+    const bool made = TransferExport::exportRequest(transfer, agency, lines, header, messages);
+    return finishExport(made, transfer, messages, out, err);
+}
+
+} // namespace vajh::cli

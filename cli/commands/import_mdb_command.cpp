@@ -1,0 +1,38 @@
+#include "import_mdb_command.h"
+
+#include "data/clock.h"
+#include "data/connection.h"
+#include "movein/legacy_import.h"
+#include "movein/mdb_table_reader.h"
+
+namespace vajh::cli {
+
+ImportMdbCommand::ImportMdbCommand()
+    : Command(QStringLiteral("import-mdb"),
+              QStringLiteral("copy the old program's Jet file into the store (--replace: back up and replace a store that holds data)"),
+              QStringLiteral("import-mdb needs one Jet file, for example kelbor.mdb"))
+{
+    addArgument(QStringLiteral("FILE"), QStringLiteral("the old program's Jet file, for example kelbor.mdb"));
+    addFlag(QStringLiteral("replace"), QStringLiteral("copy a store that holds data into backups/, then replace it"));
+}
+
+int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
+{
+    MdbTableReader reader(arguments.positionalArguments().constFirst());
+    LegacyImport import(reader);
+    QString current;
+    import.setProgress([&](const QString &table, qint64 done, qint64 total) {
+        if (table != current) {
+            current = table;
+            out << table << ": ";
+        }
+        out << done << "/" << total << (done >= total ? "\n" : " ");
+        out.flush();
+    });
+    const bool replace = arguments.isSet(QStringLiteral("replace"));
+    const LegacyImportReport report = import.run(Connection::storePath(), replace, Clock::system().now());
+    out << report.summaryLines().join(QLatin1Char('\n')) << "\n";
+    return 0;
+}
+
+} // namespace vajh::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "command.h"
+
+namespace vajh::cli {
+
+// import-mdb: moves the old program's Jet file into the store.
+class ImportMdbCommand : public Command
+{
+public:
+    ImportMdbCommand();
+
+protected:
+    int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;
+};
+
+} // namespace vajh::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "command.h"
+
+namespace vajh::cli {
+
+// restore: puts a checked backup in the store's place.
+class RestoreCommand : public Command
+{
+public:
+    RestoreCommand();
+
+protected:
+    int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;
+};
+
+} // namespace vajh::cli

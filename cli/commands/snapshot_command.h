@@ -1,0 +1,24 @@
+#pragma once
+
+#include "command.h"
+
+class QWidget;
+
+namespace vajh::cli {
+
+// snapshot: pictures of every window built so far, drawn offscreen on the store in the working folder.
+class SnapshotCommand : public Command
+{
+public:
+    SnapshotCommand();
+    bool needsGui() const override { return true; }
+
+protected:
+    int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;
+
+private:
+    // Lets layouts, pending paints and the start window's probe finish before the picture is taken.
+    static void settle(QWidget *window);
+};
+
+} // namespace vajh::cli

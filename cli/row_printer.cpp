@@ -1,0 +1,127 @@
+#include "row_printer.h"
+
+#include "data/dataset.h"
+
+#include <QIODevice>
+
+#include <cstring>
+#include <vector>
+
+namespace vajh::cli {
+namespace {
+
+// Writes a whole number's digits at `out`, two at a time; returns the end.
+char *writeNumber(char *out, qlonglong number)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char digits[24];
+    int at = sizeof digits;
+    qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
+    while (magnitude >= 100) {
+        const size_t pair = size_t(magnitude % 100) * 2;
+        magnitude /= 100;
+        digits[--at] = pairs[pair + 1];
+        digits[--at] = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        digits[--at] = pairs[magnitude * 2 + 1];
+        digits[--at] = pairs[magnitude * 2];
+    } else {
+        digits[--at] = char('0' + magnitude);
+    }
+    if (number < 0)
+        digits[--at] = '-';
+    const size_t size = sizeof digits - size_t(at);
+    std::memcpy(out, digits + at, size);
+    return out + size;
+}
+
+// Writes a text as UTF-8 (at most three bytes a unit) at `out`; returns the end.
+char *writeUtf8(char *out, QStringView text)
+{
+    auto *to = reinterpret_cast<unsigned char *>(out);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            *to++ = (unsigned char)c;
+            continue;
+        }
+        if (c < 0x800) {
+            *to++ = (unsigned char)(0xC0 | (c >> 6));
+            *to++ = (unsigned char)(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            c = paired ? QChar::surrogateToUcs4(char16_t(c), text[++i].unicode()) : char32_t(QChar::ReplacementCharacter);
+        }
+        if (c >= 0x10000) {
+            *to++ = (unsigned char)(0xF0 | (c >> 18));
+            *to++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
+        } else {
+            *to++ = (unsigned char)(0xE0 | (c >> 12));
+        }
+        *to++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+        *to++ = (unsigned char)(0x80 | (c & 0x3F));
+    }
+    return reinterpret_cast<char *>(to);
+}
+
+void writePiece(QTextStream &out, const char *data, qsizetype size)
+{
+    if (QIODevice *device = out.device())
+        device->write(data, size);
+    else
+        out << QString::fromUtf8(data, size);
+}
+
+// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Cells are read by
+// column index in their own type and written as UTF-8 into a buffer that goes out in large pieces.
+void writeRows(const Dataset &dataset, QTextStream &out)
+{
+    const int columns = int(dataset.fields().size());
+    std::vector<bool> isText;
+    for (const Field &field : dataset.fields())
+        isText.push_back(field.type == FieldType::Text);
+    constexpr qsizetype kPiece = 1 << 16;
+    std::vector<char> buffer(size_t(kPiece) * 2);
+    qsizetype used = 0;
+    out.flush();
+    for (int row = 0; row < dataset.rowCount(); ++row) {
+        qsizetype room = columns + 1;
+        for (int column = 0; column < columns; ++column)
+            room += isText[size_t(column)] ? dataset.textAt(row, column).size() * 3 : 24;
+        if (used + room > qsizetype(buffer.size())) {
+            writePiece(out, buffer.data(), used);
+            used = 0;
+            if (room > qsizetype(buffer.size()))
+                buffer.resize(size_t(room));
+        }
+        char *at = buffer.data() + used;
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                *at++ = '\t';
+            if (dataset.isNullAt(row, column))
+                continue;
+            at = isText[size_t(column)] ? writeUtf8(at, dataset.textAt(row, column)) : writeNumber(at, dataset.numberAt(row, column));
+        }
+        *at++ = '\n';
+        used = at - buffer.data();
+    }
+    writePiece(out, buffer.data(), used);
+}
+
+} // namespace
+
+void printRows(Dataset &dataset, QTextStream &out)
+{
+    QStringList names;
+    for (const Field &field : dataset.fields())
+        names.append(field.name);
+    out << names.join(QLatin1Char('\t')) << "\n";
+    writeRows(dataset, out);
+}
+
+} // namespace vajh::cli

@@ -1,0 +1,159 @@
+#include "tool_runner.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vajh::test;
+
+namespace {
+
+const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T14:35:07"); // 1405: request tables up to 1406
+
+// A new store in `dir`, as `vajh-tool init` makes it.
+void initStore(const QTemporaryDir &dir)
+{
+    QCOMPARE(runTool(dir.path(), {"init"}, {kNow}).exitCode, 0);
+}
+
+} // namespace
+
+// init, add-year, query, requests, agency and today, run as a user runs them, each in its own folder.
+class StoreVerbsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initCreatesTheStoreOnce()
+    {
+        QTemporaryDir dir;
+        auto run = runTool(dir.path(), {"init"}, {kNow});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString("created kelbor.db\n"));
+        QVERIFY(QFile::exists(dir.filePath("kelbor.db")));
+        // Request tables up to next year (1405 + 1).
+        QCOMPARE(runTool(dir.path(), {"query", "darkhast_vajh_1406"}).exitCode, 0);
+        QCOMPARE(runTool(dir.path(), {"query", "darkhast_vajh_1407"}).exitCode, 1);
+        QVERIFY(runTool(dir.path(), {"init"}).out.startsWith("exists"));
+        QCOMPARE(runTool(dir.path(), {"add-year", "1407"}).out, QString("added darkhast_vajh_1407\n"));
+        QCOMPARE(runTool(dir.path(), {"query", "darkhast_vajh_1407"}).exitCode, 0);
+        QCOMPARE(runTool(dir.path(), {"add-year", "1407"}).out, QString("exists darkhast_vajh_1407\n"));
+    }
+
+    void addYearRefusesWhatIsNotAYear_data()
+    {
+        QTest::addColumn<QStringList>("years");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("letters") << QStringList{"abc"};
+        QTest::newRow("negative") << QStringList{"-5"};
+        QTest::newRow("two years") << QStringList{"1407", "1408"};
+    }
+
+    void addYearRefusesWhatIsNotAYear()
+    {
+        QFETCH(QStringList, years);
+        QTemporaryDir dir;
+        initStore(dir);
+        const QByteArray before = fileDigest(dir.filePath("kelbor.db"));
+        const auto run = runTool(dir.path(), QStringList{"add-year"} + years);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QString("add-year needs one fiscal year, for example 1406\n"));
+        QCOMPARE(fileDigest(dir.filePath("kelbor.db")), before);
+    }
+
+    void queryFiltersAndSorts()
+    {
+        QTemporaryDir dir;
+        initStore(dir);
+        execStatements(dir.filePath("kelbor.db"),
+                       {"INSERT INTO list_tarh (Cod_manb, cod_tarh, onvan_tarh, jazb) VALUES "
+                        "(1, '9', 'x', 1500), (1, '10', NULL, 0), (2, '100', 'y', NULL)"});
+
+        auto run = runTool(dir.path(), {"query", "list_tarh", "--filter", "Cod_manb = '1'", "--sort", "cod_tarh"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), QStringLiteral("ID\tCod_manb\tonvan_manb\tcod_tarh\tonvan_tarh\tjazb\ttik\tatbar\ttakhsis"));
+        QCOMPARE(lines.at(1), QStringLiteral("2\t1\t\t10\t\t0\t\t\t"));
+        QCOMPARE(lines.at(2), QStringLiteral("1\t1\t\t9\tx\t1500\t\t\t"));
+    }
+
+    void queryErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("table") << QStringList{"query", "nothing"} << "nothing";
+        QTest::newRow("table name with SQL") << QStringList{"query", "list_tarh; DROP TABLE masolin"} << "does not exist";
+        QTest::newRow("column") << QStringList{"query", "list_tarh", "--sort", "nothing"} << "Field 'nothing' not found";
+        QTest::newRow("filter") << QStringList{"query", "list_tarh", "--filter", "cod_tarh like"} << "Syntax error";
+        QTest::newRow("filter type") << QStringList{"query", "list_tarh", "--filter", "tik = 'x'"} << "Data type mismatch";
+    }
+
+    void queryErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        initStore(dir);
+        auto run = runTool(dir.path(), args);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void requestsListsTheYearsRequests()
+    {
+        QTemporaryDir dir;
+        initStore(dir);
+        execStatements(dir.filePath("kelbor.db"),
+                       {"INSERT INTO darkhast_vajh_1396 (sh_darkhast, tarikh, Cod_manb, onvan_manb, mablagh_darkhasti) "
+                        "VALUES (5, '96/01/02', 7, 'عمرانی', 10), (2, '96/01/01', 8, 'ملی', 20), "
+                        "(5, '96/01/02', 7, 'عمرانی', 30)",
+                        "INSERT INTO masolin (sal) VALUES (1396)"});
+
+        auto run = runTool(dir.path(), {"requests"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString("sh_darkhast\ttarikh\tCod_manb\tonvan_manb\n"
+                                  "2\t96/01/01\t8\tملی\n"
+                                  "5\t96/01/02\t7\tعمرانی\n"));
+        QCOMPARE(runTool(dir.path(), {"requests", "--year", "1395"}).out.count('\n'), 1);
+        run = runTool(dir.path(), {"requests", "--year", "1450"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("vajh-tool add-year 1450"));
+        QCOMPARE(runTool(dir.path(), {"requests", "--year", "x"}).exitCode, 2);
+        QCOMPARE(runTool(dir.path(), {"requests", "1396"}).err, QString("requests takes no arguments but --year\n"));
+    }
+
+    void requestsWithoutAFiscalYear()
+    {
+        QTemporaryDir dir;
+        initStore(dir);
+        const auto run = runTool(dir.path(), {"requests"});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QString("no fiscal year: set it in the fixed information or give --year\n"));
+    }
+
+    // agency makes the store when it is missing and names the header it gives.
+    void agencyAddsThenRenames()
+    {
+        QTemporaryDir dir;
+        auto run = runTool(dir.path(), {"agency", "12", "استانداری", "یزد"}, {kNow});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString("added ( نام دستگاه : 12 استانداری یزد )\n"));
+        run = runTool(dir.path(), {"agency", "12", "استانداری کرمان"});
+        QCOMPARE(run.out, QString("renamed ( نام دستگاه : 12 استانداری کرمان )\n"));
+        QCOMPARE(runTool(dir.path(), {"query", "agencies"}).out.count("\t12\t"), 1);
+        QCOMPARE(runTool(dir.path(), {"agency", "12"}).err, QString("agency needs a code and a name\n"));
+        QCOMPARE(runTool(dir.path(), {"agency", " ", "x"}).exitCode, 2);
+    }
+
+    void today()
+    {
+        QTemporaryDir dir;
+        auto run = runTool(dir.path(), {"today"}, {"VAJH_NOW=2016-05-09T10:00:00"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString::fromUtf8("دوشنبه : 20 اردیبهشت 1395\n95/02/20\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreVerbsTest)
+#include "store_verbs_test.moc"
