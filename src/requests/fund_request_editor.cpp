@@ -670,7 +670,7 @@ void FundRequestEditor::enterBranch()
 
 void FundRequestEditor::openSourcePicker()
 {
-    auto *picker = m_context.window<TForm5>(QStringLiteral("TForm5"));
+    auto *picker = m_context.window<SourcePicker>(QStringLiteral("TForm5"));
     if (!picker)
         return;
     picker->setCallerMode(CallerMode::Editor, PickerTarget::intoBoxes(*m_sourceCodeBox, *m_sourceTitleBox));
@@ -717,7 +717,7 @@ void FundRequestEditor::openProjectPicker()
 
 void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards)
 {
-    auto *picker = m_context.window<TForm9>(QStringLiteral("TForm9"));
+    auto *picker = m_context.window<ProjectPicker>(QStringLiteral("TForm9"));
     if (!picker)
         return;
     picker->setSourceTitle(m_sourceTitleBox->text());
