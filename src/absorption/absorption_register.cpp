@@ -1,5 +1,6 @@
 #include "absorption/absorption_register.h"
 
+#include "absorption/absorption_report_options.h"
 #include "absorption/amount_grid.h"
 #include "app/app_context.h"
 #include "data/dataset.h"
@@ -318,7 +319,7 @@ void AbsorptionRegister::reject()
 void AbsorptionRegister::openReportOptions()
 {
     // The report reads the store through datasets of its own.
-    m_context.showModal(QStringLiteral("TForm10"));
+    AppContext::showModal(m_context.absorptionReportOptions());
 }
 
 void AbsorptionRegister::openExportPanel()

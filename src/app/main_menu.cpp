@@ -3,10 +3,12 @@
 #include "app/app_context.h"
 #include "app/pictures.h"
 #include "app/sibling_programs.h"
+#include "app/start_window.h"
 #include "data/clock.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "requests/fund_request_editor.h"
 #include "ui/application_title.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
@@ -216,7 +218,7 @@ void MainMenu::showModal()
 void MainMenu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (QWidget *start = m_context.window(QStringLiteral("TForm2")))
+    if (QWidget *start = m_context.startWindow())
         start->hide();
     const QString date = PersianDate::printDate(m_context.clock().now().date());
     m_dateLabel->setText(date);
@@ -251,7 +253,7 @@ void MainMenu::openFundRequestEditor()
             return;
         }
         m_context.setFiscalYearText(year);
-        m_context.showModal(QStringLiteral("TForm8"));
+        AppContext::showModal(m_context.fundRequestEditor());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app/agency_names.h"
 #include "app/app_context.h"
 #include "app/internet_probe.h"
+#include "app/main_menu.h"
 #include "app/pictures.h"
 #include "data/agency_code.h"
 #include "data/messages.h"
@@ -216,7 +217,7 @@ void StartWindow::confirmAgencyCode()
         }
         m_context.setAgencyCode(code);
         m_context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
-        m_context.showModal(QStringLiteral("TForm1"));
+        AppContext::showModal(m_context.mainMenu());
     });
 }
 

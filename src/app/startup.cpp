@@ -141,7 +141,7 @@ int run(QApplication &app)
         return 1;
     }
 
-    auto *start = context.window<StartWindow>(QStringLiteral("TForm2"));
+    auto *start = context.startWindow();
     guard->setParent(start); // the start window keeps the guard for the whole run
     QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
     start->show();

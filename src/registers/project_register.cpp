@@ -4,7 +4,9 @@
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 #include "data/messages.h"
+#include "registers/distinct_project_picker.h"
 #include "registers/picker_window.h"
+#include "registers/source_picker.h"
 #include "reports/report_documents.h"
 #include "reports/report_preview.h"
 #include "ui/colours.h"
@@ -93,9 +95,8 @@ void ProjectRegister::pickForFocusedBox()
         pickExistingProject();
 }
 
-void ProjectRegister::runPicker(const QString &pickerName, const std::function<void(bool)> &resume)
+void ProjectRegister::runPicker(PickerWindow *picker, const std::function<void(bool)> &resume)
 {
-    auto *picker = context().window<PickerWindow>(pickerName);
     if (!picker || !sourceBox()->isEnabled())
         return;
     picker->setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(records()));
@@ -117,12 +118,12 @@ void ProjectRegister::pickSource()
     // The picker writes into the record, so the record must be in edit first.
     if (!runGuarded(context().messages(), [this] { records().edit(); }))
         return;
-    runPicker(QStringLiteral("TForm5"), [this](bool) { sourceBox()->setFocus(); });
+    runPicker(context().sourcePicker(), [this](bool) { sourceBox()->setFocus(); });
 }
 
 void ProjectRegister::pickExistingProject()
 {
-    runPicker(QStringLiteral("TForm13"), [this](bool accepted) {
+    runPicker(context().distinctProjectPicker(), [this](bool accepted) {
         if (accepted) {
             // The picked number and title replace whatever was typed into their boxes.
             keyBox()->setModified(false);

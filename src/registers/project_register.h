@@ -6,6 +6,8 @@ class QPushButton;
 
 namespace vajh {
 
+class PickerWindow;
+
 // The project register. Keeps list_tarh, each project a number and title under one credit
 // source whose code and title are copied into the row by the source picker; a number is unique
 // within its source. F1 in the source box picks the source, F1 in the number box reuses the number
@@ -39,7 +41,7 @@ protected:
 private:
     // Shows a picker in project-register mode over Fosol with the entry panel hidden; `resume` runs
     // when the picker closes, told whether a row was accepted.
-    void runPicker(const QString &pickerName, const std::function<void(bool accepted)> &resume);
+    void runPicker(PickerWindow *picker, const std::function<void(bool accepted)> &resume);
 
     // The source code of the row when editing began: a changed source is checked like a changed number.
     QVariant m_editStartSource;
