@@ -62,7 +62,7 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
     Startup::createWindows(context);
     // The project picker lists the projects of one source, as the project register's F1 opens it.
-    if (auto *projects = context.window<TForm9>(QStringLiteral("TForm9"))) {
+    if (auto *projects = context.projectPicker()) {
         QSqlQuery first(Connection::database());
         if (first.exec(QStringLiteral("SELECT onvan_manb FROM list_tarh ORDER BY ID LIMIT 1")) && first.next())
             projects->setSourceTitle(first.value(0).toString());
@@ -99,7 +99,7 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
 
 void SnapshotCommand::settle(QWidget *window)
 {
-    const auto *start = qobject_cast<TForm2 *>(window);
+    const auto *start = qobject_cast<StartWindow *>(window);
     const QDeadlineTimer deadline(3000);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -1,5 +1,6 @@
 #include "absorption/absorption_register.h"
 
+#include "absorption/absorption_report_options.h"
 #include "absorption/amount_grid.h"
 #include "app/app_context.h"
 #include "data/dataset.h"
@@ -79,9 +80,9 @@ AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    projects = new Dataset(this);
-    projects->setObjectName(QStringLiteral("list_tarh"));
-    projects->setTable(QStringLiteral("list_tarh"),
+    m_projects = new Dataset(this);
+    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setTable(QStringLiteral("list_tarh"),
                        {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
                         QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), kAbsorbed, QStringLiteral("tik"),
                         kCredit, kAllocation});
@@ -107,13 +108,13 @@ void AbsorptionRegister::buildWindow()
     column->addWidget(band);
 
     buildGrid();
-    column->addWidget(DBGrid1, 1);
+    column->addWidget(m_grid, 1);
     buildSearchPanel();
-    column->addWidget(searchPanel);
+    column->addWidget(m_searchPanel);
     column->addWidget(buildSortPanel());
     column->addWidget(buildButtons());
 
-    Panel3 = new ExportPanel(m_context, ExportPanel::absorption(),
+    m_exportPanel = new ExportPanel(m_context, ExportPanel::absorption(),
                              [this](const QString &path) { return exportProjects(path); }, this);
 }
 
@@ -125,9 +126,9 @@ void AbsorptionRegister::buildGrid()
         columns.append({QLatin1String(c.field), c.title});
         widths.append(c.width);
     }
-    model = new AmountModel(projects, columns, {kCredit, kAllocation, kAbsorbed}, this);
-    model->setRoleHook([this](int, int column, int role) -> QVariant {
-        if (model->fieldAt(column) != kAbsorbed)
+    m_model = new AmountModel(m_projects, columns, {kCredit, kAllocation, kAbsorbed}, this);
+    m_model->setRoleHook([this](int, int column, int role) -> QVariant {
+        if (m_model->fieldAt(column) != kAbsorbed)
             return {};
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
@@ -135,30 +136,30 @@ void AbsorptionRegister::buildGrid()
             return kNavy;
         return {};
     });
-    DBGrid1 = new AmountGrid(projects, model, {kCredit, kAllocation, kAbsorbed}, m_context.messages(), this);
-    DBGrid1->setColumnWidths(widths);
-    DBGrid1->setAutoFillBackground(true);
+    m_grid = new AmountGrid(m_projects, m_model, {kCredit, kAllocation, kAbsorbed}, m_context.messages(), this);
+    m_grid->setColumnWidths(widths);
+    m_grid->setAutoFillBackground(true);
 }
 
 void AbsorptionRegister::buildSearchPanel()
 {
-    searchPanel = new QFrame(this);
-    searchPanel->setObjectName(QStringLiteral("SearchPanel"));
-    QGridLayout *grid = layOutFilterPanel(searchPanel, QStringLiteral("فيلتر سازي "));
+    m_searchPanel = new QFrame(this);
+    m_searchPanel->setObjectName(QStringLiteral("SearchPanel"));
+    QGridLayout *grid = layOutFilterPanel(m_searchPanel, QStringLiteral("فيلتر سازي "));
     auto addBox = [&](const QString &name, const QString &label, int column) {
-        auto *caption = new QLabel(label, searchPanel);
+        auto *caption = new QLabel(label, m_searchPanel);
         caption->setAlignment(Qt::AlignCenter);
-        auto *box = new QLineEdit(searchPanel);
+        auto *box = new QLineEdit(m_searchPanel);
         box->setObjectName(name);
         grid->addWidget(caption, 0, column);
         grid->addWidget(box, 1, column);
         connect(box, &QLineEdit::textChanged, this, [this] { applySearch(); });
         return box;
     };
-    numberFilterBox = addBox(QStringLiteral("NumberFilter"), QStringLiteral("شماره طرح"), 1);
-    titleFilterBox = addBox(QStringLiteral("TitleFilter"), QStringLiteral("عنوان طرح"), 2);
+    m_numberFilterBox = addBox(QStringLiteral("NumberFilter"), QStringLiteral("شماره طرح"), 1);
+    m_titleFilterBox = addBox(QStringLiteral("TitleFilter"), QStringLiteral("عنوان طرح"), 2);
     grid->setColumnStretch(2, 1);
-    searchPanel->hide();
+    m_searchPanel->hide();
 }
 
 QFrame *AbsorptionRegister::buildSortPanel()
@@ -168,17 +169,17 @@ QFrame *AbsorptionRegister::buildSortPanel()
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
     row->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), panel));
-    RadioButton1 = new QRadioButton(QStringLiteral("شماره طرح"), panel);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton1->setChecked(true);
-    m_sortChoice = RadioButton1;
-    row->addWidget(RadioButton1);
-    row->addWidget(RadioButton2);
+    m_sortByNumber = new QRadioButton(QStringLiteral("شماره طرح"), panel);
+    m_sortByNumber->setObjectName(QStringLiteral("RadioButton1"));
+    m_sortBySource = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
+    m_sortBySource->setObjectName(QStringLiteral("RadioButton2"));
+    m_sortByNumber->setChecked(true);
+    m_sortChoice = m_sortByNumber;
+    row->addWidget(m_sortByNumber);
+    row->addWidget(m_sortBySource);
     row->addStretch(1);
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
+    connect(m_sortByNumber, &QRadioButton::clicked, this, [this] { sortByNumber(); });
+    connect(m_sortBySource, &QRadioButton::clicked, this, [this] { sortBySource(); });
     return panel;
 }
 
@@ -190,22 +191,22 @@ QFrame *AbsorptionRegister::buildButtons()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     // Right to left: export, print, search, edit, save, exit.
-    RzBitBtn4 = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("خروجی فایل"), bar);
-    RzBitBtn1 = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), bar);
-    RzBitBtn2 = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), bar);
-    RzBitBtn3 = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), bar);
-    RzBitBtn7 = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), bar);
-    RzBitBtn6 = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), bar);
+    m_exportButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("خروجی فایل"), bar);
+    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), bar);
+    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), bar);
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), bar);
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), bar);
+    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), bar);
     row->addStretch(1);
-    for (QPushButton *button : {RzBitBtn4, RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn7, RzBitBtn6})
+    for (QPushButton *button : {m_exportButton, m_printButton, m_searchButton, m_editButton, m_saveButton, m_exitButton})
         row->addWidget(button);
     row->addStretch(1);
-    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { RzBitBtn4Click(); });
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { RzBitBtn1Click(); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RzBitBtn3Click(); });
-    connect(RzBitBtn7, &QPushButton::clicked, this, [this] { RzBitBtn7Click(); });
-    connect(RzBitBtn6, &QPushButton::clicked, this, [this] { RzBitBtn6Click(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { openExportPanel(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { openReportOptions(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { toggleSearch(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { startEdit(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAmounts(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitRegister(); });
     return bar;
 }
 
@@ -220,11 +221,11 @@ void AbsorptionRegister::buildKeys()
         connect(action, &QAction::triggered, button, &QPushButton::click);
         addAction(action);
     };
-    addKey(QStringLiteral("KeyF12"), Qt::Key_F12, RzBitBtn1);
-    addKey(QStringLiteral("KeyF9"), Qt::Key_F9, RzBitBtn2);
-    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, RzBitBtn3);
-    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, RzBitBtn7);
-    addKey(QStringLiteral("KeyEsc"), Qt::Key_Escape, RzBitBtn6);
+    addKey(QStringLiteral("KeyF12"), Qt::Key_F12, m_printButton);
+    addKey(QStringLiteral("KeyF9"), Qt::Key_F9, m_searchButton);
+    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, m_editButton);
+    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, m_saveButton);
+    addKey(QStringLiteral("KeyEsc"), Qt::Key_Escape, m_exitButton);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,155 +246,155 @@ void AbsorptionRegister::prepareSnapshot()
 
 void AbsorptionRegister::showExportPanel()
 {
-    RzBitBtn4Click();
+    openExportPanel();
 }
 
 void AbsorptionRegister::showSteps()
 {
-    DBGrid1->dropTyping();
-    Panel3->hide();
-    searchPanel->hide();
-    projects->close();
-    projects->setFilter(QString());
-    projects->open();
+    m_grid->dropTyping();
+    m_exportPanel->hide();
+    m_searchPanel->hide();
+    m_projects->close();
+    m_projects->setFilter(QString());
+    m_projects->open();
     setEditable(false);
     sortBy(m_sortChoice);
-    DBGrid1->setFocus();
-    projects->first();
-    DBGrid1->goToField(kCredit);
+    m_grid->setFocus();
+    m_projects->first();
+    m_grid->goToField(kCredit);
 }
 
 bool AbsorptionRegister::isEditable() const
 {
-    return model->isEditable();
+    return m_model->isEditable();
 }
 
 void AbsorptionRegister::setEditable(bool editable)
 {
-    model->setEditable(editable);
-    QPalette colours = DBGrid1->palette();
+    m_model->setEditable(editable);
+    QPalette colours = m_grid->palette();
     colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : toolkitColour(kReadOnlyGridColour));
-    DBGrid1->setPalette(colours);
+    m_grid->setPalette(colours);
 }
 
-void AbsorptionRegister::RzBitBtn3Click()
+void AbsorptionRegister::startEdit()
 {
     setEditable(true);
     m_context.waitDialog()->popup();
-    DBGrid1->setFocus();
-    DBGrid1->goToField(kCredit);
+    m_grid->setFocus();
+    m_grid->goToField(kCredit);
 }
 
-void AbsorptionRegister::RzBitBtn7Click()
+void AbsorptionRegister::saveAmounts()
 {
-    if (!DBGrid1->commitTyping())
+    if (!m_grid->commitTyping())
         return;
     runGuarded(m_context.messages(), [this] {
-        if (!projects->isOpen())
+        if (!m_projects->isOpen())
             return;
         // Editing an empty table would start a row, and this window adds none.
-        if (projects->currentRow() >= 0)
-            projects->edit();
+        if (m_projects->currentRow() >= 0)
+            m_projects->edit();
         m_context.waitDialog()->popup();
         // Writes the current row when one of its amounts changed (an unchanged edit is dropped),
         // then re-reads the table; the current row stays the same row.
-        projects->refresh();
+        m_projects->refresh();
     });
 }
 
-void AbsorptionRegister::RzBitBtn6Click()
+void AbsorptionRegister::exitRegister()
 {
     // Closing drops an amount typed into a row that was not left yet.
-    DBGrid1->dropTyping();
-    Panel3->hide();
-    projects->close();
+    m_grid->dropTyping();
+    m_exportPanel->hide();
+    m_projects->close();
     done(QDialog::Rejected);
 }
 
 void AbsorptionRegister::reject()
 {
-    RzBitBtn6Click();
+    exitRegister();
 }
 
-void AbsorptionRegister::RzBitBtn1Click()
+void AbsorptionRegister::openReportOptions()
 {
     // The report reads the store through datasets of its own.
-    m_context.showModal(QStringLiteral("TForm10"));
+    AppContext::showModal(m_context.absorptionReportOptions());
 }
 
-void AbsorptionRegister::RzBitBtn4Click()
+void AbsorptionRegister::openExportPanel()
 {
-    Panel3->showOver(DBGrid1);
+    m_exportPanel->showOver(m_grid);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sort and search
 
-void AbsorptionRegister::RadioButton1Click()
+void AbsorptionRegister::sortByNumber()
 {
-    sortBy(RadioButton1);
+    sortBy(m_sortByNumber);
 }
 
-void AbsorptionRegister::RadioButton2Click()
+void AbsorptionRegister::sortBySource()
 {
-    sortBy(RadioButton2);
+    sortBy(m_sortBySource);
 }
 
 void AbsorptionRegister::sortBy(QRadioButton *choice)
 {
     // Sorting leaves the row; a refused amount being typed keeps the old order.
-    if (!DBGrid1->commitTyping()) {
+    if (!m_grid->commitTyping()) {
         m_sortChoice->setChecked(true);
         return;
     }
-    const QString field = choice == RadioButton1 ? QStringLiteral("cod_tarh") : QStringLiteral("Cod_manb");
-    if (runGuarded(m_context.messages(), [&] { projects->setSort(field); }))
+    const QString field = choice == m_sortByNumber ? QStringLiteral("cod_tarh") : QStringLiteral("Cod_manb");
+    if (runGuarded(m_context.messages(), [&] { m_projects->setSort(field); }))
         m_sortChoice = choice;
     m_sortChoice->setChecked(true);
 }
 
 bool AbsorptionRegister::isSearching() const
 {
-    return !searchPanel->isHidden();
+    return !m_searchPanel->isHidden();
 }
 
-void AbsorptionRegister::RzBitBtn2Click()
+void AbsorptionRegister::toggleSearch()
 {
-    if (!DBGrid1->commitTyping())
+    if (!m_grid->commitTyping())
         return;
     if (isSearching()) {
         endSearch();
-        DBGrid1->setFocus();
+        m_grid->setFocus();
         return;
     }
-    searchPanel->show();
+    m_searchPanel->show();
     applySearch();
-    numberFilterBox->setFocus();
+    m_numberFilterBox->setFocus();
 }
 
 void AbsorptionRegister::applySearch()
 {
-    if (!isSearching() || !DBGrid1->commitTyping())
+    if (!isSearching() || !m_grid->commitTyping())
         return;
     QStringList parts;
-    if (!numberFilterBox->text().isEmpty())
-        parts.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(numberFilterBox->text()));
-    if (!titleFilterBox->text().isEmpty())
-        parts.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(titleFilterBox->text()));
-    runGuarded(m_context.messages(), [&] { projects->setFilter(parts.join(QStringLiteral(" and "))); });
+    if (!m_numberFilterBox->text().isEmpty())
+        parts.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(m_numberFilterBox->text()));
+    if (!m_titleFilterBox->text().isEmpty())
+        parts.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(m_titleFilterBox->text()));
+    runGuarded(m_context.messages(), [&] { m_projects->setFilter(parts.join(QStringLiteral(" and "))); });
 }
 
 void AbsorptionRegister::endSearch()
 {
     if (!isSearching())
         return;
-    searchPanel->hide();
+    m_searchPanel->hide();
     // The row found stays the current row of the whole list.
     runGuarded(m_context.messages(), [this] {
-        const QVariant id = projects->currentRow() >= 0 ? projects->value(QStringLiteral("ID")) : QVariant();
-        projects->setFilter(QString());
+        const QVariant id = m_projects->currentRow() >= 0 ? m_projects->value(QStringLiteral("ID")) : QVariant();
+        m_projects->setFilter(QString());
         if (!id.isNull())
-            projects->locate(QStringLiteral("ID"), id);
+            m_projects->locate(QStringLiteral("ID"), id);
     });
 }
 
@@ -402,14 +403,14 @@ void AbsorptionRegister::endSearch()
 
 bool AbsorptionRegister::exportProjects(const QString &transferPath)
 {
-    if (!DBGrid1->commitTyping())
+    if (!m_grid->commitTyping())
         return false;
     // Every project goes into the file, whatever the search shows.
     endSearch();
     // The grid is not repainted for every row walked.
-    DBGrid1->setUpdatesEnabled(false);
-    const auto repaint = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
-    return TransferExport::exportAbsorption(transferPath, m_context.agencyCode(), *projects, m_context.messages());
+    m_grid->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });
+    return TransferExport::exportAbsorption(transferPath, m_context.agencyCode(), *m_projects, m_context.messages());
 }
 
 } // namespace vajh

@@ -26,33 +26,17 @@ public:
     explicit AbsorptionRegister(AppContext &context, QWidget *parent = nullptr);
     ~AbsorptionRegister() override;
 
-    void RzBitBtn1Click(); // print: the report options
-    void RzBitBtn2Click(); // search on or off
-    void RzBitBtn3Click(); // edit
-    void RzBitBtn4Click(); // export panel
-    void RzBitBtn6Click(); // exit
-    void RzBitBtn7Click(); // save
-    void RadioButton1Click(); // sort by project number
-    void RadioButton2Click(); // sort by credit source
+    void openReportOptions(); // print: the report options
+    void toggleSearch(); // search on or off
+    void startEdit(); // edit
+    void openExportPanel(); // export panel
+    void exitRegister(); // exit, dropping an amount still being typed
+    void saveAmounts(); // save
+    void sortByNumber(); // sort by project number
+    void sortBySource(); // sort by credit source
 
     bool isEditable() const;
     bool isSearching() const;
-
-    Dataset *projects = nullptr;
-    AmountModel *model = nullptr;
-    AmountGrid *DBGrid1 = nullptr;
-    ExportPanel *Panel3 = nullptr;
-    QFrame *searchPanel = nullptr;
-    QLineEdit *numberFilterBox = nullptr;
-    QLineEdit *titleFilterBox = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QPushButton *RzBitBtn1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr;
-    QPushButton *RzBitBtn3 = nullptr;
-    QPushButton *RzBitBtn4 = nullptr;
-    QPushButton *RzBitBtn6 = nullptr;
-    QPushButton *RzBitBtn7 = nullptr;
 
 public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
@@ -81,6 +65,21 @@ private:
 
     AppContext &m_context;
     QRadioButton *m_sortChoice = nullptr; // the sort in force, to go back to when a change is refused
+    Dataset *m_projects = nullptr;
+    AmountModel *m_model = nullptr;
+    AmountGrid *m_grid = nullptr;
+    ExportPanel *m_exportPanel = nullptr;
+    QFrame *m_searchPanel = nullptr;
+    QLineEdit *m_numberFilterBox = nullptr;
+    QLineEdit *m_titleFilterBox = nullptr;
+    QRadioButton *m_sortByNumber = nullptr;
+    QRadioButton *m_sortBySource = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
 };
 
 } // namespace vajh

@@ -57,17 +57,17 @@ AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *p
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    sources = new Dataset(this);
-    sources->setObjectName(QStringLiteral("list_manb"));
-    sources->setTable(QStringLiteral("list_manb"), {QStringLiteral("ID"), kBySource, kSourceTitle, kMark});
+    m_sources = new Dataset(this);
+    m_sources->setObjectName(QStringLiteral("list_manb"));
+    m_sources->setTable(QStringLiteral("list_manb"), {QStringLiteral("ID"), kBySource, kSourceTitle, kMark});
     // The marks are this window's alone: the last one written holds, whatever the row held when read.
-    sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    projects = new Dataset(this);
-    projects->setObjectName(QStringLiteral("list_tarh"));
-    projects->setTable(QStringLiteral("list_tarh"),
+    m_sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_projects = new Dataset(this);
+    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setTable(QStringLiteral("list_tarh"),
                        {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
                         QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
-    projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
 
     buildWindow();
     setListEnabled(false);
@@ -96,40 +96,40 @@ void AbsorptionReportOptions::buildWindow()
         button->setObjectName(name);
         return button;
     };
-    RadioButton1 = radio(QStringLiteral("RadioButton1"), QStringLiteral("انتخاب تمامي منابع"));
-    RadioButton5 = radio(QStringLiteral("RadioButton5"), QStringLiteral("انتخاب تمامي منابع ( گروه بندی منبع )"));
-    RadioButton2 = radio(QStringLiteral("RadioButton2"), QStringLiteral("انتخاب منبع خاص"));
+    m_allSources = radio(QStringLiteral("RadioButton1"), QStringLiteral("انتخاب تمامي منابع"));
+    m_allSourcesGrouped = radio(QStringLiteral("RadioButton5"), QStringLiteral("انتخاب تمامي منابع ( گروه بندی منبع )"));
+    m_chosenSources = radio(QStringLiteral("RadioButton2"), QStringLiteral("انتخاب منبع خاص"));
     auto *sourceGroup = new QButtonGroup(this);
-    for (QRadioButton *button : {RadioButton1, RadioButton5, RadioButton2}) {
+    for (QRadioButton *button : {m_allSources, m_allSourcesGrouped, m_chosenSources}) {
         sourceGroup->addButton(button);
         column->addWidget(button);
     }
-    RadioButton1->setChecked(true);
+    m_allSources->setChecked(true);
     // Each mode acts when it becomes the chosen one; choosing it again does nothing.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-    connect(RadioButton5, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton5Click(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    connect(m_allSources, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseAllSources(); });
+    connect(m_allSourcesGrouped, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseAllSourcesGrouped(); });
+    connect(m_chosenSources, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseSources(); });
 
-    CheckListBox1 = new QListWidget(this);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setUniformItemSizes(true);
+    m_sourceList = new QListWidget(this);
+    m_sourceList->setObjectName(QStringLiteral("CheckListBox1"));
+    m_sourceList->setUniformItemSizes(true);
     // A tick changed by mouse or by keyboard marks the source of its own line.
-    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+    connect(m_sourceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!m_filling)
-            markSource(CheckListBox1->row(item));
+            markSource(m_sourceList->row(item));
     });
-    column->addWidget(CheckListBox1, 1);
+    column->addWidget(m_sourceList, 1);
 
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), this));
-    RadioButton4 = radio(QStringLiteral("RadioButton4"), QStringLiteral("شماره طرح"));
-    RadioButton3 = radio(QStringLiteral("RadioButton3"), QStringLiteral("منبع اعتباری"));
+    m_sortByNumber = radio(QStringLiteral("RadioButton4"), QStringLiteral("شماره طرح"));
+    m_sortBySource = radio(QStringLiteral("RadioButton3"), QStringLiteral("منبع اعتباری"));
     auto *sortGroup = new QButtonGroup(this);
-    sortGroup->addButton(RadioButton4);
-    sortGroup->addButton(RadioButton3);
-    RadioButton4->setChecked(true);
-    sortRow->addWidget(RadioButton4);
-    sortRow->addWidget(RadioButton3);
+    sortGroup->addButton(m_sortByNumber);
+    sortGroup->addButton(m_sortBySource);
+    m_sortByNumber->setChecked(true);
+    sortRow->addWidget(m_sortByNumber);
+    sortRow->addWidget(m_sortBySource);
     sortRow->addStretch(1);
     column->addLayout(sortRow);
 
@@ -140,14 +140,14 @@ void AbsorptionReportOptions::buildWindow()
         b->setMinimumSize(100, 32);
         return b;
     };
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("قبول"));
-    BitBtn6 = button(QStringLiteral("BitBtn6"), QStringLiteral("خروج"));
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    m_printButton = button(QStringLiteral("BitBtn5"), QStringLiteral("قبول"));
+    m_closeButton = button(QStringLiteral("BitBtn6"), QStringLiteral("خروج"));
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printChosenReport(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeOptions(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn5);
-    buttons->addWidget(BitBtn6);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_closeButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
 }
@@ -170,81 +170,81 @@ void AbsorptionReportOptions::prepareSnapshot()
 
 void AbsorptionReportOptions::showSteps()
 {
-    sources->close();
-    projects->close();
-    sources->setFilter(QString());
-    projects->setFilter(QString());
-    sources->setSort(kBySource);
-    sources->open();
-    projects->open();
+    m_sources->close();
+    m_projects->close();
+    m_sources->setFilter(QString());
+    m_projects->setFilter(QString());
+    m_sources->setSort(kBySource);
+    m_sources->open();
+    m_projects->open();
     // The list keeps its ticks for the run, while the sources may have been written anew meanwhile
     // (the credit source register does so on every showing): the marks follow the ticks shown.
-    if (RadioButton2->isChecked())
+    if (m_chosenSources->isChecked())
         markTickedSources();
 }
 
 void AbsorptionReportOptions::setListEnabled(bool enabled)
 {
-    QPalette colours = CheckListBox1->palette();
+    QPalette colours = m_sourceList->palette();
     const QColor background = enabled ? QColor(Qt::white) : toolkitColour(kIdleListColour);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, background);
-    CheckListBox1->setPalette(colours);
-    CheckListBox1->setEnabled(enabled);
+    m_sourceList->setPalette(colours);
+    m_sourceList->setEnabled(enabled);
 }
 
-void AbsorptionReportOptions::RadioButton1Click()
+void AbsorptionReportOptions::chooseAllSources()
 {
-    if (RadioButton1->isChecked())
+    if (m_allSources->isChecked())
         allSourcesChosen();
 }
 
-void AbsorptionReportOptions::RadioButton5Click()
+void AbsorptionReportOptions::chooseAllSourcesGrouped()
 {
-    if (RadioButton5->isChecked())
+    if (m_allSourcesGrouped->isChecked())
         allSourcesChosen();
 }
 
 void AbsorptionReportOptions::allSourcesChosen()
 {
     setListEnabled(false);
-    CheckListBox1->clear();
+    m_sourceList->clear();
     runGuarded(m_context.messages(), [this] {
-        if (!sources->isOpen())
-            sources->open();
-        sources->setFilter(QString());
-        markAll(*sources, 0);
+        if (!m_sources->isOpen())
+            m_sources->open();
+        m_sources->setFilter(QString());
+        markAll(*m_sources, 0);
     });
 }
 
-void AbsorptionReportOptions::RadioButton2Click()
+void AbsorptionReportOptions::chooseSources()
 {
-    if (!RadioButton2->isChecked())
+    if (!m_chosenSources->isChecked())
         return;
     setListEnabled(true);
-    Button23Click();
-    runGuarded(m_context.messages(), [this] { markAll(*sources, 0); });
+    fillSourceList();
+    runGuarded(m_context.messages(), [this] { markAll(*m_sources, 0); });
 }
 
-void AbsorptionReportOptions::Button23Click()
+void AbsorptionReportOptions::fillSourceList()
 {
     m_filling = true;
     const auto filled = qScopeGuard([this] { m_filling = false; });
-    CheckListBox1->clear();
+    m_sourceList->clear();
     runGuarded(m_context.messages(), [this] {
-        if (!sources->isOpen())
-            sources->open();
-        sources->setFilter(QString());
-        sources->setSort(kBySource);
-        for (sources->first(); !sources->eof(); sources->next()) {
-            auto *line = new QListWidgetItem(sources->text(kSourceTitle), CheckListBox1);
+        if (!m_sources->isOpen())
+            m_sources->open();
+        m_sources->setFilter(QString());
+        m_sources->setSort(kBySource);
+        for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+            auto *line = new QListWidgetItem(m_sources->text(kSourceTitle), m_sourceList);
             line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             line->setCheckState(Qt::Unchecked);
             line->setSizeHint(QSize(0, kLineHeight));
         }
-        sources->first();
+        m_sources->first();
     });
-    CheckListBox1->setEnabled(RadioButton2->isChecked());
+    m_sourceList->setEnabled(m_chosenSources->isChecked());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +258,7 @@ void AbsorptionReportOptions::markAll(Dataset &rows, int mark)
 
 void AbsorptionReportOptions::markSource(int line)
 {
-    const QListWidgetItem *item = CheckListBox1->item(line);
+    const QListWidgetItem *item = m_sourceList->item(line);
     if (!item)
         return;
     // Lines were made from the sources in code order, so the n-th line of a title belongs to the
@@ -266,17 +266,17 @@ void AbsorptionReportOptions::markSource(int line)
     const QString title = item->text();
     int sameTitleBefore = 0;
     for (int i = 0; i < line; ++i)
-        if (CheckListBox1->item(i)->text() == title)
+        if (m_sourceList->item(i)->text() == title)
             ++sameTitleBefore;
     const int mark = item->checkState() == Qt::Checked ? 1 : 0;
     runGuarded(m_context.messages(), [&] {
-        if (!sources->isOpen())
+        if (!m_sources->isOpen())
             return;
-        sources->setFilter(QString());
-        sources->setSort(kBySource);
-        for (sources->first(); !sources->eof(); sources->next()) {
-            if (sources->text(kSourceTitle) == title && sameTitleBefore-- == 0) {
-                setMark(*sources, mark);
+        m_sources->setFilter(QString());
+        m_sources->setSort(kBySource);
+        for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+            if (m_sources->text(kSourceTitle) == title && sameTitleBefore-- == 0) {
+                setMark(*m_sources, mark);
                 return;
             }
         }
@@ -285,60 +285,60 @@ void AbsorptionReportOptions::markSource(int line)
 
 void AbsorptionReportOptions::markTickedSources()
 {
-    for (int line = 0; line < CheckListBox1->count(); ++line)
+    for (int line = 0; line < m_sourceList->count(); ++line)
         markSource(line);
 }
 
-void AbsorptionReportOptions::Button1Click()
+void AbsorptionReportOptions::markProjectsOfMarkedSources()
 {
-    sources->setFilter(QStringLiteral("tik = 1"));
-    for (sources->first(); !sources->eof(); sources->next()) {
-        const QVariant code = sources->value(kBySource);
+    m_sources->setFilter(QStringLiteral("tik = 1"));
+    for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+        const QVariant code = m_sources->value(kBySource);
         if (code.isNull())
             continue;
-        projects->setFilter(QStringLiteral("Cod_manb = ") + QString::number(code.toLongLong()));
-        markAll(*projects, 1);
+        m_projects->setFilter(QStringLiteral("Cod_manb = ") + QString::number(code.toLongLong()));
+        markAll(*m_projects, 1);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Print and close
 
-void AbsorptionReportOptions::BitBtn5Click()
+void AbsorptionReportOptions::printChosenReport()
 {
     runGuarded(m_context.messages(), [this] { printReport(); });
     runGuarded(m_context.messages(), [this] {
-        sources->setFilter(QString());
-        projects->setFilter(QString());
+        m_sources->setFilter(QString());
+        m_projects->setFilter(QString());
     });
 }
 
 void AbsorptionReportOptions::printReport()
 {
-    if (!sources->isOpen())
-        sources->open();
-    if (!projects->isOpen())
-        projects->open();
-    const bool chosenSources = RadioButton2->isChecked();
-    const bool grouped = RadioButton5->isChecked();
-    projects->setFilter(QString());
-    markAll(*projects, chosenSources ? 0 : 1);
-    Button1Click();
-    projects->setFilter(QStringLiteral("tik = 1"));
-    projects->setSort(RadioButton4->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
+    if (!m_sources->isOpen())
+        m_sources->open();
+    if (!m_projects->isOpen())
+        m_projects->open();
+    const bool chosenSources = m_chosenSources->isChecked();
+    const bool grouped = m_allSourcesGrouped->isChecked();
+    m_projects->setFilter(QString());
+    markAll(*m_projects, chosenSources ? 0 : 1);
+    markProjectsOfMarkedSources();
+    m_projects->setFilter(QStringLiteral("tik = 1"));
+    m_projects->setSort(m_sortByNumber->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
     if (grouped) {
-        RadioButton3->setChecked(true);
-        projects->setSort(kBySource);
+        m_sortBySource->setChecked(true);
+        m_projects->setSort(kBySource);
     }
     const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
     const ReportTable rows = ReportTable::fromDataset(
-        *projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
+        *m_projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
                     QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
     ReportPreview::runDocument(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
                                ReportDocuments::pdfPath(document), this);
 }
 
-void AbsorptionReportOptions::BitBtn6Click()
+void AbsorptionReportOptions::closeOptions()
 {
     done(QDialog::Rejected);
 }

@@ -23,23 +23,12 @@ public:
     explicit AbsorptionReportOptions(AppContext &context, QWidget *parent = nullptr);
     ~AbsorptionReportOptions() override;
 
-    void RadioButton1Click(); // all sources
-    void RadioButton5Click(); // all sources, grouped by source
-    void RadioButton2Click(); // chosen sources
-    void Button23Click();     // fills the source list
-    void BitBtn5Click();      // print
-    void BitBtn6Click();      // close
-
-    Dataset *sources = nullptr;  // list_manb
-    Dataset *projects = nullptr; // list_tarh, which the report reads
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton5 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton4 = nullptr; // sort by project number
-    QRadioButton *RadioButton3 = nullptr; // sort by credit source
-    QListWidget *CheckListBox1 = nullptr;
-    QPushButton *BitBtn5 = nullptr;
-    QPushButton *BitBtn6 = nullptr;
+    void chooseAllSources(); // all sources
+    void chooseAllSourcesGrouped(); // all sources, grouped by source
+    void chooseSources(); // chosen sources
+    void fillSourceList();     // fills the source list
+    void printChosenReport(); // print, errors shown
+    void closeOptions();      // close
 
 public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
@@ -59,12 +48,22 @@ private:
     // Sets the mark of every row the dataset shows.
     static void markAll(Dataset &rows, int mark);
     // Marks the projects of the sources marked 1.
-    void Button1Click();
+    void markProjectsOfMarkedSources();
     // The marks written, the report shown in its preview (the filters are cleared by the caller).
     void printReport();
 
     AppContext &m_context;
     bool m_filling = false; // the list is being filled: its ticks are not the clerk's
+    Dataset *m_sources = nullptr;  // list_manb
+    Dataset *m_projects = nullptr; // list_tarh, which the report reads
+    QRadioButton *m_allSources = nullptr;
+    QRadioButton *m_allSourcesGrouped = nullptr;
+    QRadioButton *m_chosenSources = nullptr;
+    QRadioButton *m_sortByNumber = nullptr; // sort by project number
+    QRadioButton *m_sortBySource = nullptr; // sort by credit source
+    QListWidget *m_sourceList = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
 };
 
 } // namespace vajh

@@ -1,5 +1,17 @@
 #include "app/app_context.h"
 
+#include "absorption/absorption_register.h"
+#include "absorption/absorption_report_options.h"
+#include "app/main_menu.h"
+#include "app/start_window.h"
+#include "registers/credit_source_register.h"
+#include "registers/distinct_project_picker.h"
+#include "registers/fixed_information.h"
+#include "registers/project_picker.h"
+#include "registers/project_register.h"
+#include "registers/source_picker.h"
+#include "requests/fund_request_editor.h"
+#include "requests/request_list.h"
 #include "ui/wait_dialog.h"
 
 #include <QCoreApplication>
@@ -42,6 +54,66 @@ QList<QWidget *> AppContext::windows() const
     return result;
 }
 
+StartWindow *AppContext::startWindow() const
+{
+    return window<StartWindow>(QStringLiteral("TForm2"));
+}
+
+MainMenu *AppContext::mainMenu() const
+{
+    return window<MainMenu>(QStringLiteral("TForm1"));
+}
+
+CreditSourceRegister *AppContext::creditSourceRegister() const
+{
+    return window<CreditSourceRegister>(QStringLiteral("Tform3"));
+}
+
+ProjectRegister *AppContext::projectRegister() const
+{
+    return window<ProjectRegister>(QStringLiteral("Tform6"));
+}
+
+SourcePicker *AppContext::sourcePicker() const
+{
+    return window<SourcePicker>(QStringLiteral("TForm5"));
+}
+
+AbsorptionRegister *AppContext::absorptionRegister() const
+{
+    return window<AbsorptionRegister>(QStringLiteral("TForm7"));
+}
+
+FundRequestEditor *AppContext::fundRequestEditor() const
+{
+    return window<FundRequestEditor>(QStringLiteral("TForm8"));
+}
+
+ProjectPicker *AppContext::projectPicker() const
+{
+    return window<ProjectPicker>(QStringLiteral("TForm9"));
+}
+
+AbsorptionReportOptions *AppContext::absorptionReportOptions() const
+{
+    return window<AbsorptionReportOptions>(QStringLiteral("TForm10"));
+}
+
+RequestList *AppContext::requestList() const
+{
+    return window<RequestList>(QStringLiteral("TForm11"));
+}
+
+DistinctProjectPicker *AppContext::distinctProjectPicker() const
+{
+    return window<DistinctProjectPicker>(QStringLiteral("TForm13"));
+}
+
+FixedInformationWindow *AppContext::fixedInformationWindow() const
+{
+    return window<FixedInformationWindow>(QStringLiteral("TForm14"));
+}
+
 void AppContext::deleteWindows()
 {
     while (!m_windows.isEmpty())
@@ -56,6 +128,8 @@ void AppContext::showModal(const QString &name) const
 
 void AppContext::showModal(QWidget *window)
 {
+    if (!window) // a test context registers only the windows it drives
+        return;
     if (window->metaObject()->indexOfMethod("showModal()") >= 0) {
         QMetaObject::invokeMethod(window, "showModal");
         return;

@@ -11,6 +11,18 @@
 
 namespace vajh {
 
+class AbsorptionRegister;
+class AbsorptionReportOptions;
+class CreditSourceRegister;
+class DistinctProjectPicker;
+class FixedInformationWindow;
+class FundRequestEditor;
+class MainMenu;
+class ProjectPicker;
+class ProjectRegister;
+class RequestList;
+class SourcePicker;
+class StartWindow;
 class Clock;
 class Messages;
 class Settings;
@@ -51,6 +63,20 @@ public:
     template <class T>
     T *window(const QString &name) const { return qobject_cast<T *>(window(name)); }
     QList<QWidget *> windows() const;
+    // The windows of the run, each by its role; null before it is registered (tests register only
+    // the windows they drive).
+    StartWindow *startWindow() const;
+    MainMenu *mainMenu() const;
+    CreditSourceRegister *creditSourceRegister() const;
+    ProjectRegister *projectRegister() const;
+    SourcePicker *sourcePicker() const;
+    AbsorptionRegister *absorptionRegister() const;
+    FundRequestEditor *fundRequestEditor() const;
+    ProjectPicker *projectPicker() const;
+    AbsorptionReportOptions *absorptionReportOptions() const;
+    RequestList *requestList() const;
+    DistinctProjectPicker *distinctProjectPicker() const;
+    FixedInformationWindow *fixedInformationWindow() const;
     // Deletes the windows in reverse creation order.
     void deleteWindows();
 

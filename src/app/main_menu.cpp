@@ -3,10 +3,12 @@
 #include "app/app_context.h"
 #include "app/pictures.h"
 #include "app/sibling_programs.h"
+#include "app/start_window.h"
 #include "data/clock.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "requests/fund_request_editor.h"
 #include "ui/application_title.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
@@ -39,7 +41,7 @@ struct EntryInfo
     const char *window; // empty: handled by its own click function
 };
 
-const EntryInfo kEntries[TForm1::EntryCount] = {
+const EntryInfo kEntries[MainMenu::EntryCount] = {
     {"FixedInfoButton", "اطلاعات ثابت", "TForm14"},
     {"SourcesButton", "معرفی منابع ", "Tform3"},
     {"ProjectsButton", "معرفی طرح ها", "Tform6"},
@@ -57,7 +59,7 @@ QString clockTime(const QTime &time)
 
 } // namespace
 
-TForm1::TForm1(AppContext &context, QWidget *parent)
+MainMenu::MainMenu(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -74,39 +76,39 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(Pictures::bannerPicture(QSize(665, 96)));
-    column->addWidget(Image1);
-    VersionLabel = new QLabel(QStringLiteral("Version 1.2"), Image1);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    VersionLabel->setFrameShape(QFrame::Box);
-    VersionLabel->setStyleSheet(QStringLiteral("color: white; border: 1px solid white; padding: 1px 4px;"));
-    VersionLabel->adjustSize();
-    VersionLabel->move(8, 8); // physical top left, whatever the layout direction
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("Image1"));
+    m_banner->setPixmap(Pictures::bannerPicture(QSize(665, 96)));
+    column->addWidget(m_banner);
+    m_versionLabel = new QLabel(QStringLiteral("Version 1.2"), m_banner);
+    m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    m_versionLabel->setFrameShape(QFrame::Box);
+    m_versionLabel->setStyleSheet(QStringLiteral("color: white; border: 1px solid white; padding: 1px 4px;"));
+    m_versionLabel->adjustSize();
+    m_versionLabel->move(8, 8); // physical top left, whatever the layout direction
 
-    HeaderLabel = new QLabel(this);
-    HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
-    HeaderLabel->setAlignment(Qt::AlignCenter);
-    QFont headerFont = HeaderLabel->font();
+    m_headerLabel = new QLabel(this);
+    m_headerLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    m_headerLabel->setAlignment(Qt::AlignCenter);
+    QFont headerFont = m_headerLabel->font();
     headerFont.setBold(true);
     headerFont.setPointSize(headerFont.pointSize() + 2);
-    HeaderLabel->setFont(headerFont);
-    QPalette maroon = HeaderLabel->palette();
+    m_headerLabel->setFont(headerFont);
+    QPalette maroon = m_headerLabel->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
-    HeaderLabel->setPalette(maroon);
-    column->addWidget(HeaderLabel);
+    m_headerLabel->setPalette(maroon);
+    column->addWidget(m_headerLabel);
 
-    MenuPanel = new QFrame(this);
-    MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
-    MenuPanel->setStyleSheet(QStringLiteral("#MenuPanel { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }"));
-    auto *grid = new QGridLayout(MenuPanel);
+    m_menuPanel = new QFrame(this);
+    m_menuPanel->setObjectName(QStringLiteral("MenuPanel"));
+    m_menuPanel->setStyleSheet(QStringLiteral("#m_menuPanel { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }"));
+    auto *grid = new QGridLayout(m_menuPanel);
     grid->setContentsMargins(30, 14, 30, 10);
     grid->setHorizontalSpacing(40);
     grid->setVerticalSpacing(2);
     QList<QAbstractButton *> hoverButtons;
     for (int i = 0; i < EntryCount; ++i) {
-        auto *button = new QToolButton(MenuPanel);
+        auto *button = new QToolButton(m_menuPanel);
         button->setObjectName(QLatin1String(kEntries[i].objectName));
         button->setText(QString::fromUtf8(kEntries[i].caption));
         button->setIcon(QIcon(Pictures::menuPicture(i, 64)));
@@ -121,10 +123,10 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
         button->setPalette(text);
         // The picture buttons' glow colour, kept for the button pictures.
         button->setProperty("glowColour", i == Send ? QColor(Qt::red) : kGlow);
-        buttons[i] = button;
+        m_entryButtons[i] = button;
         hoverButtons.append(button);
 
-        auto *bar = new QFrame(MenuPanel);
+        auto *bar = new QFrame(m_menuPanel);
         bar->setObjectName(QLatin1String(kEntries[i].objectName).chopped(6) + QStringLiteral("Bar"));
         bar->setFixedSize(120, 7);
         bar->setAutoFillBackground(true);
@@ -135,22 +137,22 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
         keepPlace.setRetainSizeWhenHidden(true);
         bar->setSizePolicy(keepPlace);
         bar->hide();
-        bars[i] = bar;
+        m_entryBars[i] = bar;
 
         const int row = (i / 3) * 2;
         grid->addWidget(button, row, i % 3, Qt::AlignHCenter);
         grid->addWidget(bar, row + 1, i % 3, Qt::AlignHCenter | Qt::AlignTop);
-        connect(button, &QToolButton::clicked, this, [this, i] { entryClicked(i); });
+        connect(button, &QToolButton::clicked, this, [this, i] { openEntry(i); });
     }
-    column->addWidget(MenuPanel, 1);
+    column->addWidget(m_menuPanel, 1);
 
-    hover = new HoverColouring(hoverButtons, kHover, kBase, this);
-    hover->addResetArea(MenuPanel);
-    hover->setOnChange([this](int index) {
+    m_hover = new HoverColouring(hoverButtons, kHover, kBase, this);
+    m_hover->addResetArea(m_menuPanel);
+    m_hover->setOnChange([this](int index) {
         for (int i = 0; i < EntryCount; ++i)
-            bars[i]->setVisible(i == index);
+            m_entryBars[i]->setVisible(i == index);
     });
-    hover->paintOnly(Sources);
+    m_hover->paintOnly(Sources);
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomStrip"));
@@ -160,107 +162,107 @@ TForm1::TForm1(AppContext &context, QWidget *parent)
     bottom->setPalette(strip);
     auto *row = new QHBoxLayout(bottom);
     row->setContentsMargins(10, 4, 10, 4);
-    DateLabel = new QLabel(bottom);
-    DateLabel->setObjectName(QStringLiteral("DateLabel"));
-    UpdateButton = new QPushButton(QStringLiteral("بروز رسانی نرم افزار"), bottom);
-    UpdateButton->setObjectName(QStringLiteral("UpdateButton"));
-    UpdateButton->setAutoDefault(false);
-    ClockLabel = new QLabel(bottom);
-    ClockLabel->setObjectName(QStringLiteral("ClockLabel"));
-    row->addWidget(DateLabel);
+    m_dateLabel = new QLabel(bottom);
+    m_dateLabel->setObjectName(QStringLiteral("DateLabel"));
+    m_updateButton = new QPushButton(QStringLiteral("بروز رسانی نرم افزار"), bottom);
+    m_updateButton->setObjectName(QStringLiteral("UpdateButton"));
+    m_updateButton->setAutoDefault(false);
+    m_clockLabel = new QLabel(bottom);
+    m_clockLabel->setObjectName(QStringLiteral("ClockLabel"));
+    row->addWidget(m_dateLabel);
     row->addStretch(1);
-    row->addWidget(UpdateButton);
+    row->addWidget(m_updateButton);
     row->addStretch(1);
-    row->addWidget(ClockLabel);
+    row->addWidget(m_clockLabel);
     column->addWidget(bottom);
-    connect(UpdateButton, &QPushButton::clicked, this, &TForm1::UpdateClick);
+    connect(m_updateButton, &QPushButton::clicked, this, &MainMenu::startUpdater);
 
-    masolin = new Dataset(this);
-    masolin->setObjectName(QStringLiteral("masolin"));
-    masolin->setTable(QStringLiteral("masolin"));
+    m_fixedInformation = new Dataset(this);
+    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(QStringLiteral("masolin"));
 
     // The clock runs from start-up on; one tick just after each second begins keeps it exact.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1Timer();
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer->setSingleShot(true);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        showTime();
         scheduleClock();
     });
-    Timer1Timer();
+    showTime();
     scheduleClock();
 }
 
-TForm1::~TForm1() = default;
+MainMenu::~MainMenu() = default;
 
-void TForm1::scheduleClock()
+void MainMenu::scheduleClock()
 {
     const int msInSecond = m_context.clock().now().time().msec();
-    Timer1->start(1000 - msInSecond + 2);
+    m_clockTimer->start(1000 - msInSecond + 2);
 }
 
-void TForm1::Timer1Timer()
+void MainMenu::showTime()
 {
-    ClockLabel->setText(QStringLiteral("ساعت : ") + clockTime(m_context.clock().now().time()));
+    m_clockLabel->setText(QStringLiteral("ساعت : ") + clockTime(m_context.clock().now().time()));
 }
 
-void TForm1::showModal()
+void MainMenu::showModal()
 {
-    HeaderLabel->setText(m_context.headerText());
+    m_headerLabel->setText(m_context.headerText());
     setWindowModality(Qt::ApplicationModal);
     show();
     activateWindow();
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainMenu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (QWidget *start = m_context.window(QStringLiteral("TForm2")))
+    if (QWidget *start = m_context.startWindow())
         start->hide();
     const QString date = PersianDate::printDate(m_context.clock().now().date());
-    DateLabel->setText(date);
+    m_dateLabel->setText(date);
     m_context.setDateText(date);
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainMenu::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     m_context.quit();
 }
 
-void TForm1::entryClicked(int entry)
+void MainMenu::openEntry(int entry)
 {
     if (entry == Request)
-        RequestClick();
+        openFundRequestEditor();
     else if (entry == Send)
-        SendClick();
+        startSender();
     else
         m_context.showModal(QString::fromLatin1(kEntries[entry].window));
 }
 
-void TForm1::RequestClick()
+void MainMenu::openFundRequestEditor()
 {
     runGuarded(m_context.messages(), [this] {
-        masolin->close();
-        masolin->open();
-        masolin->first();
-        const QString year = masolin->recordCount() > 0 ? masolin->text(QStringLiteral("sal")) : QString();
+        m_fixedInformation->close();
+        m_fixedInformation->open();
+        m_fixedInformation->first();
+        const QString year = m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(QStringLiteral("sal")) : QString();
         if (year.isEmpty()) {
             m_context.messages().info(QStringLiteral("لطفا سال مالی را در اطلاعات ثابت وارد کنيد"));
             return;
         }
         m_context.setFiscalYearText(year);
-        m_context.showModal(QStringLiteral("TForm8"));
+        AppContext::showModal(m_context.fundRequestEditor());
     });
 }
 
-void TForm1::SendClick()
+void MainMenu::startSender()
 {
     SiblingPrograms::startSender(m_context.settings());
 }
 
-void TForm1::UpdateClick()
+void MainMenu::startUpdater()
 {
     SiblingPrograms::startUpdater(m_context.settings());
 }

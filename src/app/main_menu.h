@@ -16,39 +16,26 @@ class AppContext;
 class Dataset;
 class HoverColouring;
 
-// TForm1: the main menu, shown modally over the hidden start window; every other window and the
+// The main menu, shown modally over the hidden start window; every other window and the
 // two sibling programs are reached from it, and closing it ends the program.
-class TForm1 : public QWidget
+class MainMenu : public QWidget
 {
     Q_OBJECT
 public:
     // The six picture buttons, in the order of the two rows (right to left).
     enum Entry { FixedInfo, Sources, Projects, Absorption, Request, Send, EntryCount };
 
-    explicit TForm1(AppContext &context, QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainMenu(AppContext &context, QWidget *parent = nullptr);
+    ~MainMenu() override;
 
     // The fiscal-year gate, then the fund request editor.
-    void RequestClick();
-    void SendClick();
-    void UpdateClick();
+    void openFundRequestEditor();
+    void startSender();
+    void startUpdater();
     // Opens the window behind one of the six buttons.
-    void entryClicked(int entry);
+    void openEntry(int entry);
     // Sets the clock label from the clock; the timer calls it just after each second begins.
-    void Timer1Timer();
-
-    QLabel *Image1 = nullptr;
-    QLabel *VersionLabel = nullptr;
-    QLabel *HeaderLabel = nullptr;
-    QFrame *MenuPanel = nullptr;
-    std::array<QToolButton *, EntryCount> buttons{};
-    std::array<QFrame *, EntryCount> bars{};
-    QLabel *DateLabel = nullptr;
-    QPushButton *UpdateButton = nullptr;
-    QLabel *ClockLabel = nullptr;
-    QTimer *Timer1 = nullptr;
-    HoverColouring *hover = nullptr;
-    Dataset *masolin = nullptr;
+    void showTime();
 
 public Q_SLOTS:
     // Shown modally from the start window's confirm.
@@ -61,6 +48,18 @@ protected:
 private:
     void scheduleClock();
     AppContext &m_context;
+    QLabel *m_banner = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_headerLabel = nullptr;
+    QFrame *m_menuPanel = nullptr;
+    std::array<QToolButton *, EntryCount> m_entryButtons{};
+    std::array<QFrame *, EntryCount> m_entryBars{};
+    QLabel *m_dateLabel = nullptr;
+    QPushButton *m_updateButton = nullptr;
+    QLabel *m_clockLabel = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    HoverColouring *m_hover = nullptr;
+    Dataset *m_fixedInformation = nullptr;
 };
 
 } // namespace vajh

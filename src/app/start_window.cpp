@@ -3,6 +3,7 @@
 #include "app/agency_names.h"
 #include "app/app_context.h"
 #include "app/internet_probe.h"
+#include "app/main_menu.h"
 #include "app/pictures.h"
 #include "data/agency_code.h"
 #include "data/messages.h"
@@ -69,7 +70,7 @@ void InternetStatusText::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, m_text);
 }
 
-TForm2::TForm2(AppContext &context, QWidget *parent)
+StartWindow::StartWindow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
 {
     setObjectName(QStringLiteral("TForm2"));
@@ -79,22 +80,22 @@ TForm2::TForm2(AppContext &context, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    BackPanel = new QWidget(this);
-    BackPanel->setObjectName(QStringLiteral("BackPanel"));
+    m_backPanel = new QWidget(this);
+    m_backPanel->setObjectName(QStringLiteral("BackPanel"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(BackPanel);
-    auto *column = new QVBoxLayout(BackPanel);
+    outer->addWidget(m_backPanel);
+    auto *column = new QVBoxLayout(m_backPanel);
     column->setContentsMargins(12, 12, 12, 0);
     column->setSpacing(10);
 
-    Image1 = new QLabel(BackPanel);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(Pictures::titlePicture(QSize(376, 90)));
-    column->addWidget(Image1);
+    m_picture = new QLabel(m_backPanel);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setPixmap(Pictures::titlePicture(QSize(376, 90)));
+    column->addWidget(m_picture);
 
     // Rounded panel: icon, internet status strip, separator, code field.
-    auto *rounded = new QFrame(BackPanel);
+    auto *rounded = new QFrame(m_backPanel);
     rounded->setObjectName(QStringLiteral("RzPanel1"));
     rounded->setStyleSheet(QStringLiteral("#RzPanel1 { background: #eef4fb; border: 1px solid #9bb7d8; border-radius: 10px; }"));
     auto *inside = new QVBoxLayout(rounded);
@@ -115,8 +116,8 @@ TForm2::TForm2(AppContext &context, QWidget *parent)
     auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
     statusCaption->setObjectName(QStringLiteral("StatusCaption"));
     stripRow->addWidget(statusCaption);
-    InternetStatus = new InternetStatusText(strip);
-    stripRow->addWidget(InternetStatus, 1);
+    m_internetStatus = new InternetStatusText(strip);
+    stripRow->addWidget(m_internetStatus, 1);
     statusRow->addWidget(strip, 1);
     inside->addLayout(statusRow);
     auto *line = new QFrame(rounded);
@@ -125,22 +126,22 @@ TForm2::TForm2(AppContext &context, QWidget *parent)
     line->setFrameShadow(QFrame::Sunken);
     inside->addWidget(line);
     auto *codeRow = new QHBoxLayout;
-    UserCode = new QLineEdit(rounded);
-    UserCode->setObjectName(QStringLiteral("UserCode"));
+    m_agencyCodeBox = new QLineEdit(rounded);
+    m_agencyCodeBox->setObjectName(QStringLiteral("UserCode"));
     auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
     codeCaption->setObjectName(QStringLiteral("UserCodeCaption"));
-    codeCaption->setBuddy(UserCode);
+    codeCaption->setBuddy(m_agencyCodeBox);
     codeRow->addWidget(codeCaption);
-    codeRow->addWidget(UserCode, 1);
+    codeRow->addWidget(m_agencyCodeBox, 1);
     inside->addLayout(codeRow);
     column->addWidget(rounded);
 
     auto *buttons = new QHBoxLayout;
-    ConfirmButton = new QPushButton(QStringLiteral("تائيد"), BackPanel);
-    ConfirmButton->setObjectName(QStringLiteral("ConfirmButton"));
-    ExitButton = new QPushButton(QStringLiteral("خروج "), BackPanel);
-    ExitButton->setObjectName(QStringLiteral("ExitButton"));
-    for (QPushButton *button : {ConfirmButton, ExitButton}) {
+    m_confirmButton = new QPushButton(QStringLiteral("تائيد"), m_backPanel);
+    m_confirmButton->setObjectName(QStringLiteral("ConfirmButton"));
+    m_exitButton = new QPushButton(QStringLiteral("خروج "), m_backPanel);
+    m_exitButton->setObjectName(QStringLiteral("ExitButton"));
+    for (QPushButton *button : {m_confirmButton, m_exitButton}) {
         button->setMinimumSize(110, 34);
         button->setAutoDefault(false);
         buttons->addWidget(button);
@@ -161,77 +162,77 @@ TForm2::TForm2(AppContext &context, QWidget *parent)
                              .value(QLatin1String(kMakerSiteKey), QString::fromLatin1(kDefaultMakerSite))
                              .toString()
                              .toHtmlEscaped();
-    CompanyLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
-    CompanyLink->setObjectName(QStringLiteral("CompanyLink"));
-    CompanyLink->setCursor(Qt::PointingHandCursor);
-    CompanyLink->setTextFormat(Qt::RichText);
-    CompanyLink->setOpenExternalLinks(true);
-    bottomRow->addWidget(CompanyLink);
+    m_makerLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
+    m_makerLink->setObjectName(QStringLiteral("CompanyLink"));
+    m_makerLink->setCursor(Qt::PointingHandCursor);
+    m_makerLink->setTextFormat(Qt::RichText);
+    m_makerLink->setOpenExternalLinks(true);
+    bottomRow->addWidget(m_makerLink);
     bottomRow->addStretch(1);
     outer->addWidget(bottom);
 
-    hover = new HoverColouring({ConfirmButton, ExitButton}, kButtonHover, kButtonNormal, this);
-    hover->addResetArea(BackPanel);
+    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, kButtonHover, kButtonNormal, this);
+    m_hover->addResetArea(m_backPanel);
 
-    connect(UserCode, &QLineEdit::returnPressed, this, &TForm2::ConfirmClick);
-    connect(ConfirmButton, &QPushButton::clicked, this, &TForm2::ConfirmClick);
-    connect(ExitButton, &QPushButton::clicked, this, &TForm2::ExitClick);
+    connect(m_agencyCodeBox, &QLineEdit::returnPressed, this, &StartWindow::confirmAgencyCode);
+    connect(m_confirmButton, &QPushButton::clicked, this, &StartWindow::confirmAgencyCode);
+    connect(m_exitButton, &QPushButton::clicked, this, &StartWindow::exitProgram);
 }
 
-QString TForm2::agencyCode() const
+QString StartWindow::agencyCode() const
 {
-    return UserCode->text();
+    return m_agencyCodeBox->text();
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void StartWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     startProbe();
-    UserCode->setFocus();
+    m_agencyCodeBox->setFocus();
 }
 
-void TForm2::startProbe()
+void StartWindow::startProbe()
 {
     if (m_probe)
         return;
     m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
                                 m_context.probeBudgetMs(), this);
-    connect(m_probe, &InternetProbe::finished, InternetStatus, &InternetStatusText::setOnline);
+    connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
     m_probe->start();
 }
 
-void TForm2::ConfirmClick()
+void StartWindow::confirmAgencyCode()
 {
     runGuarded(m_context.messages(), [this] {
-        const QString code = UserCode->text();
+        const QString code = m_agencyCodeBox->text();
         if (code.trimmed().isEmpty()) {
             m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
-            UserCode->setFocus();
+            m_agencyCodeBox->setFocus();
             return;
         }
         if (!AgencyCode::isAcceptable(code)) {
             m_context.messages().warning(AgencyCode::refusal());
-            UserCode->setFocus();
+            m_agencyCodeBox->setFocus();
             return;
         }
         m_context.setAgencyCode(code);
         m_context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
-        m_context.showModal(QStringLiteral("TForm1"));
+        AppContext::showModal(m_context.mainMenu());
     });
 }
 
-void TForm2::ExitClick()
+void StartWindow::exitProgram()
 {
     m_context.quit();
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void StartWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     m_context.quit();
 }
 
-void TForm2::bringToFront()
+void StartWindow::bringToFront()
 {
     QWidget *target = QApplication::activeModalWidget();
     for (QWidget *window : QApplication::topLevelWidgets()) {

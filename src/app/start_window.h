@@ -31,9 +31,9 @@ private:
     bool m_online = false;
 };
 
-// TForm2: the start window. It is the program's main window: it shows the internet status, takes
+// The start window. It is the program's main window: it shows the internet status, takes
 // the agency code and opens the main menu; it stays alive, hidden, for the whole run.
-class TForm2 : public QWidget
+class StartWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ public:
     static constexpr const char *kMakerSiteKey = "app/makerSite";
     static constexpr const char *kDefaultMakerSite = "https://example.org/vajh";
 
-    explicit TForm2(AppContext &context, QWidget *parent = nullptr);
+    explicit StartWindow(AppContext &context, QWidget *parent = nullptr);
 
     QString agencyCode() const;
     InternetProbe *probe() const { return m_probe; }
@@ -50,18 +50,9 @@ public:
     // of the program asks for this.
     void bringToFront();
 
-    // The confirm button (and Enter in the code field).
-    void ConfirmClick();
-    void ExitClick();
-
-    QLabel *Image1 = nullptr;
-    InternetStatusText *InternetStatus = nullptr;
-    QLineEdit *UserCode = nullptr;
-    QPushButton *ConfirmButton = nullptr;
-    QPushButton *ExitButton = nullptr;
-    QLabel *CompanyLink = nullptr;
-    QWidget *BackPanel = nullptr;
-    HoverColouring *hover = nullptr;
+    // The confirm button (and Enter in the code field): checks the code and opens the main menu.
+    void confirmAgencyCode();
+    void exitProgram();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,6 +61,14 @@ protected:
 private:
     void startProbe();
     AppContext &m_context;
+    QLabel *m_picture = nullptr;
+    InternetStatusText *m_internetStatus = nullptr;
+    QLineEdit *m_agencyCodeBox = nullptr;
+    QPushButton *m_confirmButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QLabel *m_makerLink = nullptr;
+    QWidget *m_backPanel = nullptr;
+    HoverColouring *m_hover = nullptr;
     InternetProbe *m_probe = nullptr;
 };
 

@@ -45,19 +45,19 @@ struct WindowEntry
 const QList<WindowEntry> &windowTable()
 {
     static const QList<WindowEntry> table = {
-        {"TForm2", [](AppContext &c) -> QWidget * { return new TForm2(c); }},
-        {"TForm1", [](AppContext &c) -> QWidget * { return new TForm1(c); }},
-        {"Tform3", [](AppContext &c) -> QWidget * { return new Tform3(c); }},
+        {"TForm2", [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
+        {"TForm1", [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
+        {"Tform3", [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
         {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", [](AppContext &c) -> QWidget * { return new Tform6(c); }},
-        {"TForm5", [](AppContext &c) -> QWidget * { return new TForm5(c); }},
+        {"Tform6", [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
+        {"TForm5", [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
         {"TForm7", [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
         {"TForm8", [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
-        {"TForm9", [](AppContext &c) -> QWidget * { return new TForm9(c); }},
+        {"TForm9", [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
         {"TForm10", [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
         {"TForm11", [](AppContext &c) -> QWidget * { return new RequestList(c); }},
-        {"TForm13", [](AppContext &c) -> QWidget * { return new TForm13(c); }},
-        {"TForm14", [](AppContext &c) -> QWidget * { return new TForm14(c); }},
+        {"TForm13", [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
+        {"TForm14", [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
     };
     return table;
 }
@@ -141,9 +141,9 @@ int run(QApplication &app)
         return 1;
     }
 
-    auto *start = context.window<TForm2>(QStringLiteral("TForm2"));
+    auto *start = context.startWindow();
     guard->setParent(start); // the start window keeps the guard for the whole run
-    QObject::connect(guard, &SingleInstance::raiseRequested, start, &TForm2::bringToFront);
+    QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
     start->show();
     const int code = app.exec();
     context.deleteWindows();

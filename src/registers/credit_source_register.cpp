@@ -56,43 +56,43 @@ RegisterWindow::Description creditSourceRegister()
 
 } // namespace
 
-Tform3::Tform3(AppContext &context, QWidget *parent) : RegisterWindow(context, creditSourceRegister(), parent)
+CreditSourceRegister::CreditSourceRegister(AppContext &context, QWidget *parent) : RegisterWindow(context, creditSourceRegister(), parent)
 {
     // The code is a whole number: the box takes digits and a leading minus sign only.
     keyBox()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), keyBox()));
 }
 
-void Tform3::showSteps()
+void CreditSourceRegister::showSteps()
 {
     RegisterWindow::showSteps();
-    Button3Click();
+    refillSources();
     updateCounter();
 }
 
-void Tform3::Button3Click()
+void CreditSourceRegister::refillSources()
 {
     // A filter would hide rows from the emptying; the list is written whole in any case.
-    if (!Fosol->filter().isEmpty())
-        Fosol->setFilter(QString());
+    if (!records().filter().isEmpty())
+        records().setFilter(QString());
     for (int pass = 0; pass < 2; ++pass) {
-        Fosol->first();
-        while (!Fosol->eof()) {
-            Fosol->first();
-            Fosol->remove();
+        records().first();
+        while (!records().eof()) {
+            records().first();
+            records().remove();
         }
     }
     for (const CreditSource &source : fixedCreditSources()) {
-        Fosol->append();
-        Fosol->setValue(QStringLiteral("Cod_manb"), QString::number(source.code));
-        Fosol->setValue(QStringLiteral("onvan_manb"), source.title);
-        Fosol->post();
+        records().append();
+        records().setValue(QStringLiteral("Cod_manb"), QString::number(source.code));
+        records().setValue(QStringLiteral("onvan_manb"), source.title);
+        records().post();
     }
     // Appended rows stand at the end until the order is applied again; the chosen order stays.
-    Fosol->setSort(Fosol->sort());
-    Fosol->first();
+    records().setSort(records().sort());
+    records().first();
 }
 
-bool Tform3::accessGranted()
+bool CreditSourceRegister::accessGranted()
 {
     QString typed;
     const bool answered = context().messages().inputText(QStringLiteral("رمز عبور را وارد كنيد"),
@@ -103,7 +103,7 @@ bool Tform3::accessGranted()
     return false;
 }
 
-QString Tform3::requiredValuesMessage(const QVariantMap &values) const
+QString CreditSourceRegister::requiredValuesMessage(const QVariantMap &values) const
 {
     const QVariant code = values.value(QStringLiteral("Cod_manb"));
     const bool hasCode = !code.isNull() && code.toLongLong() > 0;
@@ -112,23 +112,23 @@ QString Tform3::requiredValuesMessage(const QVariantMap &values) const
     return QStringLiteral("لطفا كدمنبع و عنوان منبع را وارد كنيد");
 }
 
-QString Tform3::duplicateMessage() const
+QString CreditSourceRegister::duplicateMessage() const
 {
     return QStringLiteral("كد منبع تكراري ميباشد");
 }
 
-void Tform3::previewReport(const QString &title, const QString &date)
+void CreditSourceRegister::previewReport(const QString &title, const QString &date)
 {
     const ReportTable sources = ReportTable::fromDataset(
-        *Fosol, {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
+        records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
     ReportPreview::runDocument(QLatin1String(ReportDocuments::kSources),
                                ReportDocuments::sourcesList(sources, title, date),
                                ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
 }
 
-void Tform3::afterBrowseLayout()
+void CreditSourceRegister::afterBrowseLayout()
 {
-    DBGrid1->setFocus();
+    focusGrid();
 }
 
 } // namespace vajh

@@ -4,17 +4,17 @@
 
 namespace vajh {
 
-// Tform3: the credit source register. Every showing writes the twenty fixed sources into list_manb
+// The credit source register. Every showing writes the twenty fixed sources into list_manb
 // anew; the clerk browses, filters, sorts and prints them, and adds, edits or deletes a source only
 // after typing the register's access code, asked anew for each of those actions.
-class Tform3 : public RegisterWindow
+class CreditSourceRegister : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit Tform3(AppContext &context, QWidget *parent = nullptr);
+    explicit CreditSourceRegister(AppContext &context, QWidget *parent = nullptr);
 
     // The refill: list_manb emptied and the fixed sources written in their order; first row current.
-    void Button3Click();
+    void refillSources();
 
 protected:
     void showSteps() override;

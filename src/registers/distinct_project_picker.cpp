@@ -24,25 +24,25 @@ PickerWindow::Description distinctProjectPicker()
 
 } // namespace
 
-TForm13::TForm13(AppContext &context, QWidget *parent) : PickerWindow(context, distinctProjectPicker(), parent)
+DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, distinctProjectPicker(), parent)
 {
-    list->setQuery(QStringLiteral("SELECT DISTINCT list_tarh.cod_tarh, list_tarh.onvan_tarh\n"
+    list().setQuery(QStringLiteral("SELECT DISTINCT list_tarh.cod_tarh, list_tarh.onvan_tarh\n"
                                   "FROM list_tarh\n"
                                   "ORDER BY list_tarh.cod_tarh;"),
                    QStringLiteral("list_tarh"));
 }
 
-QString TForm13::filterText() const
+QString DistinctProjectPicker::filterText() const
 {
     QStringList conditions;
-    if (!Edit1->text().isEmpty())
-        conditions.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(Edit1->text()));
-    if (!Edit2->text().isEmpty())
-        conditions.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(Edit2->text()));
+    if (!numberFilterText().isEmpty())
+        conditions.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(numberFilterText()));
+    if (!titleFilterText().isEmpty())
+        conditions.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(titleFilterText()));
     return conditions.join(QStringLiteral(" and "));
 }
 
-void TForm13::writeChoice(CallerMode mode, const PickerTarget &target)
+void DistinctProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
 {
     if (mode != CallerMode::ProjectRegister || !target.record)
         return;

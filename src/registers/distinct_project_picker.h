@@ -4,14 +4,14 @@
 
 namespace vajh {
 
-// TForm13: the distinct-project picker of the project register. Lists every distinct pair of
+// DistinctProjectPicker: the distinct-project picker of the project register. Lists every distinct pair of
 // project number and title across all sources, narrowed by the number and title boxes; accept writes
 // the pair into the register's current record and leaves its source as it was.
-class TForm13 : public PickerWindow
+class DistinctProjectPicker : public PickerWindow
 {
     Q_OBJECT
 public:
-    explicit TForm13(AppContext &context, QWidget *parent = nullptr);
+    explicit DistinctProjectPicker(AppContext &context, QWidget *parent = nullptr);
 
 protected:
     QString filterText() const override;

@@ -68,7 +68,7 @@ QStringList masolinColumns()
 
 } // namespace
 
-TForm14::TForm14(AppContext &context, QWidget *parent)
+FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *parent)
     : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
     setObjectName(QStringLiteral("TForm14"));
@@ -78,18 +78,18 @@ TForm14::TForm14(AppContext &context, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    masolin = new Dataset(this);
-    masolin->setObjectName(QStringLiteral("masolin"));
-    masolin->setTable(QStringLiteral("masolin"), masolinColumns());
+    m_fixedInformation = new Dataset(this);
+    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(QStringLiteral("masolin"), masolinColumns());
     // The default row location: a row another copy changed since it was read is not overwritten.
 
     buildWindow();
     setAccountsLocked(true);
 }
 
-TForm14::~TForm14() = default;
+FixedInformationWindow::~FixedInformationWindow() = default;
 
-void TForm14::buildWindow()
+void FixedInformationWindow::buildWindow()
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -166,16 +166,16 @@ void TForm14::buildWindow()
         button->setMinimumSize(100, 32);
         return button;
     };
-    RzBitBtn7 = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
-    RzBitBtn3 = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));
-    RzBitBtn8 = makeButton(QStringLiteral("RzBitBtn8"), QStringLiteral("Esc خروج"));
-    connect(RzBitBtn7, &QPushButton::clicked, this, [this] { RzBitBtn7Click(); });
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RzBitBtn3Click(); });
-    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RzBitBtn8Click(); });
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));
+    m_closeButton = makeButton(QStringLiteral("RzBitBtn8"), QStringLiteral("Esc خروج"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { unlockForEdit(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithoutSaving(); });
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(RzBitBtn7);
-    buttons->addWidget(RzBitBtn3);
-    buttons->addWidget(RzBitBtn8);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_editButton);
+    buttons->addWidget(m_closeButton);
     column->addLayout(buttons);
 
     // Window-wide keys; Esc is the dialog's own reject(). The edit button's caption names F6, so F6 edits.
@@ -187,28 +187,28 @@ void TForm14::buildWindow()
         connect(action, &QAction::triggered, this, run);
         addAction(action);
     };
-    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, [this] { RzBitBtn7Click(); });
-    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, [this] { RzBitBtn3Click(); });
+    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, [this] { saveAndClose(); });
+    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, [this] { unlockForEdit(); });
 }
 
-QLineEdit *TForm14::fieldBox(const QString &column) const
+QLineEdit *FixedInformationWindow::fieldBox(const QString &column) const
 {
     const int index = m_columns.indexOf(column);
     return index < 0 ? nullptr : m_boxes.at(index);
 }
 
-bool TForm14::accountsLocked() const
+bool FixedInformationWindow::accountsLocked() const
 {
     return !m_boxes.first()->isEnabled();
 }
 
-void TForm14::setAccountsLocked(bool locked)
+void FixedInformationWindow::setAccountsLocked(bool locked)
 {
     for (int i = 0; i < kLockedFields; ++i)
         m_boxes.at(i)->setEnabled(!locked);
 }
 
-void TForm14::showModal()
+void FixedInformationWindow::showModal()
 {
     prepareSnapshot();
     setWindowModality(Qt::ApplicationModal);
@@ -217,32 +217,32 @@ void TForm14::showModal()
     activateWindow();
 }
 
-void TForm14::prepareSnapshot()
+void FixedInformationWindow::prepareSnapshot()
 {
     runGuarded(m_context.messages(), [this] { showSteps(); });
 }
 
-void TForm14::showSteps()
+void FixedInformationWindow::showSteps()
 {
     setAccountsLocked(true);
     // Each showing starts from the file; anything typed and left with Esc is gone.
-    masolin->close();
+    m_fixedInformation->close();
     loadBoxes();
-    masolin->open();
+    m_fixedInformation->open();
     loadBoxes();
     m_boxes.at(kLockedFields)->setFocus();
 }
 
-void TForm14::loadBoxes()
+void FixedInformationWindow::loadBoxes()
 {
-    const bool hasRow = masolin->isOpen() && masolin->currentRow() >= 0;
+    const bool hasRow = m_fixedInformation->isOpen() && m_fixedInformation->currentRow() >= 0;
     for (int i = 0; i < m_boxes.size(); ++i) {
-        m_boxes.at(i)->setText(hasRow ? masolin->text(m_columns.at(i)) : QString());
+        m_boxes.at(i)->setText(hasRow ? m_fixedInformation->text(m_columns.at(i)) : QString());
         m_boxes.at(i)->setModified(false);
     }
 }
 
-void TForm14::typed(QLineEdit *box)
+void FixedInformationWindow::typed(QLineEdit *box)
 {
     if (box == m_yearBox) {
         const QString latin = latinDigits(box->text());
@@ -254,19 +254,19 @@ void TForm14::typed(QLineEdit *box)
         }
     }
     // Typing puts the row into edit; on an empty table it starts the row.
-    if (masolin->isOpen() && masolin->state() == Dataset::State::Browse)
-        runGuarded(m_context.messages(), [this] { masolin->edit(); });
+    if (m_fixedInformation->isOpen() && m_fixedInformation->state() == Dataset::State::Browse)
+        runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); });
 }
 
-bool TForm14::writeBox(QLineEdit *box)
+bool FixedInformationWindow::writeBox(QLineEdit *box)
 {
-    if (!box->isModified() || !masolin->isOpen())
+    if (!box->isModified() || !m_fixedInformation->isOpen())
         return true;
     const QString column = m_columns.at(m_boxes.indexOf(box));
     m_writing = true;
     const bool written = runGuarded(m_context.messages(), [&] {
-        masolin->edit();
-        masolin->setValue(column, box->text());
+        m_fixedInformation->edit();
+        m_fixedInformation->setValue(column, box->text());
         box->setModified(false);
     });
     m_writing = false;
@@ -275,7 +275,7 @@ bool TForm14::writeBox(QLineEdit *box)
     return written;
 }
 
-bool TForm14::writeBoxes()
+bool FixedInformationWindow::writeBoxes()
 {
     for (QLineEdit *box : std::as_const(m_boxes))
         if (!writeBox(box))
@@ -283,18 +283,18 @@ bool TForm14::writeBoxes()
     return true;
 }
 
-void TForm14::RzBitBtn3Click()
+void FixedInformationWindow::unlockForEdit()
 {
     setAccountsLocked(false);
     m_context.waitDialog()->popup();
     m_boxes.first()->setFocus();
 }
 
-void TForm14::RzBitBtn7Click()
+void FixedInformationWindow::saveAndClose()
 {
-    if (!masolin->isOpen())
+    if (!m_fixedInformation->isOpen())
         return;
-    if (!runGuarded(m_context.messages(), [this] { masolin->edit(); }))
+    if (!runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); }))
         return;
     // The fields' text goes into the row first: a year the row refuses keeps the window open with
     // the focus in the year field and the row in edit.
@@ -304,26 +304,26 @@ void TForm14::RzBitBtn7Click()
     m_context.waitDialog()->popup();
     // Leaving the row writes it when it changed (inserting the row of an empty table) and drops an
     // unchanged edit, so a save without changes writes nothing.
-    if (!runGuarded(m_context.messages(), [this] { masolin->next(); }))
+    if (!runGuarded(m_context.messages(), [this] { m_fixedInformation->next(); }))
         return;
-    masolin->close();
+    m_fixedInformation->close();
     done(QDialog::Accepted);
 }
 
-void TForm14::RzBitBtn8Click()
+void FixedInformationWindow::closeWithoutSaving()
 {
     for (QLineEdit *box : std::as_const(m_boxes))
         box->setModified(false);
-    masolin->close(); // drops the edit
+    m_fixedInformation->close(); // drops the edit
     done(QDialog::Rejected);
 }
 
-void TForm14::reject()
+void FixedInformationWindow::reject()
 {
-    RzBitBtn8Click();
+    closeWithoutSaving();
 }
 
-bool TForm14::eventFilter(QObject *watched, QEvent *event)
+bool FixedInformationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::FocusOut && !m_writing && m_boxes.contains(box)) {

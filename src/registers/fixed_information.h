@@ -12,30 +12,28 @@ namespace vajh {
 class AppContext;
 class Dataset;
 
-// TForm14: the fixed information window. Shows and writes the first row of `masolin`: the two
+// The fixed information window. Shows and writes the first row of `masolin`: the two
 // accounts with bank and branch, the fiscal year, and the five names the request letter carries.
 // The account and year fields open locked; edit unlocks them; save writes the row (inserting it when
 // the table is empty) and closes; Esc closes without writing.
-class TForm14 : public QDialog
+class FixedInformationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm14(AppContext &context, QWidget *parent = nullptr);
-    ~TForm14() override;
+    explicit FixedInformationWindow(AppContext &context, QWidget *parent = nullptr);
+    ~FixedInformationWindow() override;
 
-    void RzBitBtn7Click(); // save (F2)
-    void RzBitBtn3Click(); // edit (F6)
-    void RzBitBtn8Click(); // close without writing (Esc)
+    // Writes the fields into the row and closes (F2).
+    void saveAndClose();
+    // Unlocks the account and year fields (F6).
+    void unlockForEdit();
+    // Closes without writing (Esc).
+    void closeWithoutSaving();
 
     // The field bound to a column of `masolin`.
     QLineEdit *fieldBox(const QString &column) const;
     // Whether the seven account and year fields are locked.
     bool accountsLocked() const;
-
-    Dataset *masolin = nullptr;
-    QPushButton *RzBitBtn7 = nullptr;
-    QPushButton *RzBitBtn3 = nullptr;
-    QPushButton *RzBitBtn8 = nullptr;
 
 public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
@@ -58,6 +56,10 @@ private:
     void typed(QLineEdit *box);
 
     AppContext &m_context;
+    Dataset *m_fixedInformation = nullptr; // the first row of masolin
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     QList<QLineEdit *> m_boxes;   // the twelve fields in tab order
     QStringList m_columns;        // their columns
     QLineEdit *m_yearBox = nullptr;

@@ -15,11 +15,11 @@ enum class CallerMode { None, ProjectRegister, Editor };
 // A picker writes nothing where its mode needs a part the caller did not give.
 struct PickerTarget
 {
-    // A dataset whose current record takes the row: the project register's Fosol, the editor's request lines.
+    // A dataset whose current record takes the row: the project register's records, the editor's request lines.
     QPointer<Dataset> record;
-    // The request editor's hidden source code box Edit7.
+    // The request editor's hidden source code box (Edit7).
     QPointer<QLineEdit> codeBox;
-    // The request editor's source title box Edit2.
+    // The request editor's source title box (Edit2).
     QPointer<QLineEdit> titleBox;
 
     // The current record of `dataset` (project register: Fosol; request editor: its lines dataset).

@@ -46,14 +46,14 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    list = new Dataset(this);
-    list->setObjectName(QStringLiteral("list"));
+    m_list = new Dataset(this);
+    m_list->setObjectName(QStringLiteral("list"));
 
     QList<DatasetModel::Column> columns;
     for (const Column &c : std::as_const(m_description.columns))
         columns.append({c.field, c.title});
-    model = new DatasetModel(list, columns, this);
-    model->setRoleHook([this](int, int column, int role) -> QVariant {
+    m_model = new DatasetModel(m_list, columns, this);
+    m_model->setRoleHook([this](int, int column, int role) -> QVariant {
         if (role == Qt::ForegroundRole)
             return QColor(Qt::black);
         if (role == Qt::TextAlignmentRole && m_description.columns.value(column).centred)
@@ -65,39 +65,39 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    DBGrid1 = new RecordGrid(list, model, m_context.messages(), this);
+    m_grid = new RecordGrid(m_list, m_model, m_context.messages(), this);
     // Several rows may be marked; only the current one is taken.
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QList<int> widths;
     for (const Column &c : std::as_const(m_description.columns))
         widths.append(c.width);
-    DBGrid1->setColumnWidths(widths);
-    DBGrid1->installEventFilter(this);
+    m_grid->setColumnWidths(widths);
+    m_grid->installEventFilter(this);
     paintSelection(m_description.highlightUnfocused);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            BitBtn1Click();
+            acceptChoice();
     });
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(m_grid, 1);
 
     if (!m_description.numberFilterLabel.isEmpty() || !m_description.titleFilterLabel.isEmpty()) {
         buildFilterPanel();
-        layout->addWidget(filterPanel);
+        layout->addWidget(m_filterPanel);
     }
 
     // Right to left: accept, then cancel. Enter presses accept wherever the focus is, so no other
     // button may take Enter for itself.
-    BitBtn1 = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("قبول &Enter"), this);
-    BitBtn2 = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("انصراف &Esc"), this);
-    BitBtn2->setAutoDefault(false);
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    m_acceptButton = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("قبول &Enter"), this);
+    m_cancelButton = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("انصراف &Esc"), this);
+    m_cancelButton->setAutoDefault(false);
+    m_acceptButton->setAutoDefault(false);
+    m_acceptButton->setDefault(true);
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptChoice(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelChoice(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_acceptButton);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 }
@@ -106,15 +106,15 @@ PickerWindow::~PickerWindow() = default;
 
 void PickerWindow::buildFilterPanel()
 {
-    filterPanel = new QFrame(this);
-    filterPanel->setObjectName(QStringLiteral("Panel3"));
-    QGridLayout *grid = layOutFilterPanel(filterPanel, QStringLiteral("فيلتر سازي"));
+    m_filterPanel = new QFrame(this);
+    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
+    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي"));
 
     auto addBox = [&](const QString &name, const QString &caption, int column) {
-        auto *label = new QLabel(caption, filterPanel);
+        auto *label = new QLabel(caption, m_filterPanel);
         label->setObjectName(name + QStringLiteral("Label"));
         label->setAlignment(Qt::AlignCenter);
-        auto *box = new QLineEdit(filterPanel);
+        auto *box = new QLineEdit(m_filterPanel);
         box->setObjectName(name);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this] { applyFilter(); });
@@ -122,8 +122,8 @@ void PickerWindow::buildFilterPanel()
         grid->addWidget(box, 1, column);
         return box;
     };
-    Edit1 = addBox(QStringLiteral("Edit1"), m_description.numberFilterLabel, 1);
-    Edit2 = addBox(QStringLiteral("Edit2"), m_description.titleFilterLabel, 2);
+    m_numberFilterBox = addBox(QStringLiteral("Edit1"), m_description.numberFilterLabel, 1);
+    m_titleFilterBox = addBox(QStringLiteral("Edit2"), m_description.titleFilterLabel, 2);
     grid->setColumnStretch(2, 1);
 }
 
@@ -140,7 +140,7 @@ void PickerWindow::showModal()
     show();
     raise();
     activateWindow();
-    DBGrid1->setFocus();
+    m_grid->setFocus();
 }
 
 void PickerWindow::prepareSnapshot()
@@ -151,27 +151,37 @@ void PickerWindow::prepareSnapshot()
 void PickerWindow::showSteps()
 {
     // Every showing starts from the file's current contents.
-    list->close();
-    list->open();
-    DBGrid1->setFocus();
+    m_list->close();
+    m_list->open();
+    m_grid->setFocus();
     // The boxes' text from the last showing applies at once.
     applyFilter();
 }
 
 void PickerWindow::applyFilter()
 {
-    if (!filterPanel || !list->isOpen())
+    if (!m_filterPanel || !m_list->isOpen())
         return;
     // A filter the data layer rejects is reported; the list keeps the filter it had.
-    runGuarded(m_context.messages(), [this] { list->setFilter(filterText()); });
+    runGuarded(m_context.messages(), [this] { m_list->setFilter(filterText()); });
+}
+
+QString PickerWindow::numberFilterText() const
+{
+    return m_numberFilterBox ? m_numberFilterBox->text() : QString();
+}
+
+QString PickerWindow::titleFilterText() const
+{
+    return m_titleFilterBox ? m_titleFilterBox->text() : QString();
 }
 
 QString PickerWindow::chosen(const QString &field) const
 {
-    return list->isOpen() ? list->text(field) : QString();
+    return m_list->isOpen() ? m_list->text(field) : QString();
 }
 
-void PickerWindow::BitBtn1Click()
+void PickerWindow::acceptChoice()
 {
     const bool written = runGuarded(m_context.messages(), [this] {
         if (m_mode != CallerMode::None)
@@ -182,40 +192,40 @@ void PickerWindow::BitBtn1Click()
     closeWith(QDialog::Accepted);
 }
 
-void PickerWindow::BitBtn2Click()
+void PickerWindow::cancelChoice()
 {
     closeWith(QDialog::Rejected);
 }
 
 void PickerWindow::reject()
 {
-    BitBtn2Click();
+    cancelChoice();
 }
 
 void PickerWindow::closeWith(int result)
 {
     m_mode = CallerMode::None;
     m_target = {};
-    list->close();
-    if (filterPanel)
-        list->setFilter(QString()); // on a closed list this only forgets the text
+    m_list->close();
+    if (m_filterPanel)
+        m_list->setFilter(QString()); // on a closed list this only forgets the text
     done(result);
 }
 
 void PickerWindow::paintSelection(bool painted)
 {
-    DBGrid1->setSelectionColours(painted ? toolkitColour(kSelectedRowColour) : DBGrid1->palette().color(QPalette::Base),
+    m_grid->setSelectionColours(painted ? toolkitColour(kSelectedRowColour) : m_grid->palette().color(QPalette::Base),
                                  Qt::black);
 }
 
 bool PickerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && !m_description.highlightUnfocused) {
+    if (watched == m_grid && !m_description.highlightUnfocused) {
         if (event->type() == QEvent::FocusIn)
             paintSelection(true);
         else if (event->type() == QEvent::FocusOut)
             paintSelection(false);
-    } else if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::MouseButtonPress) {
+    } else if ((watched == m_numberFilterBox || watched == m_titleFilterBox) && event->type() == QEvent::MouseButtonPress) {
         applyFilter();
     }
     return QDialog::eventFilter(watched, event);

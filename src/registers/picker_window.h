@@ -53,19 +53,13 @@ public:
     // The caller's hand-off, just before it shows the picker.
     void setCallerMode(CallerMode mode, PickerTarget target = {});
 
-    void BitBtn1Click(); // accept
-    void BitBtn2Click(); // cancel
+    // Writes the current row into the caller's target and closes (button, Enter, double click).
+    void acceptChoice();
+    // Closes without writing (button, Esc).
+    void cancelChoice();
     // Rebuilds the filter from the filter boxes and sets it on the list (while the list is open).
     void applyFilter();
 
-    Dataset *list = nullptr;
-    DatasetModel *model = nullptr;
-    RecordGrid *DBGrid1 = nullptr;
-    QPushButton *BitBtn1 = nullptr; // "قبول &Enter", the default button
-    QPushButton *BitBtn2 = nullptr; // "انصراف &Esc"
-    QFrame *filterPanel = nullptr;
-    QLineEdit *Edit1 = nullptr; // project number filter box (pickers that filter)
-    QLineEdit *Edit2 = nullptr; // title filter box
 
 public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
@@ -81,6 +75,10 @@ protected:
     // The current row's value of a column as text (empty on an empty list).
     QString chosen(const QString &field) const;
     AppContext &context() const { return m_context; }
+    Dataset &list() const { return *m_list; }
+    // What the clerk typed into the number and title filter boxes (empty for pickers without them).
+    QString numberFilterText() const;
+    QString titleFilterText() const;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -94,6 +92,14 @@ private:
     Description m_description;
     CallerMode m_mode = CallerMode::None;
     PickerTarget m_target;
+    Dataset *m_list = nullptr;
+    DatasetModel *m_model = nullptr;
+    RecordGrid *m_grid = nullptr;
+    QPushButton *m_acceptButton = nullptr; // "قبول &Enter", the default button
+    QPushButton *m_cancelButton = nullptr; // "انصراف &Esc"
+    QFrame *m_filterPanel = nullptr;
+    QLineEdit *m_numberFilterBox = nullptr;
+    QLineEdit *m_titleFilterBox = nullptr;
 };
 
 } // namespace vajh

@@ -25,34 +25,34 @@ PickerWindow::Description projectPicker()
 
 } // namespace
 
-TForm9::TForm9(AppContext &context, QWidget *parent) : PickerWindow(context, projectPicker(), parent)
+ProjectPicker::ProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, projectPicker(), parent)
 {
-    list->setTable(QStringLiteral("list_tarh"), {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
+    list().setTable(QStringLiteral("list_tarh"), {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
                                                  QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")});
-    list->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->hide();
+    list().setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_sourceTitleBox = new QLineEdit(this);
+    m_sourceTitleBox->setObjectName(QStringLiteral("Edit3"));
+    m_sourceTitleBox->hide();
 }
 
-void TForm9::setSourceTitle(const QString &title)
+void ProjectPicker::setSourceTitle(const QString &title)
 {
-    Edit3->setText(title);
+    m_sourceTitleBox->setText(title);
 }
 
-QString TForm9::filterText() const
+QString ProjectPicker::filterText() const
 {
     // The source is matched by its title. A title holding a quote has it doubled like the boxes'
     // text, so no title can change what the expression does.
-    QString expression = QStringLiteral("onvan_manb = ") + FilterExpression::quoted(Edit3->text());
-    if (!Edit1->text().isEmpty())
-        expression += QStringLiteral(" and cod_tarh like  ") + FilterExpression::containsPattern(Edit1->text());
-    if (!Edit2->text().isEmpty())
-        expression += QStringLiteral(" and onvan_tarh like ") + FilterExpression::containsPattern(Edit2->text());
+    QString expression = QStringLiteral("onvan_manb = ") + FilterExpression::quoted(m_sourceTitleBox->text());
+    if (!numberFilterText().isEmpty())
+        expression += QStringLiteral(" and cod_tarh like  ") + FilterExpression::containsPattern(numberFilterText());
+    if (!titleFilterText().isEmpty())
+        expression += QStringLiteral(" and onvan_tarh like ") + FilterExpression::containsPattern(titleFilterText());
     return expression;
 }
 
-void TForm9::writeChoice(CallerMode mode, const PickerTarget &target)
+void ProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
 {
     if (mode != CallerMode::Editor || !target.record)
         return;

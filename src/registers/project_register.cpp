@@ -4,7 +4,9 @@
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 #include "data/messages.h"
+#include "registers/distinct_project_picker.h"
 #include "registers/picker_window.h"
+#include "registers/source_picker.h"
 #include "reports/report_documents.h"
 #include "reports/report_preview.h"
 #include "ui/colours.h"
@@ -68,61 +70,60 @@ RegisterWindow::Description projectRegister()
 
 } // namespace
 
-Tform6::Tform6(AppContext &context, QWidget *parent) : RegisterWindow(context, projectRegister(), parent)
+ProjectRegister::ProjectRegister(AppContext &context, QWidget *parent) : RegisterWindow(context, projectRegister(), parent)
 {
-    BitBtn2 = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
-    BitBtn16 = findChild<QPushButton *>(QStringLiteral("BitBtn16"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
-    addKey(QStringLiteral("KeyF1"), QStringLiteral("f1"), Qt::Key_F1, [this] { f1Click(); });
+    m_pickProjectButton = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+    m_pickSourceButton = findChild<QPushButton *>(QStringLiteral("BitBtn16"));
+    connect(m_pickProjectButton, &QPushButton::clicked, this, [this] { pickExistingProject(); });
+    connect(m_pickSourceButton, &QPushButton::clicked, this, [this] { pickSource(); });
+    addKey(QStringLiteral("KeyF1"), QStringLiteral("f1"), Qt::Key_F1, [this] { pickForFocusedBox(); });
 }
 
-void Tform6::showSteps()
+void ProjectRegister::showSteps()
 {
     RegisterWindow::showSteps();
     // Whatever order the last visit chose, every showing lists the projects by number.
-    Fosol->setSort(QStringLiteral("cod_tarh"));
-    Fosol->first();
+    records().setSort(QStringLiteral("cod_tarh"));
+    records().first();
 }
 
-void Tform6::f1Click()
+void ProjectRegister::pickForFocusedBox()
 {
     if (sourceBox()->hasFocus())
-        BitBtn16Click();
+        pickSource();
     else if (keyBox()->hasFocus())
-        BitBtn2Click();
+        pickExistingProject();
 }
 
-void Tform6::runPicker(const QString &pickerName, const std::function<void(bool)> &resume)
+void ProjectRegister::runPicker(PickerWindow *picker, const std::function<void(bool)> &resume)
 {
-    auto *picker = context().window<PickerWindow>(pickerName);
     if (!picker || !sourceBox()->isEnabled())
         return;
-    picker->setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*Fosol));
-    Panel2->hide();
+    picker->setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(records()));
+    setEntryPanelVisible(false);
     connect(
         picker, &QDialog::finished, this,
         [this, resume](int result) {
             resume(result == QDialog::Accepted);
-            Panel2->show();
+            setEntryPanelVisible(true);
         },
         Qt::SingleShotConnection);
     picker->showModal();
 }
 
-void Tform6::BitBtn16Click()
+void ProjectRegister::pickSource()
 {
     if (!sourceBox()->isEnabled())
         return;
     // The picker writes into the record, so the record must be in edit first.
-    if (!runGuarded(context().messages(), [this] { Fosol->edit(); }))
+    if (!runGuarded(context().messages(), [this] { records().edit(); }))
         return;
-    runPicker(QStringLiteral("TForm5"), [this](bool) { sourceBox()->setFocus(); });
+    runPicker(context().sourcePicker(), [this](bool) { sourceBox()->setFocus(); });
 }
 
-void Tform6::BitBtn2Click()
+void ProjectRegister::pickExistingProject()
 {
-    runPicker(QStringLiteral("TForm13"), [this](bool accepted) {
+    runPicker(context().distinctProjectPicker(), [this](bool accepted) {
         if (accepted) {
             // The picked number and title replace whatever was typed into their boxes.
             keyBox()->setModified(false);
@@ -133,17 +134,17 @@ void Tform6::BitBtn2Click()
     });
 }
 
-bool Tform6::beforeEdit()
+bool ProjectRegister::beforeEdit()
 {
-    if (Fosol->isOpen() && Fosol->recordCount() > 0 && !Fosol->text(QStringLiteral("cod_tarh")).isEmpty()) {
-        m_editStartSource = Fosol->value(QStringLiteral("Cod_manb"));
+    if (records().isOpen() && records().recordCount() > 0 && !records().text(QStringLiteral("cod_tarh")).isEmpty()) {
+        m_editStartSource = records().value(QStringLiteral("Cod_manb"));
         return true;
     }
     context().messages().info(QStringLiteral("ركوردي براي ويرايش وجود ندارد"));
     return false;
 }
 
-QString Tform6::requiredValuesMessage(const QVariantMap &values) const
+QString ProjectRegister::requiredValuesMessage(const QVariantMap &values) const
 {
     for (const QString &field : {QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), QStringLiteral("Cod_manb"),
                                  QStringLiteral("onvan_manb")})
@@ -152,7 +153,7 @@ QString Tform6::requiredValuesMessage(const QVariantMap &values) const
     return {};
 }
 
-QString Tform6::duplicateFilter(const QVariantMap &values) const
+QString ProjectRegister::duplicateFilter(const QVariantMap &values) const
 {
     const QString number = QStringLiteral("cod_tarh = ") + FilterExpression::quoted(values.value(QStringLiteral("cod_tarh")).toString());
     const QVariant source = values.value(QStringLiteral("Cod_manb"));
@@ -163,38 +164,38 @@ QString Tform6::duplicateFilter(const QVariantMap &values) const
     return number + QStringLiteral(" and cod_manb = ") + FilterExpression::quoted(QString::number(source.toLongLong()));
 }
 
-bool Tform6::editChangesKey(const QVariant &key, const QVariantMap &values) const
+bool ProjectRegister::editChangesKey(const QVariant &key, const QVariantMap &values) const
 {
     // The pair of number and source is what must stay unique, so a project moved to another source
     // must not land on a number that source already has.
     return RegisterWindow::editChangesKey(key, values) || values.value(QStringLiteral("Cod_manb")) != m_editStartSource;
 }
 
-QString Tform6::duplicateMessage() const
+QString ProjectRegister::duplicateMessage() const
 {
     return QStringLiteral("شماره طرح تكراري ميباشد");
 }
 
-void Tform6::afterDuplicateAppend(const QVariantMap &values)
+void ProjectRegister::afterDuplicateAppend(const QVariantMap &values)
 {
     // Number and title come back for another try; the source is chosen again.
-    Fosol->setValue(QStringLiteral("cod_tarh"), values.value(QStringLiteral("cod_tarh")));
-    Fosol->setValue(QStringLiteral("onvan_tarh"), values.value(QStringLiteral("onvan_tarh")));
+    records().setValue(QStringLiteral("cod_tarh"), values.value(QStringLiteral("cod_tarh")));
+    records().setValue(QStringLiteral("onvan_tarh"), values.value(QStringLiteral("onvan_tarh")));
 }
 
-void Tform6::previewReport(const QString &title, const QString &date)
+void ProjectRegister::previewReport(const QString &title, const QString &date)
 {
     const ReportTable projects = ReportTable::fromDataset(
-        *Fosol, {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
+        records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
                  QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")});
     ReportPreview::runDocument(QLatin1String(ReportDocuments::kProjects),
                                ReportDocuments::projectsList(projects, title, date),
                                ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);
 }
 
-void Tform6::afterCancel()
+void ProjectRegister::afterCancel()
 {
-    DBGrid1->setFocus();
+    focusGrid();
 }
 
 } // namespace vajh

@@ -6,24 +6,26 @@ class QPushButton;
 
 namespace vajh {
 
-// Tform6: the project register. Keeps list_tarh, each project a number and title under one credit
+class PickerWindow;
+
+// The project register. Keeps list_tarh, each project a number and title under one credit
 // source whose code and title are copied into the row by the source picker; a number is unique
 // within its source. F1 in the source box picks the source, F1 in the number box reuses the number
 // and title of a project registered under another source.
-class Tform6 : public RegisterWindow
+class ProjectRegister : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit Tform6(AppContext &context, QWidget *parent = nullptr);
+    explicit ProjectRegister(AppContext &context, QWidget *parent = nullptr);
 
-    void BitBtn16Click(); // pick the source (F1 in the source box)
-    void BitBtn2Click();  // pick an existing number and title (F1 in the number box)
+    // The source from the source picker (F1 in the source box).
+    void pickSource();
+    // The number and title of a project registered under another source (F1 in the number box).
+    void pickExistingProject();
     // F1: the picker of the focused box; nothing elsewhere.
-    void f1Click();
+    void pickForFocusedBox();
 
     QLineEdit *sourceBox() const { return entryBox(2); } // DBEdit1, set only by the picker
-    QPushButton *BitBtn2 = nullptr;
-    QPushButton *BitBtn16 = nullptr;
 
 protected:
     void showSteps() override;
@@ -39,10 +41,12 @@ protected:
 private:
     // Shows a picker in project-register mode over Fosol with the entry panel hidden; `resume` runs
     // when the picker closes, told whether a row was accepted.
-    void runPicker(const QString &pickerName, const std::function<void(bool accepted)> &resume);
+    void runPicker(PickerWindow *picker, const std::function<void(bool accepted)> &resume);
 
     // The source code of the row when editing began: a changed source is checked like a changed number.
     QVariant m_editStartSource;
+    QPushButton *m_pickProjectButton = nullptr;
+    QPushButton *m_pickSourceButton = nullptr;
 };
 
 } // namespace vajh

@@ -20,13 +20,13 @@ PickerWindow::Description sourcePicker()
 
 } // namespace
 
-TForm5::TForm5(AppContext &context, QWidget *parent) : PickerWindow(context, sourcePicker(), parent)
+SourcePicker::SourcePicker(AppContext &context, QWidget *parent) : PickerWindow(context, sourcePicker(), parent)
 {
-    list->setTable(QStringLiteral("list_manb"), {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
-    list->setSort(QStringLiteral("Cod_manb"));
+    list().setTable(QStringLiteral("list_manb"), {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
+    list().setSort(QStringLiteral("Cod_manb"));
 }
 
-void TForm5::writeChoice(CallerMode mode, const PickerTarget &target)
+void SourcePicker::writeChoice(CallerMode mode, const PickerTarget &target)
 {
     const QString code = chosen(QStringLiteral("Cod_manb"));
     const QString title = chosen(QStringLiteral("onvan_manb"));

@@ -4,14 +4,14 @@
 
 namespace vajh {
 
-// TForm5: the credit source picker. Lists every credit source by code; accept writes the chosen
+// SourcePicker: the credit source picker. Lists every credit source by code; accept writes the chosen
 // source into the project register's record (project-register mode) or into the request editor's
 // header boxes Edit7 and Edit2 (editor mode).
-class TForm5 : public PickerWindow
+class SourcePicker : public PickerWindow
 {
     Q_OBJECT
 public:
-    explicit TForm5(AppContext &context, QWidget *parent = nullptr);
+    explicit SourcePicker(AppContext &context, QWidget *parent = nullptr);
 
 protected:
     void writeChoice(CallerMode mode, const PickerTarget &target) override;

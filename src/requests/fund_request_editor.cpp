@@ -14,6 +14,7 @@
 #include "reports/report_preview.h"
 #include "requests/request_book.h"
 #include "requests/request_lines_grid.h"
+#include "requests/request_list.h"
 #include "transfer/export_panel.h"
 #include "transfer/transfer_export.h"
 #include "ui/run_guarded.h"
@@ -670,7 +671,7 @@ void FundRequestEditor::enterBranch()
 
 void FundRequestEditor::openSourcePicker()
 {
-    auto *picker = m_context.window<TForm5>(QStringLiteral("TForm5"));
+    auto *picker = m_context.sourcePicker();
     if (!picker)
         return;
     picker->setCallerMode(CallerMode::Editor, PickerTarget::intoBoxes(*m_sourceCodeBox, *m_sourceTitleBox));
@@ -690,7 +691,7 @@ void FundRequestEditor::openSourcePicker()
 
 void FundRequestEditor::openRequestList()
 {
-    QWidget *list = m_context.window(QStringLiteral("TForm11"));
+    QWidget *list = m_context.requestList();
     if (!list || m_year == 0)
         return;
     m_buttonBar->hide();
@@ -717,7 +718,7 @@ void FundRequestEditor::openProjectPicker()
 
 void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards)
 {
-    auto *picker = m_context.window<TForm9>(QStringLiteral("TForm9"));
+    auto *picker = m_context.projectPicker();
     if (!picker)
         return;
     picker->setSourceTitle(m_sourceTitleBox->text());

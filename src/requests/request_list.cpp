@@ -158,7 +158,7 @@ void RequestList::acceptRequest()
     if (!m_requests->isOpen() || m_requests->currentRow() < 0)
         return;
     const QString number = m_requests->text(QStringLiteral("sh_darkhast"));
-    if (auto *editor = m_context.window<FundRequestEditor>(QStringLiteral("TForm8")))
+    if (auto *editor = m_context.fundRequestEditor())
         editor->loadRequestNumber(number);
     done(QDialog::Accepted);
 }

@@ -71,27 +71,27 @@ RegisterWindow::RegisterWindow(AppContext &context, Description description, QWi
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
 
-    Fosol = new Dataset(this);
-    Fosol->setObjectName(QStringLiteral("Fosol"));
-    Fosol->setTable(m_description.table, m_description.columns);
-    Fosol->setUpdateCriteria(m_description.updateCriteria);
-    Fosol->setSort(m_description.initialSort);
+    m_records = new Dataset(this);
+    m_records->setObjectName(QStringLiteral("Fosol"));
+    m_records->setTable(m_description.table, m_description.columns);
+    m_records->setUpdateCriteria(m_description.updateCriteria);
+    m_records->setSort(m_description.initialSort);
 
     buildWindow();
     buildKeys();
 
-    connect(Fosol, &Dataset::rowsReset, this, [this] {
+    connect(m_records, &Dataset::rowsReset, this, [this] {
         updateCounter();
         loadEntryBoxes(false);
     });
-    connect(Fosol, &Dataset::currentRowChanged, this, [this] { loadEntryBoxes(false); });
-    connect(Fosol, &Dataset::rowChanged, this, [this](int row) {
-        if (row == Fosol->currentRow())
+    connect(m_records, &Dataset::currentRowChanged, this, [this] { loadEntryBoxes(false); });
+    connect(m_records, &Dataset::rowChanged, this, [this](int row) {
+        if (row == m_records->currentRow())
             loadEntryBoxes(true);
     });
 
     setBarShown(true);
-    Panel3->hide();
+    m_filterPanel->hide();
     setEntryEnabled(false);
     paintEntryBoxes(toolkitColour(kIdleBoxColour));
 }
@@ -132,11 +132,11 @@ void RegisterWindow::buildWindow()
         connect(box, &QLineEdit::textEdited, this, [this, box] {
             if (m_state != State::New && m_state != State::Edit)
                 return;
-            if (Fosol->state() == Dataset::State::Browse) {
+            if (m_records->state() == Dataset::State::Browse) {
                 // Typing puts the record into edit; keep what was typed through the reload that follows.
                 const QString typed = box->text();
                 const int cursor = box->cursorPosition();
-                guarded([this] { Fosol->edit(); });
+                guarded([this] { m_records->edit(); });
                 box->setText(typed);
                 box->setCursorPosition(cursor);
                 box->setModified(true);
@@ -165,13 +165,13 @@ void RegisterWindow::buildWindow()
 
     buildFilterPanel();
     if (d.filterPanelAtTop)
-        column->addWidget(Panel3);
+        column->addWidget(m_filterPanel);
 
     QList<DatasetModel::Column> columns;
     for (const GridColumn &c : d.gridColumns)
         columns.append({c.field, c.title});
-    model = new DatasetModel(Fosol, columns, this);
-    model->setRoleHook([this](int row, int, int role) -> QVariant {
+    m_model = new DatasetModel(m_records, columns, this);
+    m_model->setRoleHook([this](int row, int, int role) -> QVariant {
         if (role == Qt::BackgroundRole)
             return rowColour(row);
         if (role == Qt::ForegroundRole)
@@ -179,36 +179,36 @@ void RegisterWindow::buildWindow()
         return {};
     });
 
-    DBGrid1 = new RecordGrid(Fosol, model, m_context.messages(), this);
-    DBGrid1->setSelectionColours(toolkitColour(kSelectedRowColour), Qt::black);
+    m_grid = new RecordGrid(m_records, m_model, m_context.messages(), this);
+    m_grid->setSelectionColours(toolkitColour(kSelectedRowColour), Qt::black);
     QList<int> widths;
     for (const GridColumn &c : d.gridColumns)
         widths.append(c.width);
-    DBGrid1->setColumnWidths(widths);
-    connect(DBGrid1, &QTableView::clicked, this, [this] { DBGrid1CellClick(); });
-    column->addWidget(DBGrid1, 1);
+    m_grid->setColumnWidths(widths);
+    connect(m_grid, &QTableView::clicked, this, [this] { gridClicked(); });
+    column->addWidget(m_grid, 1);
 
     if (!d.filterPanelAtTop)
-        column->addWidget(Panel3);
+        column->addWidget(m_filterPanel);
 
     auto *counter = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("تعداد ركورد ها :"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QPalette maroon = Label2->palette();
+    m_counterCaption = new QLabel(QStringLiteral("تعداد ركورد ها :"), this);
+    m_counterCaption->setObjectName(QStringLiteral("Label1"));
+    m_counterLabel = new QLabel(this);
+    m_counterLabel->setObjectName(QStringLiteral("Label2"));
+    QPalette maroon = m_counterLabel->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
-    Label2->setPalette(maroon);
-    counter->addWidget(Label1);
-    counter->addWidget(Label2);
+    m_counterLabel->setPalette(maroon);
+    counter->addWidget(m_counterCaption);
+    counter->addWidget(m_counterLabel);
     counter->addStretch(1);
     column->addLayout(counter);
 
     buildButtons();
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    buttonRow->addWidget(Panel1);
-    buttonRow->addWidget(Panel2);
+    buttonRow->addWidget(m_buttonBar);
+    buttonRow->addWidget(m_entryPanel);
     buttonRow->addStretch(1);
     column->addLayout(buttonRow);
 
@@ -219,31 +219,31 @@ void RegisterWindow::buildWindow()
         box->hide();
         return box;
     };
-    Edit11 = hiddenText(QStringLiteral("Edit11"), d.keyFragment);
-    Edit10 = hiddenText(QStringLiteral("Edit10"), d.titleFragment);
-    Edit18 = hiddenText(QStringLiteral("Edit18"), QStringLiteral(" and "));
-    Edit19 = hiddenText(QStringLiteral("Edit19"), QString());
+    m_keyFragmentBox = hiddenText(QStringLiteral("Edit11"), d.keyFragment);
+    m_titleFragmentBox = hiddenText(QStringLiteral("Edit10"), d.titleFragment);
+    m_joinBox = hiddenText(QStringLiteral("Edit18"), QStringLiteral(" and "));
+    m_filterExpressionBox = hiddenText(QStringLiteral("Edit19"), QString());
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
     for (const SortEntry &entry : d.sortEntries) {
         if (entry.caption.isEmpty()) {
-            PopupMenu1->addSeparator();
+            m_contextMenu->addSeparator();
             continue;
         }
         const QString ordering = entry.ordering;
-        PopupMenu1->addAction(entry.caption, this, [this, ordering] {
+        m_contextMenu->addAction(entry.caption, this, [this, ordering] {
             // Sorting leaves the record, which would write a new or edited one past the save's checks.
             if (m_state == State::New || m_state == State::Edit)
                 return;
-            guarded([this, ordering] { Fosol->setSort(ordering); });
+            guarded([this, ordering] { m_records->setSort(ordering); });
         });
     }
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(DBGrid1)}) {
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_grid)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &at) {
-            if (!PopupMenu1->actions().isEmpty())
-                PopupMenu1->popup(w->mapToGlobal(at));
+            if (!m_contextMenu->actions().isEmpty())
+                m_contextMenu->popup(w->mapToGlobal(at));
         });
     }
 }
@@ -251,68 +251,68 @@ void RegisterWindow::buildWindow()
 void RegisterWindow::buildFilterPanel()
 {
     const Description &d = m_description;
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    QGridLayout *grid = layOutFilterPanel(Panel3, QStringLiteral("فيلتر سازي "));
+    m_filterPanel = new QFrame(this);
+    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
+    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي "));
     auto label = [&](const QString &text, const QString &name) {
-        auto *l = new QLabel(text, Panel3);
+        auto *l = new QLabel(text, m_filterPanel);
         l->setObjectName(name);
         l->setAlignment(Qt::AlignCenter);
         if (d.filterLabelColour.isValid())
             paintBackground(l, d.filterLabelColour);
         return l;
     };
-    Edit1 = new QLineEdit(Panel3);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(Panel3);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    m_keyFilterBox = new QLineEdit(m_filterPanel);
+    m_keyFilterBox->setObjectName(QStringLiteral("Edit1"));
+    m_titleFilterBox = new QLineEdit(m_filterPanel);
+    m_titleFilterBox->setObjectName(QStringLiteral("Edit2"));
     grid->addWidget(label(d.keyFilterLabel, QStringLiteral("Edit1Label")), 0, 1);
     grid->addWidget(label(d.titleFilterLabel, QStringLiteral("Edit2Label")), 0, 2);
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(Edit2, 1, 2);
+    grid->addWidget(m_keyFilterBox, 1, 1);
+    grid->addWidget(m_titleFilterBox, 1, 2);
     grid->setColumnStretch(2, 1);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Button13Click(); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Button13Click(); });
+    connect(m_keyFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(m_titleFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
 }
 
 void RegisterWindow::buildButtons()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *barLayout = new QHBoxLayout(Panel1);
+    m_buttonBar = new QFrame(this);
+    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
+    auto *barLayout = new QHBoxLayout(m_buttonBar);
     barLayout->setContentsMargins(0, 0, 0, 0);
-    Shape1 = new QFrame(Panel1);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    paintBackground(Shape1, toolkitColour(kBarColour));
-    barLayout->addWidget(Shape1);
-    auto *bar = new QHBoxLayout(Shape1);
+    m_buttonBarBackground = new QFrame(m_buttonBar);
+    m_buttonBarBackground->setObjectName(QStringLiteral("Shape1"));
+    paintBackground(m_buttonBarBackground, toolkitColour(kBarColour));
+    barLayout->addWidget(m_buttonBarBackground);
+    auto *bar = new QHBoxLayout(m_buttonBarBackground);
     bar->setContentsMargins(10, 6, 10, 6);
     bar->setSpacing(8);
     // Right to left: print, search, edit, new, delete, exit.
-    RzBitBtn1 = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), Shape1);
-    RzBitBtn2 = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), Shape1);
-    RzBitBtn3 = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), Shape1);
-    RzBitBtn4 = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("F5  جديد "), Shape1);
-    RzBitBtn5 = makeButton(QStringLiteral("RzBitBtn5"), QStringLiteral("F7 حذف "), Shape1);
-    RzBitBtn6 = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), Shape1);
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn6})
+    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), m_buttonBarBackground);
+    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), m_buttonBarBackground);
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), m_buttonBarBackground);
+    m_newButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("F5  جديد "), m_buttonBarBackground);
+    m_deleteButton = makeButton(QStringLiteral("RzBitBtn5"), QStringLiteral("F7 حذف "), m_buttonBarBackground);
+    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), m_buttonBarBackground);
+    for (QPushButton *b : {m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton})
         bar->addWidget(b);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto *entryLayout = new QHBoxLayout(Panel2);
+    m_entryPanel = new QFrame(this);
+    m_entryPanel->setObjectName(QStringLiteral("Panel2"));
+    auto *entryLayout = new QHBoxLayout(m_entryPanel);
     entryLayout->setContentsMargins(0, 0, 0, 0);
-    auto *shape2 = new QFrame(Panel2);
+    auto *shape2 = new QFrame(m_entryPanel);
     shape2->setObjectName(QStringLiteral("Shape2"));
     paintBackground(shape2, toolkitColour(kBarColour));
     entryLayout->addWidget(shape2);
     auto *entry = new QHBoxLayout(shape2);
     entry->setContentsMargins(10, 6, 10, 6);
     entry->setSpacing(8);
-    RzBitBtn7 = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), shape2);
-    RzBitBtn8 = makeButton(QStringLiteral("RzBitBtn8"), m_description.cancelCaption, shape2);
-    entry->addWidget(RzBitBtn7);
-    entry->addWidget(RzBitBtn8);
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), shape2);
+    m_cancelButton = makeButton(QStringLiteral("RzBitBtn8"), m_description.cancelCaption, shape2);
+    entry->addWidget(m_saveButton);
+    entry->addWidget(m_cancelButton);
 
     auto *button5 = new QPushButton(QStringLiteral("منوي اصلي"), this);
     button5->setObjectName(QStringLiteral("Button5"));
@@ -320,22 +320,22 @@ void RegisterWindow::buildButtons()
     auto *button6 = new QPushButton(QStringLiteral("منوي فرعي"), this);
     button6->setObjectName(QStringLiteral("Button6"));
     button6->hide();
-    connect(button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(button5, &QPushButton::clicked, this, [this] { showBrowseLayout(); });
+    connect(button6, &QPushButton::clicked, this, [this] { showEntryLayout(); });
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { RzBitBtn1Click(); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RzBitBtn3Click(); });
-    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { RzBitBtn4Click(); });
-    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { RzBitBtn5Click(); });
-    connect(RzBitBtn6, &QPushButton::clicked, this, [this] { RzBitBtn6Click(); });
-    connect(RzBitBtn7, &QPushButton::clicked, this, [this] { RzBitBtn7Click(); });
-    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RzBitBtn8Click(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printRecords(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { startSearch(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { startEdit(); });
+    connect(m_newButton, &QPushButton::clicked, this, [this] { startNew(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOrCancel(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOrSelect(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelAction(); });
 
-    hover = new HoverColouring({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn7, RzBitBtn8},
+    m_hover = new HoverColouring({m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton, m_saveButton, m_cancelButton},
                                toolkitColour(kHoverColour), HoverColouring::buttonFace(), this);
-    hover->addResetArea(Shape1);
-    hover->addResetArea(this);
+    m_hover->addResetArea(m_buttonBarBackground);
+    m_hover->addResetArea(this);
 }
 
 QAction *RegisterWindow::addKey(const QString &objectName, const QString &caption, const QKeySequence &key,
@@ -352,28 +352,38 @@ QAction *RegisterWindow::addKey(const QString &objectName, const QString &captio
 
 void RegisterWindow::buildKeys()
 {
-    m_saveKey = addKey(QStringLiteral("KeyF2"), QStringLiteral("ثبت"), Qt::Key_F2, [this] { RzBitBtn7Click(); });
+    m_saveKey = addKey(QStringLiteral("KeyF2"), QStringLiteral("ثبت"), Qt::Key_F2, [this] { saveOrSelect(); });
     m_barKeys = {
-        addKey(QStringLiteral("KeyF5"), QStringLiteral("&ركورد جديد"), Qt::Key_F5, [this] { RzBitBtn4Click(); }),
-        addKey(QStringLiteral("KeyF6"), QStringLiteral("&ويرايش"), Qt::Key_F6, [this] { RzBitBtn3Click(); }),
-        addKey(QStringLiteral("KeyF7"), QStringLiteral("&حذف"), Qt::Key_F7, [this] { RzBitBtn5Click(); }),
-        addKey(QStringLiteral("KeyF9"), QStringLiteral("جستجو"), Qt::Key_F9, [this] { RzBitBtn2Click(); }),
-        addKey(QStringLiteral("KeyF12"), QStringLiteral("&چاپ جدول"), Qt::Key_F12, [this] { RzBitBtn1Click(); }),
+        addKey(QStringLiteral("KeyF5"), QStringLiteral("&ركورد جديد"), Qt::Key_F5, [this] { startNew(); }),
+        addKey(QStringLiteral("KeyF6"), QStringLiteral("&ويرايش"), Qt::Key_F6, [this] { startEdit(); }),
+        addKey(QStringLiteral("KeyF7"), QStringLiteral("&حذف"), Qt::Key_F7, [this] { deleteRecord(); }),
+        addKey(QStringLiteral("KeyF9"), QStringLiteral("جستجو"), Qt::Key_F9, [this] { startSearch(); }),
+        addKey(QStringLiteral("KeyF12"), QStringLiteral("&چاپ جدول"), Qt::Key_F12, [this] { printRecords(); }),
     };
-    addKey(QStringLiteral("KeyEsc"), QStringLiteral("&خروج"), Qt::Key_Escape, [this] { RzBitBtn6Click(); });
+    addKey(QStringLiteral("KeyEsc"), QStringLiteral("&خروج"), Qt::Key_Escape, [this] { exitOrCancel(); });
+}
+
+void RegisterWindow::focusGrid()
+{
+    m_grid->setFocus();
+}
+
+void RegisterWindow::setEntryPanelVisible(bool visible)
+{
+    m_entryPanel->setVisible(visible);
 }
 
 bool RegisterWindow::hasCurrentRow() const
 {
     // The dataset announces a changed row set before it moves its cursor onto it.
-    return Fosol->isOpen() && Fosol->currentRow() >= 0 && Fosol->currentRow() < Fosol->recordCount();
+    return m_records->isOpen() && m_records->currentRow() >= 0 && m_records->currentRow() < m_records->recordCount();
 }
 
 void RegisterWindow::requireOpenTable() const
 {
     // Reading a field of a table that failed to open raises the data layer's own error.
-    if (!Fosol->isOpen())
-        Fosol->value(m_description.keyField);
+    if (!m_records->isOpen())
+        m_records->value(m_description.keyField);
 }
 
 bool RegisterWindow::guarded(const std::function<void()> &body)
@@ -394,13 +404,13 @@ void RegisterWindow::showModal()
 
 void RegisterWindow::showSteps()
 {
-    Panel3->hide();
-    Button5Click();
-    Fosol->close();
-    Fosol->open();
+    m_filterPanel->hide();
+    showBrowseLayout();
+    m_records->close();
+    m_records->open();
     // A bound box takes no more characters than its text column holds.
     for (int i = 0; i < m_boxes.size(); ++i) {
-        const Field &field = Fosol->field(m_description.entryBoxes.at(i).field);
+        const Field &field = m_records->field(m_description.entryBoxes.at(i).field);
         if (field.type == FieldType::Text && field.size > 0)
             m_boxes.at(i)->setMaxLength(field.size);
     }
@@ -409,13 +419,13 @@ void RegisterWindow::showSteps()
 
 bool RegisterWindow::barShown() const
 {
-    return !Panel1->isHidden();
+    return !m_buttonBar->isHidden();
 }
 
 void RegisterWindow::setBarShown(bool shown)
 {
-    Panel1->setVisible(shown);
-    Panel2->setVisible(!shown);
+    m_buttonBar->setVisible(shown);
+    m_entryPanel->setVisible(!shown);
     for (QAction *key : std::as_const(m_barKeys))
         key->setEnabled(shown);
     if (m_saveKey)
@@ -439,21 +449,21 @@ void RegisterWindow::setEntryEnabled(bool enabled)
         picker->setEnabled(enabled);
 }
 
-void RegisterWindow::Button5Click()
+void RegisterWindow::showBrowseLayout()
 {
     setEntryEnabled(false);
-    Panel3->hide();
-    DBGrid1->setEnabled(true);
+    m_filterPanel->hide();
+    m_grid->setEnabled(true);
     paintEntryBoxes(toolkitColour(kIdleBoxColour));
     setBarShown(true);
     m_state = State::Browse;
     afterBrowseLayout();
 }
 
-void RegisterWindow::Button6Click()
+void RegisterWindow::showEntryLayout()
 {
     setEntryEnabled(true);
-    DBGrid1->setEnabled(false);
+    m_grid->setEnabled(false);
     paintEntryBoxes(Qt::white);
     setBarShown(false);
 }
@@ -461,13 +471,13 @@ void RegisterWindow::Button6Click()
 void RegisterWindow::updateCounter()
 {
     // The number of rows the grid shows, kept current through saves, deletes and filters.
-    const int count = Fosol->recordCount();
-    Label2->setText(count == 0 ? QStringLiteral("0") : formatThousands(qlonglong(count)));
+    const int count = m_records->recordCount();
+    m_counterLabel->setText(count == 0 ? QStringLiteral("0") : formatThousands(qlonglong(count)));
 }
 
 QColor RegisterWindow::rowColour(int row) const
 {
-    if (row == Fosol->currentRow())
+    if (row == m_records->currentRow())
         return toolkitColour(kSelectedRowColour);
     return toolkitColour((row + 1) % 2 == 0 ? kEvenRowColour : kOddRowColour);
 }
@@ -479,7 +489,7 @@ void RegisterWindow::loadEntryBoxes(bool keepTyped)
         QLineEdit *box = m_boxes.at(i);
         if (keepTyped && box->isModified())
             continue;
-        box->setText(hasRow ? Fosol->text(m_description.entryBoxes.at(i).field) : QString());
+        box->setText(hasRow ? m_records->text(m_description.entryBoxes.at(i).field) : QString());
         box->setModified(false);
     }
 }
@@ -490,9 +500,9 @@ void RegisterWindow::writeEntryBoxes()
         QLineEdit *box = m_boxes.at(i);
         if (!box->isModified() || box->isReadOnly())
             continue;
-        if (Fosol->state() == Dataset::State::Browse)
-            Fosol->edit();
-        Fosol->setValue(m_description.entryBoxes.at(i).field, box->text());
+        if (m_records->state() == Dataset::State::Browse)
+            m_records->edit();
+        m_records->setValue(m_description.entryBoxes.at(i).field, box->text());
         box->setModified(false);
     }
 }
@@ -500,36 +510,36 @@ void RegisterWindow::writeEntryBoxes()
 // ---------------------------------------------------------------------------------------------
 // Filter
 
-void RegisterWindow::Button1Click()
+void RegisterWindow::buildKeyCondition()
 {
-    const QString typed = Edit1->text();
+    const QString typed = m_keyFilterBox->text();
     if (typed.isEmpty())
         return;
     const QString condition = m_description.keyConditionIsPattern ? FilterExpression::containsPattern(typed)
                                                                    : FilterExpression::quoted(typed);
-    Edit19->setText(Edit19->text() + Edit11->text() + condition);
+    m_filterExpressionBox->setText(m_filterExpressionBox->text() + m_keyFragmentBox->text() + condition);
 }
 
-void RegisterWindow::Button2Click()
+void RegisterWindow::buildTitleCondition()
 {
-    const QString typed = Edit2->text();
+    const QString typed = m_titleFilterBox->text();
     if (typed.isEmpty())
         return;
-    QString expression = Edit19->text();
+    QString expression = m_filterExpressionBox->text();
     if (!expression.isEmpty())
-        expression += Edit18->text();
-    Edit19->setText(expression + Edit10->text() + FilterExpression::containsPattern(typed));
+        expression += m_joinBox->text();
+    m_filterExpressionBox->setText(expression + m_titleFragmentBox->text() + FilterExpression::containsPattern(typed));
 }
 
-void RegisterWindow::Button13Click()
+void RegisterWindow::applyFilter()
 {
-    Edit19->setText(QString());
-    Button1Click();
-    Button2Click();
-    if (!Fosol->isOpen())
+    m_filterExpressionBox->setText(QString());
+    buildKeyCondition();
+    buildTitleCondition();
+    if (!m_records->isOpen())
         return;
     try {
-        Fosol->setFilter(Edit19->text());
+        m_records->setFilter(m_filterExpressionBox->text());
     } catch (const DataError &) {
         filterRejected();
     }
@@ -538,13 +548,13 @@ void RegisterWindow::Button13Click()
 void RegisterWindow::filterRejected()
 {
     // No ID is negative: the fixed expression that no row passes.
-    guarded([this] { Fosol->setFilter(QStringLiteral("ID < 0")); });
+    guarded([this] { m_records->setFilter(QStringLiteral("ID < 0")); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Actions
 
-void RegisterWindow::RzBitBtn4Click()
+void RegisterWindow::startNew()
 {
     if (!barShown())
         return;
@@ -553,17 +563,17 @@ void RegisterWindow::RzBitBtn4Click()
         if (!beforeNew())
             return;
         // The record first: if the dataset refuses it, the window stays as it was.
-        Fosol->append();
-        Button6Click();
-        Panel3->hide();
+        m_records->append();
+        showEntryLayout();
+        m_filterPanel->hide();
         m_pendingAction = PendingAction::New;
         m_state = State::New;
         keyBox()->setFocus();
-        RzBitBtn7->setText(QStringLiteral(" F2 ثبت "));
+        m_saveButton->setText(QStringLiteral(" F2 ثبت "));
     });
 }
 
-void RegisterWindow::RzBitBtn3Click()
+void RegisterWindow::startEdit()
 {
     if (!barShown())
         return;
@@ -572,16 +582,16 @@ void RegisterWindow::RzBitBtn3Click()
         if (!beforeEdit())
             return;
         m_editStartKey = recordKey();
-        Button6Click();
-        Panel3->hide();
+        showEntryLayout();
+        m_filterPanel->hide();
         m_pendingAction = PendingAction::Edit;
         m_state = State::Edit;
         keyBox()->setFocus();
-        RzBitBtn7->setText(QStringLiteral(" F2 ثبت "));
+        m_saveButton->setText(QStringLiteral(" F2 ثبت "));
     });
 }
 
-void RegisterWindow::RzBitBtn5Click()
+void RegisterWindow::deleteRecord()
 {
     if (!barShown() || !beforeDelete())
         return;
@@ -589,55 +599,55 @@ void RegisterWindow::RzBitBtn5Click()
         if (!hasCurrentRow())
             return;
         if (m_context.messages().question(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
-            Fosol->remove();
+            m_records->remove();
     });
 }
 
-void RegisterWindow::RzBitBtn2Click()
+void RegisterWindow::startSearch()
 {
     if (!barShown())
         return;
     m_pendingAction = PendingAction::Search;
     m_state = State::Search;
-    Panel3->show();
+    m_filterPanel->show();
     setBarShown(false);
     setEntryEnabled(false);
     paintEntryBoxes(toolkitColour(kIdleBoxColour));
-    DBGrid1->setEnabled(true);
-    Button13Click();
-    RzBitBtn7->setText(QStringLiteral("انتخاب ركورد"));
-    Edit1->setFocus();
+    m_grid->setEnabled(true);
+    applyFilter();
+    m_saveButton->setText(QStringLiteral("انتخاب ركورد"));
+    m_keyFilterBox->setFocus();
 }
 
-void RegisterWindow::RzBitBtn1Click()
+void RegisterWindow::printRecords()
 {
     if (!barShown())
         return;
     guarded([this] {
         previewReport(m_context.headerText(), m_context.dateText());
-        Fosol->close();
-        Fosol->open();
+        m_records->close();
+        m_records->open();
     });
 }
 
-void RegisterWindow::RzBitBtn6Click()
+void RegisterWindow::exitOrCancel()
 {
     if (barShown()) {
-        Fosol->close();
+        m_records->close();
         QDialog::reject();
         return;
     }
     cancelEntry();
 }
 
-void RegisterWindow::RzBitBtn8Click()
+void RegisterWindow::cancelAction()
 {
-    RzBitBtn6Click();
+    exitOrCancel();
 }
 
 void RegisterWindow::reject()
 {
-    RzBitBtn6Click();
+    exitOrCancel();
 }
 
 void RegisterWindow::cancelEntry()
@@ -645,16 +655,16 @@ void RegisterWindow::cancelEntry()
     guarded([this] {
         for (QLineEdit *box : std::as_const(m_boxes))
             box->setModified(false); // typed text is dropped
-        Fosol->cancel();
-        if (!Fosol->filter().isEmpty())
-            Fosol->setFilter(QString());
+        m_records->cancel();
+        if (!m_records->filter().isEmpty())
+            m_records->setFilter(QString());
         loadEntryBoxes(false);
     });
-    Button5Click();
+    showBrowseLayout();
     afterCancel();
 }
 
-void RegisterWindow::RzBitBtn7Click()
+void RegisterWindow::saveOrSelect()
 {
     if (barShown())
         return;
@@ -667,28 +677,28 @@ void RegisterWindow::RzBitBtn7Click()
 void RegisterWindow::selectRecord()
 {
     guarded([this] {
-        const QVariant id = hasCurrentRow() ? Fosol->value(QStringLiteral("ID")) : QVariant();
-        Fosol->setFilter(QString());
+        const QVariant id = hasCurrentRow() ? m_records->value(QStringLiteral("ID")) : QVariant();
+        m_records->setFilter(QString());
         if (!id.isNull())
-            Fosol->locate(QStringLiteral("ID"), id);
+            m_records->locate(QStringLiteral("ID"), id);
     });
-    Button5Click();
+    showBrowseLayout();
 }
 
-void RegisterWindow::DBGrid1CellClick()
+void RegisterWindow::gridClicked()
 {
     guarded([this] {
-        if (Fosol->isOpen())
-            Fosol->cancel();
+        if (m_records->isOpen())
+            m_records->cancel();
     });
 }
 
 QVariant RegisterWindow::recordKey() const
 {
     if (!hasCurrentRow())
-        return Fosol->field(m_description.keyField).isNumeric() ? QVariant(0) : QVariant(QString());
-    const QString text = Fosol->text(m_description.keyField);
-    if (Fosol->field(m_description.keyField).isNumeric())
+        return m_records->field(m_description.keyField).isNumeric() ? QVariant(0) : QVariant(QString());
+    const QString text = m_records->text(m_description.keyField);
+    if (m_records->field(m_description.keyField).isNumeric())
         return text.toLongLong();
     return text;
 }
@@ -706,7 +716,7 @@ QString RegisterWindow::requiredValuesMessage(const QVariantMap &) const
 QString RegisterWindow::duplicateFilter(const QVariantMap &values) const
 {
     const QVariant key = values.value(m_description.keyField);
-    if (Fosol->field(m_description.keyField).isNumeric())
+    if (m_records->field(m_description.keyField).isNumeric())
         return m_description.keyField + QStringLiteral(" = ") + QString::number(key.toLongLong());
     return m_description.keyField + QStringLiteral(" = ") + FilterExpression::quoted(key.toString());
 }
@@ -719,11 +729,11 @@ void RegisterWindow::save()
     // 1-2: what was typed goes into the record; then the values are read back from it.
     writeEntryBoxes();
     QVariantMap values;
-    values.insert(idField, hasCurrentRow() ? Fosol->value(idField) : QVariant());
+    values.insert(idField, hasCurrentRow() ? m_records->value(idField) : QVariant());
     for (const QString &field : std::as_const(m_description.savedFields))
-        values.insert(field, hasCurrentRow() ? Fosol->value(field) : QVariant());
+        values.insert(field, hasCurrentRow() ? m_records->value(field) : QVariant());
     const QVariant key = recordKey();
-    values.insert(m_description.keyField, hasCurrentRow() ? Fosol->value(m_description.keyField) : QVariant());
+    values.insert(m_description.keyField, hasCurrentRow() ? m_records->value(m_description.keyField) : QVariant());
     const QVariant id = values.value(idField);
 
     // 3: required values of a new record.
@@ -737,43 +747,43 @@ void RegisterWindow::save()
 
     // 4: a new key must not be taken already.
     if (isNew || editChangesKey(key, values)) {
-        Fosol->cancel();
+        m_records->cancel();
         QVariantMap keyed = values;
         keyed.insert(m_description.keyField, key);
-        Fosol->setFilter(duplicateFilter(keyed));
-        Fosol->first();
-        if (Fosol->recordCount() > 0) {
+        m_records->setFilter(duplicateFilter(keyed));
+        m_records->first();
+        if (m_records->recordCount() > 0) {
             m_context.messages().info(duplicateMessage());
-            Fosol->setFilter(QString());
+            m_records->setFilter(QString());
             if (isNew) {
-                Fosol->append();
+                m_records->append();
                 afterDuplicateAppend(values);
             } else {
-                Fosol->locate(idField, id);
+                m_records->locate(idField, id);
             }
             keyBox()->setFocus();
             return;
         }
         // 5: write the values into a fresh record, or back into the edited row.
-        Fosol->setFilter(QString());
+        m_records->setFilter(QString());
         if (isNew)
-            Fosol->append();
+            m_records->append();
         else
-            Fosol->locate(idField, id);
-        Fosol->edit();
+            m_records->locate(idField, id);
+        m_records->edit();
         for (const QString &field : std::as_const(m_description.savedFields))
-            Fosol->setValue(field, values.value(field));
+            m_records->setValue(field, values.value(field));
         // A number key goes in as the save read it: a cleared box is written as 0, not left empty.
-        if (Fosol->field(m_description.keyField).isNumeric())
-            Fosol->setValue(m_description.keyField, key);
+        if (m_records->field(m_description.keyField).isNumeric())
+            m_records->setValue(m_description.keyField, key);
         titleBox()->setFocus();
     } else {
         // 6: the key stayed; the record is written as it stands.
-        Fosol->edit();
+        m_records->edit();
     }
     m_context.waitDialog()->popup();
-    Fosol->refresh();
-    Button5Click();
+    m_records->refresh();
+    showBrowseLayout();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -791,7 +801,7 @@ bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
             if (index + 1 < m_boxes.size())
                 m_boxes.at(index + 1)->setFocus();
             else
-                RzBitBtn7Click();
+                saveOrSelect();
             return true;
         }
     }

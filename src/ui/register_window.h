@@ -98,23 +98,25 @@ public:
     QVariant editStartKey() const { return m_editStartKey; }
     bool barShown() const;
 
-    // Layouts.
-    void Button5Click(); // browse layout
-    void Button6Click(); // entry layout
-    // The filter from the two filter boxes, set on Fosol.
-    void Button13Click();
-    void Button1Click(); // key part
-    void Button2Click(); // title part
-    void RzBitBtn1Click(); // print
-    void RzBitBtn2Click(); // search
-    void RzBitBtn3Click(); // edit
-    void RzBitBtn4Click(); // new
-    void RzBitBtn5Click(); // delete
-    void RzBitBtn6Click(); // exit, or cancel while the entry panel shows
-    void RzBitBtn7Click(); // save, or select the record while searching
-    void RzBitBtn8Click(); // cancel
-    void DBGrid1CellClick();
-    // Label2 := the number of rows the grid shows.
+    // The button bar over the grid, or the entry panel in its place.
+    void showBrowseLayout();
+    void showEntryLayout();
+    // The filter from the two filter boxes, set on the records.
+    void applyFilter();
+    // The key and title conditions of the filter, from what the filter boxes hold.
+    void buildKeyCondition();
+    void buildTitleCondition();
+    // The actions of the button bar and their function keys.
+    void printRecords();
+    void startSearch();
+    void startEdit();
+    void startNew();
+    void deleteRecord();
+    void exitOrCancel(); // exit, or cancel while the entry panel shows
+    void saveOrSelect(); // save, or select the record while searching
+    void cancelAction();
+    void gridClicked();
+    // The counter label: the number of rows the grid shows.
     void updateCounter();
     // Row colours: the selected row, else alternating by record number (the first row tinted).
     QColor rowColour(int row) const;
@@ -123,31 +125,6 @@ public:
     QLineEdit *keyBox() const { return entryBox(0); }
     QLineEdit *titleBox() const { return entryBox(1); }
 
-    Dataset *Fosol = nullptr;
-    DatasetModel *model = nullptr;
-    RecordGrid *DBGrid1 = nullptr;
-    QFrame *Panel1 = nullptr; // button bar
-    QFrame *Shape1 = nullptr; // the bar's background
-    QFrame *Panel2 = nullptr; // entry panel
-    QFrame *Panel3 = nullptr; // filter panel
-    QPushButton *RzBitBtn1 = nullptr;
-    QPushButton *RzBitBtn2 = nullptr;
-    QPushButton *RzBitBtn3 = nullptr;
-    QPushButton *RzBitBtn4 = nullptr;
-    QPushButton *RzBitBtn5 = nullptr;
-    QPushButton *RzBitBtn6 = nullptr;
-    QPushButton *RzBitBtn7 = nullptr;
-    QPushButton *RzBitBtn8 = nullptr;
-    QLineEdit *Edit1 = nullptr;  // key filter box
-    QLineEdit *Edit2 = nullptr;  // title filter box
-    QLineEdit *Edit10 = nullptr; // title fragment
-    QLineEdit *Edit11 = nullptr; // key fragment
-    QLineEdit *Edit18 = nullptr; // " and "
-    QLineEdit *Edit19 = nullptr; // the built expression
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    HoverColouring *hover = nullptr;
 
 public Q_SLOTS:
     // Runs the window's show steps and shows it modally (without a nested event loop).
@@ -190,6 +167,11 @@ protected:
     QAction *addKey(const QString &objectName, const QString &caption, const QKeySequence &key,
                     std::function<void()> run);
     AppContext &context() const { return m_context; }
+    // The register's table, as the grid shows it.
+    Dataset &records() const { return *m_records; }
+    void focusGrid();
+    // Hides the entry panel while a picker writes into the record, and shows it again after.
+    void setEntryPanelVisible(bool visible);
     void reject() override;
 
 private:
@@ -217,6 +199,31 @@ private:
     QList<QPushButton *> m_pickerButtons;
     QList<QAction *> m_barKeys;
     QAction *m_saveKey = nullptr;
+    Dataset *m_records = nullptr;
+    DatasetModel *m_model = nullptr;
+    RecordGrid *m_grid = nullptr;
+    QFrame *m_buttonBar = nullptr;
+    QFrame *m_buttonBarBackground = nullptr; // the bar's background
+    QFrame *m_entryPanel = nullptr;
+    QFrame *m_filterPanel = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QPushButton *m_newButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLineEdit *m_keyFilterBox = nullptr;
+    QLineEdit *m_titleFilterBox = nullptr;
+    QLineEdit *m_titleFragmentBox = nullptr;
+    QLineEdit *m_keyFragmentBox = nullptr;
+    QLineEdit *m_joinBox = nullptr; // " and "
+    QLineEdit *m_filterExpressionBox = nullptr; // the built expression
+    QLabel *m_counterCaption = nullptr;
+    QLabel *m_counterLabel = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    HoverColouring *m_hover = nullptr;
 };
 
 } // namespace vajh

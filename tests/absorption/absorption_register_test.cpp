@@ -6,7 +6,9 @@
 #include "transfer/export_panel.h"
 #include "transfer/transfer_cipher.h"
 #include "support/transfer_read_back.h"
+#include "support/widget_lookup.h"
 
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +67,7 @@ class AbsorptionRegisterTest : public QObject
     // Types into the grid's current cell, as the clerk does: the first key opens the cell.
     void typeInCell(const QString &text)
     {
-        window().DBGrid1->setFocus();
+        test::child<AmountGrid>(&window(), "DBGrid1")->setFocus();
         for (const QChar ch : text) {
             QWidget *target = QApplication::focusWidget();
             QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -73,12 +75,12 @@ class AbsorptionRegisterTest : public QObject
         }
     }
     QLineEdit *cellEditor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
-    QString cursorField() const { return window().DBGrid1->currentField(); }
-    QString cursorNumber() const { return window().projects->text(QStringLiteral("cod_tarh")); }
+    QString cursorField() const { return test::child<AmountGrid>(&window(), "DBGrid1")->currentField(); }
+    QString cursorNumber() const { return test::child<Dataset>(&window(), "list_tarh")->text(QStringLiteral("cod_tarh")); }
     void goTo(const QString &number, const QString &field)
     {
-        QVERIFY(window().projects->locate(QStringLiteral("cod_tarh"), number));
-        window().DBGrid1->goToField(field);
+        QVERIFY(test::child<Dataset>(&window(), "list_tarh")->locate(QStringLiteral("cod_tarh"), number));
+        test::child<AmountGrid>(&window(), "DBGrid1")->goToField(field);
     }
     QVariant stored(const QString &number, const QString &column)
     {
@@ -87,19 +89,19 @@ class AbsorptionRegisterTest : public QObject
     QStringList shownNumbers() const
     {
         QStringList numbers;
-        for (int row = 0; row < window().model->rowCount(); ++row)
-            numbers.append(window().model->index(row, 0).data().toString());
+        for (int row = 0; row < test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(); ++row)
+            numbers.append(test::child<QTableView>(&window(), "DBGrid1")->model()->index(row, 0).data().toString());
         return numbers;
     }
-    QColor gridBase() const { return window().DBGrid1->palette().color(QPalette::Base); }
+    QColor gridBase() const { return test::child<AmountGrid>(&window(), "DBGrid1")->palette().color(QPalette::Base); }
     // Runs the export through the panel into a fresh folder; returns the transfer file's path.
     QString exportThroughPanel(const QString &folder)
     {
-        window().RzBitBtn4->click();
+        test::child<QPushButton>(&window(), "RzBitBtn4")->click();
         messages().folderAnswers = {folder};
-        window().Panel3->folderButton->click();
-        const QString path = window().Panel3->fileNameBox->text();
-        window().Panel3->acceptButton->click();
+        test::child<ExportPanel>(&window(), "Panel3")->folderButton->click();
+        const QString path = test::child<ExportPanel>(&window(), "Panel3")->fileNameBox->text();
+        test::child<ExportPanel>(&window(), "Panel3")->acceptButton->click();
         return path;
     }
 
@@ -135,21 +137,21 @@ private Q_SLOTS:
         const QStringList titles{"شماره طرح", "عنوان طرح", "منبع اعتباري", "اعتبار", "تخصیص", "مبلغ جذب"};
         const QList<int> widths{85, 316, 143, 130, 130, 130};
         for (int c = 0; c < titles.size(); ++c) {
-            QCOMPARE(window().model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
-            QCOMPARE(window().DBGrid1->columnWidth(c), widths.at(c));
+            QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
+            QCOMPARE(test::child<AmountGrid>(&window(), "DBGrid1")->columnWidth(c), widths.at(c));
         }
-        QCOMPARE(window().model->index(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-        QCOMPARE(window().model->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
-        QCOMPARE(window().model->index(0, 3).data().toString(), QString("100"));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("100"));
         QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
         QCOMPARE(cursorNumber(), QString("10"));
         QCOMPARE(cursorField(), QString("atbar"));
         QVERIFY(!window().isEditable());
         QCOMPARE(gridBase(), QColor(232, 232, 232));
-        QVERIFY(window().Panel3->isHidden());
+        QVERIFY(test::child<ExportPanel>(&window(), "Panel3")->isHidden());
 
         typeInCell("5"); // nothing opens while read-only
-        QVERIFY(!window().DBGrid1->isTyping());
+        QVERIFY(!test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
         key(Qt::Key_F6);
         QVERIFY(window().isEditable());
         QCOMPARE(gridBase(), QColor(Qt::white));
@@ -169,10 +171,10 @@ private Q_SLOTS:
     {
         key(Qt::Key_F6);
         typeInCell("1500");
-        QVERIFY(window().DBGrid1->isTyping());
+        QVERIFY(test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("takhsis"));
-        QCOMPARE(window().model->index(0, 3).data().toString(), QString("1,500"));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("1,500"));
         QCOMPARE(stored("10", "atbar").toLongLong(), 100); // the row is not left yet
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("jazb"));
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
         QVERIFY(messages().lastText().startsWith(QStringLiteral("Row cannot be located")));
         QCOMPARE(cursorNumber(), QString("10"));
-        QCOMPARE(window().DBGrid1->currentIndex().row(), 0);
+        QCOMPARE(test::child<AmountGrid>(&window(), "DBGrid1")->currentIndex().row(), 0);
         QCOMPARE(stored("10", "atbar").toLongLong(), 555);
     }
 
@@ -221,14 +223,14 @@ private Q_SLOTS:
         m_fx->store.scalar(QStringLiteral("UPDATE list_tarh SET jazb = 99 WHERE cod_tarh = '30'"));
         key(Qt::Key_F2);
         QCOMPARE(cursorNumber(), QString("20"));
-        QCOMPARE(window().model->index(2, 5).data().toString(), QString("99"));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 5).data().toString(), QString("99"));
         QCOMPARE(stored("20", "atbar").toLongLong(), 200);
         QVERIFY(stored("20", "jazb").isNull());
 
         key(Qt::Key_F6);
         typeInCell("۲۵۰"); // Persian digits as a Persian keyboard types them
-        window().RzBitBtn7->click();
-        QVERIFY(!window().DBGrid1->isTyping());
+        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
+        QVERIFY(!test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
         QVERIFY(window().isEditable()); // save does not switch back
         QCOMPARE(stored("20", "atbar").toLongLong(), 250);
         QCOMPARE(cursorNumber(), QString("20"));
@@ -249,11 +251,11 @@ private Q_SLOTS:
         typeInCell("999");
         if (takenIntoRow)
             key(Qt::Key_Return);
-        window().RzBitBtn6->click();
+        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("10", "atbar").toLongLong(), 100);
         show();
-        QCOMPARE(window().model->index(0, 3).data().toString(), QString("100"));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("100"));
     }
 
     // An amount the field refuses is a message; the text stays in its cell and nothing is written,
@@ -275,15 +277,15 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(messages().texts(), QStringList{refusal});
         QCOMPARE(messages().shown.last().kind, Messages::Kind::Warning);
-        QVERIFY(window().DBGrid1->isTyping());
+        QVERIFY(test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
         QCOMPARE(cellEditor()->text(), typed);
         QCOMPARE(cursorField(), QString("atbar"));
 
         key(Qt::Key_F2);
-        window().RadioButton2->click();
-        QVERIFY(window().RadioButton1->isChecked());
-        const QRect otherRow = window().DBGrid1->visualRect(window().model->index(2, 3));
-        QTest::mouseClick(window().DBGrid1->viewport(), Qt::LeftButton, {}, otherRow.center());
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton1")->isChecked());
+        const QRect otherRow = test::child<AmountGrid>(&window(), "DBGrid1")->visualRect(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 3));
+        QTest::mouseClick(test::child<AmountGrid>(&window(), "DBGrid1")->viewport(), Qt::LeftButton, {}, otherRow.center());
         QCOMPARE(messages().texts(), (QStringList{refusal, refusal, refusal, refusal}));
         QCOMPARE(cursorNumber(), QString("10"));
         QCOMPARE(cellEditor()->text(), typed);
@@ -293,18 +295,18 @@ private Q_SLOTS:
         cellEditor()->setText(QStringLiteral("12"));
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("takhsis"));
-        QCOMPARE(window().model->index(0, 3).data().toString(), QString("12"));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("12"));
     }
 
     // The sort choice lasts for the run and the export writes every project in its order, each
     // field as the store holds it, a value still being typed included.
     void exportFollowsSort()
     {
-        window().RadioButton2->click();
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
         QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
-        window().RzBitBtn6->click();
+        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
         show();
-        QVERIFY(window().RadioButton2->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton2")->isChecked());
         QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
 
         key(Qt::Key_F6);
@@ -345,10 +347,10 @@ private Q_SLOTS:
     {
         key(Qt::Key_F9);
         QVERIFY(window().isSearching());
-        test::typeInto(window().numberFilterBox, "2");
+        test::typeInto(test::child<QLineEdit>(&window(), "NumberFilter"), "2");
         QCOMPARE(shownNumbers(), QStringList{"20"});
-        window().numberFilterBox->clear();
-        test::typeInto(window().titleFilterBox, "درمان");
+        test::child<QLineEdit>(&window(), "NumberFilter")->clear();
+        test::typeInto(test::child<QLineEdit>(&window(), "TitleFilter"), "درمان");
         QCOMPARE(shownNumbers(), QStringList{"30"});
         key(Qt::Key_F9);
         QVERIFY(!window().isSearching());
@@ -371,9 +373,9 @@ private Q_SLOTS:
         m_options->hide();
 
         m_fx->store.scalar(QStringLiteral("DELETE FROM list_tarh"));
-        window().RzBitBtn6->click();
+        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
         show();
-        QCOMPARE(window().model->rowCount(), 0);
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(), 0);
         key(Qt::Key_F6);
         key(Qt::Key_Return);
         key(Qt::Key_F2);
@@ -387,14 +389,14 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString missing = folder.filePath(QStringLiteral("gone"));
-        window().RzBitBtn4->click();
-        window().Panel3->fileNameBox->setText(missing + QStringLiteral("/1234_jazb.txt"));
-        window().Panel3->acceptButton->click();
+        test::child<QPushButton>(&window(), "RzBitBtn4")->click();
+        test::child<ExportPanel>(&window(), "Panel3")->fileNameBox->setText(missing + QStringLiteral("/1234_jazb.txt"));
+        test::child<ExportPanel>(&window(), "Panel3")->acceptButton->click();
         QCOMPARE(messages().shown.size(), 1);
         QVERIFY(messages().lastText().contains(missing + QStringLiteral("/1234_jazb.txt")));
         QVERIFY(messages().lastText().contains(QStringLiteral("وجود ندارد")));
         QVERIFY(QDir(folder.path()).isEmpty());
-        QVERIFY(window().Panel3->isVisible());
+        QVERIFY(test::child<ExportPanel>(&window(), "Panel3")->isVisible());
     }
 };
 

@@ -1,8 +1,10 @@
 #include "absorption/absorption_report_options.h"
+#include "support/widget_lookup.h"
 #include "data/dataset.h"
 #include "registers/window_fixture.h"
 #include "reports/report_preview.h"
 
+#include <QTableView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,14 +58,14 @@ class AbsorptionReportOptionsTest : public QObject
     }
     void tick(int line, bool on = true)
     {
-        window().CheckListBox1->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        test::child<QListWidget>(&window(), "CheckListBox1")->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     QStringList lines() const
     {
         QStringList texts;
-        for (int i = 0; i < window().CheckListBox1->count(); ++i)
-            texts.append(window().CheckListBox1->item(i)->text()
-                         + (window().CheckListBox1->item(i)->checkState() == Qt::Checked ? "+" : ""));
+        for (int i = 0; i < test::child<QListWidget>(&window(), "CheckListBox1")->count(); ++i)
+            texts.append(test::child<QListWidget>(&window(), "CheckListBox1")->item(i)->text()
+                         + (test::child<QListWidget>(&window(), "CheckListBox1")->item(i)->checkState() == Qt::Checked ? "+" : ""));
         return texts;
     }
     // The codes of the sources marked 1, and the numbers of the projects marked 1, as the store holds them.
@@ -116,10 +118,10 @@ private Q_SLOTS:
     {
         QCOMPARE(window().objectName(), QString("TForm10"));
         QCOMPARE(window().size(), QSize(349, 479));
-        QVERIFY(window().RadioButton1->isChecked());
-        QVERIFY(window().RadioButton4->isChecked());
-        QVERIFY(!window().CheckListBox1->isEnabled());
-        QCOMPARE(window().CheckListBox1->count(), 0);
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton1")->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton4")->isChecked());
+        QVERIFY(!test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
+        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->count(), 0);
     }
 
     // Each mode: the marks it leaves in both tables and the rows and template the report gets.
@@ -163,20 +165,20 @@ private Q_SLOTS:
         show();
         window().findChild<QRadioButton *>(mode)->click();
         if (bySource)
-            window().RadioButton3->click();
+            test::child<QRadioButton>(&window(), "RadioButton3")->click();
         for (int line : ticked)
             tick(line);
-        window().BitBtn5->click();
+        test::child<QPushButton>(&window(), "BitBtn5")->click();
 
         QCOMPARE(m_template, document);
         QCOMPARE(m_printed, printed);
         QCOMPARE(markedSources(), sources);
         QCOMPARE(markedProjects(), projects);
         QVERIFY(window().isVisible());
-        QVERIFY(window().sources->filter().isEmpty());
-        QVERIFY(window().projects->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), "list_manb")->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), "list_tarh")->filter().isEmpty());
         if (document == "absorption-grouped") {
-            QVERIFY(window().RadioButton3->isChecked());
+            QVERIFY(test::child<QRadioButton>(&window(), "RadioButton3")->isChecked());
             QCOMPARE(m_groupSums, (QStringList{"600", "100", "300", "50"}));
         }
         QVERIFY(m_fx->messages.shown.isEmpty());
@@ -185,10 +187,10 @@ private Q_SLOTS:
     // The list in the chosen-sources mode, and a tick of the second of two sources sharing a title.
     void sameTitleTicksItsOwnSource()
     {
-        window().RadioButton2->click();
-        QVERIFY(window().CheckListBox1->isEnabled());
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        QVERIFY(test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
         QCOMPARE(lines(), (QStringList{"استانی", "ملی", "ملی", "ماده 10"}));
-        QCOMPARE(window().CheckListBox1->item(0)->sizeHint().height(), 20);
+        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->item(0)->sizeHint().height(), 20);
         tick(2);
         QCOMPARE(markedSources(), QString("3"));
         tick(1);
@@ -199,13 +201,13 @@ private Q_SLOTS:
     // A tick changed with the keyboard marks its source as a click does.
     void keyboardTick()
     {
-        window().RadioButton2->click();
-        window().CheckListBox1->setFocus();
-        window().CheckListBox1->setCurrentRow(3);
-        QTest::keyClick(window().CheckListBox1, Qt::Key_Space);
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        test::child<QListWidget>(&window(), "CheckListBox1")->setFocus();
+        test::child<QListWidget>(&window(), "CheckListBox1")->setCurrentRow(3);
+        QTest::keyClick(test::child<QListWidget>(&window(), "CheckListBox1"), Qt::Key_Space);
         QCOMPARE(lines().at(3), QString("ماده 10+"));
         QCOMPARE(markedSources(), QString("4"));
-        QTest::keyClick(window().CheckListBox1, Qt::Key_Space);
+        QTest::keyClick(test::child<QListWidget>(&window(), "CheckListBox1"), Qt::Key_Space);
         QCOMPARE(markedSources(), QString());
     }
 
@@ -213,15 +215,15 @@ private Q_SLOTS:
     // sources their marks.
     void sortButtonsOnlySort()
     {
-        window().RadioButton2->click();
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
         tick(0);
         tick(3);
-        window().RadioButton3->click();
-        window().RadioButton4->click();
-        window().RadioButton3->click();
+        test::child<QRadioButton>(&window(), "RadioButton3")->click();
+        test::child<QRadioButton>(&window(), "RadioButton4")->click();
+        test::child<QRadioButton>(&window(), "RadioButton3")->click();
         QCOMPARE(lines(), (QStringList{"استانی+", "ملی", "ملی", "ماده 10+"}));
         QCOMPARE(markedSources(), QString("1,4"));
-        window().BitBtn5->click();
+        test::child<QPushButton>(&window(), "BitBtn5")->click();
         QCOMPARE(m_printed, (QStringList{"20", "40"}));
     }
 
@@ -229,26 +231,26 @@ private Q_SLOTS:
     // meanwhile (as the credit source register does), their marks follow the ticks shown again.
     void choicesLastForTheRun()
     {
-        window().RadioButton2->click();
-        window().RadioButton3->click();
+        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        test::child<QRadioButton>(&window(), "RadioButton3")->click();
         tick(1);
-        window().BitBtn6->click();
+        test::child<QPushButton>(&window(), "BitBtn6")->click();
         QVERIFY(!window().isVisible());
 
         m_fx->store.scalar("DELETE FROM list_manb");
         fillSources();
         show();
-        QVERIFY(window().RadioButton2->isChecked());
-        QVERIFY(window().RadioButton3->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton2")->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton3")->isChecked());
         QCOMPARE(lines(), (QStringList{"استانی", "ملی+", "ملی", "ماده 10"}));
         QCOMPARE(markedSources(), QString("2"));
-        window().BitBtn5->click();
+        test::child<QPushButton>(&window(), "BitBtn5")->click();
         QCOMPARE(m_printed, QStringList{"10"});
 
         // Back to all sources: the list empties and every source mark is 0.
-        window().RadioButton1->click();
-        QCOMPARE(window().CheckListBox1->count(), 0);
-        QVERIFY(!window().CheckListBox1->isEnabled());
+        test::child<QRadioButton>(&window(), "RadioButton1")->click();
+        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->count(), 0);
+        QVERIFY(!test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
         QCOMPARE(markedSources(), QString());
     }
 };

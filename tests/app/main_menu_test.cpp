@@ -1,4 +1,5 @@
 #include "support/test_store.h"
+#include "support/widget_lookup.h"
 #include "ui/test_context.h"
 
 #include "app/main_menu.h"
@@ -28,8 +29,19 @@ class MainMenuTest : public QObject
     std::unique_ptr<test::TestContext> m_ctx;
     int m_quits = 0;
 
-    TForm1 *menu() const { return m_ctx->context.window<TForm1>("TForm1"); }
+    MainMenu *menu() const { return m_ctx->context.window<MainMenu>("TForm1"); }
     QWidget *window(const char *name) const { return m_ctx->context.window(name); }
+    // The six picture buttons and their red bars, by their names in the order of MainMenu::Entry.
+    static const char *entryName(int entry)
+    {
+        static const char *const names[] = {"FixedInfo", "Sources", "Projects", "Absorption", "Request", "Send"};
+        return names[entry];
+    }
+    QToolButton *entryButton(int entry) const
+    {
+        return test::child<QToolButton>(menu(), QLatin1String(entryName(entry)) + "Button");
+    }
+    QFrame *entryBar(int entry) const { return test::child<QFrame>(menu(), QLatin1String(entryName(entry)) + "Bar"); }
 
 private Q_SLOTS:
     void init()
@@ -55,42 +67,42 @@ private Q_SLOTS:
     {
         QVERIFY(menu()->isVisible());
         QVERIFY(!window("TForm2")->isVisible());
-        QCOMPARE(menu()->HeaderLabel->text(), QString("( نام دستگاه : 12 استانداری یزد )"));
-        QCOMPARE(menu()->HeaderLabel->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QVERIFY(menu()->HeaderLabel->font().bold());
+        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->text(), QString("( نام دستگاه : 12 استانداری یزد )"));
+        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QVERIFY(test::child<QLabel>(menu(), "HeaderLabel")->font().bold());
         const QString date = PersianDate::printDate(QDate(2026, 12, 12));
-        QCOMPARE(menu()->DateLabel->text(), date);
+        QCOMPARE(test::child<QLabel>(menu(), "DateLabel")->text(), date);
         QCOMPARE(m_ctx->context.dateText(), date);
-        QCOMPARE(menu()->ClockLabel->text(), QString("ساعت : 14:35:07"));
+        QCOMPARE(test::child<QLabel>(menu(), "ClockLabel")->text(), QString("ساعت : 14:35:07"));
         // The clock ticks once a second, just after the second begins, not every millisecond.
-        QVERIFY(menu()->Timer1->isActive());
-        QVERIFY(menu()->Timer1->interval() > 100);
+        QVERIFY(test::child<QTimer>(menu(), "Timer1")->isActive());
+        QVERIFY(test::child<QTimer>(menu(), "Timer1")->interval() > 100);
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 9)));
-        QTRY_VERIFY(menu()->ClockLabel->text().contains("35:09"));
-        QCOMPARE(menu()->VersionLabel->text(), QString("Version 1.2"));
+        QTRY_VERIFY(test::child<QLabel>(menu(), "ClockLabel")->text().contains("35:09"));
+        QCOMPARE(test::child<QLabel>(menu(), "VersionLabel")->text(), QString("Version 1.2"));
     }
 
     // Run by ctest also under a Persian and an English system locale.
     void clockShowsTheTimeUnderEveryLocale()
     {
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)));
-        menu()->Timer1Timer();
-        QCOMPARE(menu()->ClockLabel->text(), QString("ساعت : 09:05:03"));
+        menu()->showTime();
+        QCOMPARE(test::child<QLabel>(menu(), "ClockLabel")->text(), QString("ساعت : 09:05:03"));
     }
 
     void fiscalYearGate()
     {
         const QString refusal = "لطفا سال مالی را در اطلاعات ثابت وارد کنيد";
         // No fixed information yet, then a row without a year: refused each time.
-        menu()->buttons[TForm1::Request]->click();
-        menu()->buttons[TForm1::Request]->click();
+        entryButton(MainMenu::Request)->click();
+        entryButton(MainMenu::Request)->click();
         m_store->insert("masolin", {{"sh_hesab", "123"}});
-        menu()->buttons[TForm1::Request]->click();
+        entryButton(MainMenu::Request)->click();
         QCOMPARE(m_ctx->messages.texts(), (QStringList{refusal, refusal, refusal}));
         QVERIFY(!window("TForm8")->isVisible());
         // Once the year is saved, the next press opens the editor on that year.
         m_store->scalar("UPDATE masolin SET sal = 1396");
-        menu()->buttons[TForm1::Request]->click();
+        entryButton(MainMenu::Request)->click();
         QCOMPARE(m_ctx->messages.shown.size(), 3);
         QVERIFY(window("TForm8")->isVisible());
         QCOMPARE(m_ctx->context.fiscalYearText(), QString("1396"));
@@ -99,10 +111,10 @@ private Q_SLOTS:
     void entriesOpenTheirWindows()
     {
         const QList<QPair<int, const char *>> entries{
-            {TForm1::FixedInfo, "TForm14"}, {TForm1::Sources, "Tform3"}, {TForm1::Projects, "Tform6"},
-            {TForm1::Absorption, "TForm7"}};
+            {MainMenu::FixedInfo, "TForm14"}, {MainMenu::Sources, "Tform3"}, {MainMenu::Projects, "Tform6"},
+            {MainMenu::Absorption, "TForm7"}};
         for (const auto &[entry, name] : entries) {
-            menu()->buttons[entry]->click();
+            entryButton(entry)->click();
             QVERIFY2(window(name)->isVisible(), name);
             QCOMPARE(window(name)->windowModality(), Qt::ApplicationModal);
             window(name)->hide();
@@ -120,27 +132,27 @@ private Q_SLOTS:
         const QColor base(60, 157, 255), orange(252, 165, 3);
         auto state = [&] {
             QString s;
-            for (int i = 0; i < TForm1::EntryCount; ++i) {
+            for (int i = 0; i < MainMenu::EntryCount; ++i) {
                 // As drawn: the colour must show flat, with no gradient of the style over it.
-                QToolButton *button = menu()->buttons[i];
+                QToolButton *button = entryButton(i);
                 const QColor face = test::shownColour(button, QPoint(6, button->height() / 2));
                 s += face == orange ? 'O' : face == base ? 'b' : '?';
             }
             s += ' ';
-            for (int i = 0; i < TForm1::EntryCount; ++i)
-                s += menu()->bars[i]->isVisible() ? '|' : '.';
+            for (int i = 0; i < MainMenu::EntryCount; ++i)
+                s += entryBar(i)->isVisible() ? '|' : '.';
             return s;
         };
         QCOMPARE(state(), QString("bObbbb ......"));
-        QCOMPARE(menu()->bars[0]->size(), QSize(120, 7));
+        QCOMPARE(entryBar(0)->size(), QSize(120, 7));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         // The entry that is orange from the start shows its bar once the mouse comes over it.
-        QApplication::sendEvent(menu()->buttons[TForm1::Sources], &enter);
+        QApplication::sendEvent(entryButton(MainMenu::Sources), &enter);
         QCOMPARE(state(), QString("bObbbb .|...."));
-        QApplication::sendEvent(menu()->buttons[TForm1::Send], &enter);
+        QApplication::sendEvent(entryButton(MainMenu::Send), &enter);
         QCOMPARE(state(), QString("bbbbbO .....|"));
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(menu()->MenuPanel, &move);
+        QApplication::sendEvent(test::child<QFrame>(menu(), "MenuPanel"), &move);
         QCOMPARE(state(), QString("bbbbbb ......"));
     }
 
@@ -173,8 +185,8 @@ private Q_SLOTS:
         if (!configuredToken.isEmpty())
             m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
 
-        menu()->buttons[TForm1::Send]->click();
-        menu()->UpdateButton->click();
+        entryButton(MainMenu::Send)->click();
+        test::child<QPushButton>(menu(), "UpdateButton")->click();
         auto read = [](const QString &path) {
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
@@ -184,7 +196,7 @@ private Q_SLOTS:
 
         // A program that is not there reports nothing.
         m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/missing.exe");
-        menu()->buttons[TForm1::Send]->click();
+        entryButton(MainMenu::Send)->click();
         QVERIFY(m_ctx->messages.shown.isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "support/test_store.h"
+#include "support/widget_lookup.h"
 #include "ui/test_context.h"
 
 #include "app/agency_names.h"
@@ -30,8 +31,8 @@ class StartWindowTest : public QObject
     int m_quits = 0;
     bool m_online = true;
 
-    TForm2 *start() const { return m_ctx->context.window<TForm2>("TForm2"); }
-    TForm1 *menu() const { return m_ctx->context.window<TForm1>("TForm1"); }
+    StartWindow *start() const { return m_ctx->context.window<StartWindow>("TForm2"); }
+    MainMenu *menu() const { return m_ctx->context.window<MainMenu>("TForm1"); }
 
 private Q_SLOTS:
     void init()
@@ -73,15 +74,15 @@ private Q_SLOTS:
         start()->show();
         QCOMPARE(start()->size(), QSize(400, 450));
         QVERIFY(start()->probe());
-        QCOMPARE(start()->InternetStatus->text(), QString());
+        QCOMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), QString());
         // The window takes typing while the probe is still out.
-        test::typeText(start()->UserCode, "12");
-        QCOMPARE(start()->UserCode->text(), QString("12"));
+        test::typeText(test::child<QLineEdit>(start(), "UserCode"), "12");
+        QCOMPARE(test::child<QLineEdit>(start(), "UserCode")->text(), QString("12"));
         QCoreApplication::processEvents();
         QVERIFY(!start()->probe()->hasResult());
         m_gate->release();
-        QTRY_COMPARE(start()->InternetStatus->text(), online ? QString("On Line") : QString("Off Line"));
-        QCOMPARE(start()->InternetStatus->isOnline(), online);
+        QTRY_COMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), online ? QString("On Line") : QString("Off Line"));
+        QCOMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->isOnline(), online);
     }
 
     void confirm_data()
@@ -111,8 +112,8 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         AgencyNames::setName("12", "استانداری یزد");
         start()->show();
-        start()->UserCode->setText(code);
-        QTest::keyClick(start()->UserCode, Qt::Key_Return);
+        test::child<QLineEdit>(start(), "UserCode")->setText(code);
+        QTest::keyClick(test::child<QLineEdit>(start(), "UserCode"), Qt::Key_Return);
         if (header.isEmpty()) {
             QCOMPARE(m_ctx->messages.texts(), QStringList{refusal});
             QVERIFY(m_ctx->context.agencyCode().isEmpty());
@@ -125,14 +126,14 @@ private Q_SLOTS:
         QCOMPARE(m_ctx->context.headerText(), header);
         QVERIFY(menu()->isVisible());
         QCOMPARE(menu()->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(menu()->HeaderLabel->text(), header);
+        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->text(), header);
         QVERIFY(!start()->isVisible());
     }
 
     void exitAndCloseEndTheProgram()
     {
         start()->show();
-        start()->ExitButton->click();
+        test::child<QPushButton>(start(), "ExitButton")->click();
         QCOMPARE(m_quits, 1);
         start()->close();
         QCOMPARE(m_quits, 2);
@@ -158,13 +159,13 @@ private Q_SLOTS:
         // As drawn: the colour must show flat, with no gradient of the style over it.
         auto shown = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(start()->ExitButton, &enter);
-        QCOMPARE(shown(start()->ExitButton), yellow);
-        QCOMPARE(shown(start()->ConfirmButton), blue);
+        QApplication::sendEvent(test::child<QPushButton>(start(), "ExitButton"), &enter);
+        QCOMPARE(shown(test::child<QPushButton>(start(), "ExitButton")), yellow);
+        QCOMPARE(shown(test::child<QPushButton>(start(), "ConfirmButton")), blue);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 300), QPointF(1, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(start()->BackPanel, &move);
-        QCOMPARE(shown(start()->ExitButton), blue);
-        QCOMPARE(shown(start()->ConfirmButton), blue);
+        QApplication::sendEvent(test::child<QWidget>(start(), "BackPanel"), &move);
+        QCOMPARE(shown(test::child<QPushButton>(start(), "ExitButton")), blue);
+        QCOMPARE(shown(test::child<QPushButton>(start(), "ConfirmButton")), blue);
     }
 };
 

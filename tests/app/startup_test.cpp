@@ -38,8 +38,8 @@ private Q_SLOTS:
             QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
         }
         QCOMPARE(created, order);
-        QVERIFY(ctx.context.window<TForm2>("TForm2"));
-        QVERIFY(ctx.context.window<TForm1>("TForm1"));
+        QVERIFY(ctx.context.window<StartWindow>("TForm2"));
+        QVERIFY(ctx.context.window<MainMenu>("TForm1"));
         QCOMPARE(ctx.context.waitDialog(), ctx.context.window<WaitDialog>("TForm4"));
         // The request editor's tables are open from creation on.
         QVERIFY(Connection::isOpen());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("systemButtons");
         QTest::addColumn<bool>("titleBar");
         const QString blank = " "; // an empty title would show the program's name
-        QTest::newRow("start window") << "TForm2" << QString::fromUtf8(TForm2::kMakerName) << true << true;
+        QTest::newRow("start window") << "TForm2" << QString::fromUtf8(StartWindow::kMakerName) << true << true;
         QTest::newRow("main menu") << "TForm1" << blank << true << true;
         QTest::newRow("credit source register") << "Tform3" << blank << false << true;
         QTest::newRow("wait dialog") << "TForm4" << blank << false << false;

@@ -1,4 +1,5 @@
 #include "register_test_support.h"
+#include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
@@ -58,9 +59,9 @@ class CreditSourceRegisterTest : public QObject
     std::unique_ptr<test::WindowFixture> m_fx;
     MaskNotingMessages m_messages;
     std::unique_ptr<AppContext> m_context;
-    std::unique_ptr<Tform3> m_window;
+    std::unique_ptr<CreditSourceRegister> m_window;
 
-    Tform3 &window() { return *m_window; }
+    CreditSourceRegister &window() { return *m_window; }
 
     void show() { QVERIFY(test::showRegister(*m_window)); }
     void key(Qt::Key k) { test::pressKey(*m_window, k); }
@@ -70,10 +71,10 @@ class CreditSourceRegisterTest : public QObject
         m_messages.inputAnswers.append(code);
         key(k);
     }
-    QStringList shownCodes() const { return test::columnTexts(*m_window->model); }
+    QStringList shownCodes() const { return test::columnTexts(*test::child<QTableView>(m_window.get(), "DBGrid1")->model()); }
     void selectCode(int code)
     {
-        QVERIFY(m_window->Fosol->locate("Cod_manb", code));
+        QVERIFY(test::child<Dataset>(m_window.get(), "Fosol")->locate("Cod_manb", code));
     }
     QVariant storedTitle(int code)
     {
@@ -102,7 +103,7 @@ private Q_SLOTS:
         m_context->setQuitHandler([] {});
         m_context->setHeaderText("( نام دستگاه : 12 )");
         m_context->setDateText("date text");
-        m_window = std::make_unique<Tform3>(*m_context);
+        m_window = std::make_unique<CreditSourceRegister>(*m_context);
         show();
     }
     void cleanup()
@@ -116,14 +117,14 @@ private Q_SLOTS:
     void everyShowingWritesTheFixedListAnew()
     {
         const QList<CreditSource> &fixed = fixedCreditSources();
-        QCOMPARE(window().Label2->text(), QString("20"));
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("20"));
         QCOMPARE(shownCodes(), fixedCodes()); // 1 to 9, then 16 to 26
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         for (const CreditSource &source : fixed)
             QCOMPARE(storedTitle(source.code).toString(), source.title);
         QVERIFY(m_fx->store.scalar("SELECT tik FROM list_manb WHERE Cod_manb = 5").isNull());
-        QCOMPARE(window().Fosol->recNo(), 1);
-        QCOMPARE(QApplication::focusWidget(), window().DBGrid1);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
+        QCOMPARE(QApplication::focusWidget(), test::child<QTableView>(&window(), "DBGrid1"));
 
         // A visit that adds, edits and deletes, and sorts by title...
         guardedKey(Qt::Key_F5);
@@ -139,18 +140,18 @@ private Q_SLOTS:
         guardedKey(Qt::Key_F7);
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         QCOMPARE(storedTitle(9).toString(), QString("edited"));
-        window().PopupMenu1->actions().last()->trigger();
+        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger();
         key(Qt::Key_Escape);
         QVERIFY(!window().isVisible());
 
         // ...is gone on the next showing, whose order is still the one chosen.
         show();
-        QCOMPARE(window().Label2->text(), QString("20"));
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("20"));
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         QVERIFY(storedTitle(30).isNull());
         QCOMPARE(storedTitle(9).toString(), fixed.at(8).title);
         QCOMPARE(storedTitle(1).toString(), fixed.at(0).title);
-        QCOMPARE(window().Fosol->sort(), QString("onvan_manb"));
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->sort(), QString("onvan_manb"));
         QStringList codes = shownCodes();
         QCOMPARE(codes.size(), 20);
         QVERIFY(codes != fixedCodes());
@@ -198,7 +199,7 @@ private Q_SLOTS:
         if (!granted) {
             QCOMPARE(m_messages.lastText(), kWrongCode);
             QCOMPARE(m_messages.shown.size(), 2);
-            QCOMPARE(window().Fosol->recordCount(), 20);
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 20);
         }
         QCOMPARE(m_fx->store.count("list_manb"), granted && key == Qt::Key_F7 ? 19 : 20);
     }
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(window().keyBox()->text(), boxesKept ? code : QString());
         QCOMPARE(window().titleBox()->text(), boxesKept ? title : QString());
         QCOMPARE(m_fx->store.count("list_manb"), 20);
-        QVERIFY(window().Fosol->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), "Fosol")->filter().isEmpty());
         // A refused save leaves the window ready for another try.
         test::retype(window().keyBox(), "42");
         test::retype(window().titleBox(), "z");
@@ -342,9 +343,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, codes);
         key(Qt::Key_F9);
-        test::typeInto(window().Edit1, code);
-        test::typeInto(window().Edit2, title);
-        QCOMPARE(window().Edit19->text(), expression);
+        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), code);
+        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
+        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
         QCOMPARE(shownCodes(), codes);
         QVERIFY(m_messages.shown.isEmpty());
     }
@@ -359,7 +360,7 @@ private Q_SLOTS:
             header = preview.report().texts("Memo1").value(0);
             date = preview.report().texts("Memo7").value(0);
         });
-        window().PopupMenu1->actions().last()->trigger(); // by title
+        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
         const QStringList order = shownCodes();
         selectCode(9);
         key(Qt::Key_F12);
@@ -369,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(header, QString("( نام دستگاه : 12 )"));
         QCOMPARE(date, QString("date text"));
         // The table is read again: the first row is current and the order stays.
-        QCOMPARE(window().Fosol->recNo(), 1);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
         QCOMPARE(shownCodes(), order);
         QCOMPARE(window().state(), State::Browse);
         QVERIFY(m_messages.shown.isEmpty());

@@ -1,4 +1,5 @@
 #include "window_fixture.h"
+#include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "registers/fixed_information.h"
@@ -23,14 +24,14 @@ class FixedInformationTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::WindowFixture> m_fx;
-    std::unique_ptr<TForm14> m_window;
+    std::unique_ptr<FixedInformationWindow> m_window;
 
-    TForm14 &window() { return *m_window; }
+    FixedInformationWindow &window() { return *m_window; }
     QLineEdit *box(const QString &column) { return m_window->fieldBox(column); }
 
     void makeWindow()
     {
-        m_window = std::make_unique<TForm14>(m_fx->context);
+        m_window = std::make_unique<FixedInformationWindow>(m_fx->context);
     }
     void show()
     {
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(box("temp1")->isEnabled());
 
         // Saving without typing anything inserts nothing, and the window closes.
-        window().RzBitBtn7->click();
+        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(m_fx->store.count("masolin"), 0);
 
@@ -113,7 +114,7 @@ private Q_SLOTS:
 
         // An unchanged save writes nothing: a value changed elsewhere since the showing survives it.
         m_fx->store.scalar("UPDATE masolin SET temp1 = 'elsewhere' WHERE ID = ?", {first});
-        window().RzBitBtn7->click();
+        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("temp1", first).toString(), QStringLiteral("elsewhere"));
 
@@ -129,10 +130,10 @@ private Q_SLOTS:
 
         // Saving a change writes the first row only; the year cleared leaves sal empty.
         clearAndTypeName("temp2", "نوری");
-        window().RzBitBtn3->click();
+        test::child<QPushButton>(&window(), "RzBitBtn3")->click();
         box("sal")->setFocus();
         test::clearAndType(box("sal"), QString());
-        window().RzBitBtn7->click();
+        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
         QVERIFY(m_fx->messages.shown.isEmpty());
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("temp2", first).toString(), QStringLiteral("نوری"));
@@ -172,7 +173,7 @@ private Q_SLOTS:
         const qint64 id = insertRow(1395, "احمدی");
         makeWindow();
         show();
-        window().RzBitBtn3->click();
+        test::child<QPushButton>(&window(), "RzBitBtn3")->click();
         box("sal")->setFocus();
         test::clearAndType(box("sal"), year);
         QCOMPARE(box("sal")->text(), year);
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(window().isVisible());
         QCOMPARE(QApplication::focusWidget(), box("sal"));
         QVERIFY(box("sal")->isEnabled());
-        QVERIFY(window().masolin->state() == Dataset::State::Edit);
+        QVERIFY(test::child<Dataset>(&window(), "masolin")->state() == Dataset::State::Edit);
         QCOMPARE(stored("sal", id).toInt(), 1395);
 
         // Put right, the year saves.

@@ -1,4 +1,5 @@
 #include "window_fixture.h"
+#include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
@@ -29,8 +30,8 @@ class PickersTest : public QObject
     static QStringList shown(const PickerWindow &picker, int column = 0)
     {
         QStringList values;
-        for (int row = 0; row < picker.model->rowCount(); ++row)
-            values.append(picker.model->index(row, column).data().toString());
+        for (int row = 0; row < test::child<QTableView>(&picker, "DBGrid1")->model()->rowCount(); ++row)
+            values.append(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, column).data().toString());
         return values;
     }
     static void show(PickerWindow &picker)
@@ -41,30 +42,30 @@ class PickersTest : public QObject
     }
     static void pickRow(PickerWindow &picker, int row)
     {
-        picker.DBGrid1->setCurrentIndex(picker.model->index(row, 0));
+        test::child<QTableView>(&picker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 0));
     }
     // Accepts the way the test row names; the current row is `row`.
     static void accept(PickerWindow &picker, const QString &way, int row)
     {
         if (way == "double click") {
-            picker.DBGrid1->scrollTo(picker.model->index(row, 1));
-            const QPoint at = picker.DBGrid1->visualRect(picker.model->index(row, 1)).center();
-            QTest::mouseClick(picker.DBGrid1->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(picker.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+            test::child<QTableView>(&picker, "DBGrid1")->scrollTo(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 1));
+            const QPoint at = test::child<QTableView>(&picker, "DBGrid1")->visualRect(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 1)).center();
+            QTest::mouseClick(test::child<QTableView>(&picker, "DBGrid1")->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(test::child<QTableView>(&picker, "DBGrid1")->viewport(), Qt::LeftButton, {}, at);
             return;
         }
         pickRow(picker, row);
         if (way == "button") {
-            picker.BitBtn1->click();
+            test::child<QPushButton>(&picker, "BitBtn1")->click();
         } else if (way == "Enter in grid") {
-            picker.DBGrid1->setFocus();
-            QTest::keyClick(picker.DBGrid1, Qt::Key_Return);
+            test::child<QTableView>(&picker, "DBGrid1")->setFocus();
+            QTest::keyClick(test::child<QTableView>(&picker, "DBGrid1"), Qt::Key_Return);
         } else if (way == "Enter on cancel button") {
-            picker.BitBtn2->setFocus();
-            QTest::keyClick(picker.BitBtn2, Qt::Key_Return);
+            test::child<QPushButton>(&picker, "BitBtn2")->setFocus();
+            QTest::keyClick(test::child<QPushButton>(&picker, "BitBtn2"), Qt::Key_Return);
         } else if (way == "Enter in filter box") {
-            picker.Edit2->setFocus();
-            QTest::keyClick(picker.Edit2, Qt::Key_Enter);
+            test::child<QLineEdit>(&picker, "Edit2")->setFocus();
+            QTest::keyClick(test::child<QLineEdit>(&picker, "Edit2"), Qt::Key_Enter);
         } else {
             QFAIL(qPrintable("unknown way " + way));
         }
@@ -72,18 +73,18 @@ class PickersTest : public QObject
     static void cancel(PickerWindow &picker, const QString &way)
     {
         if (way == "button") {
-            picker.BitBtn2->click();
+            test::child<QPushButton>(&picker, "BitBtn2")->click();
         } else {
-            picker.DBGrid1->setFocus();
-            QTest::keyClick(picker.DBGrid1, Qt::Key_Escape);
+            test::child<QTableView>(&picker, "DBGrid1")->setFocus();
+            QTest::keyClick(test::child<QTableView>(&picker, "DBGrid1"), Qt::Key_Escape);
         }
     }
     static void verifyClosed(PickerWindow &picker)
     {
         QVERIFY(!picker.isVisible());
         QCOMPARE(picker.callerMode(), CallerMode::None);
-        QVERIFY(!picker.list->isOpen());
-        QVERIFY(picker.list->filter().isEmpty());
+        QVERIFY(!test::child<Dataset>(&picker, "list")->isOpen());
+        QVERIFY(test::child<Dataset>(&picker, "list")->filter().isEmpty());
     }
     // The project register's Fosol, its record in the state the register leaves it in.
     std::unique_ptr<Dataset> projectRecord()
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QFETCH(CallerMode, mode);
         QFETCH(QString, way);
         QFETCH(bool, accepted);
-        TForm5 picker(m_fx->context);
+        SourcePicker picker(m_fx->context);
         QSignalSpy finished(&picker, &QDialog::finished);
         auto fosol = projectRecord();
         fosol->edit(); // the register puts its record into edit before opening the picker
@@ -180,7 +181,7 @@ private Q_SLOTS:
     void sourcePickerOnEmptyList()
     {
         m_fx->store.scalar("DELETE FROM list_manb");
-        TForm5 picker(m_fx->context);
+        SourcePicker picker(m_fx->context);
         auto fosol = projectRecord();
         fosol->edit();
         picker.setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*fosol));
@@ -213,23 +214,23 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(QString, title);
         QFETCH(QStringList, expected);
-        TForm9 picker(m_fx->context);
+        ProjectPicker picker(m_fx->context);
         picker.setSourceTitle(source);
         show(picker);
-        test::typeInto(picker.Edit1, number);
-        test::typeInto(picker.Edit2, title);
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
 
     void projectPickerFilterDoublesQuotes()
     {
-        TForm9 picker(m_fx->context);
-        picker.Edit3->setText("O'Brien");
+        ProjectPicker picker(m_fx->context);
+        test::child<QLineEdit>(&picker, "Edit3")->setText("O'Brien");
         show(picker);
-        test::typeInto(picker.Edit1, "7'");
-        test::typeInto(picker.Edit2, "a'b");
-        QCOMPARE(picker.list->filter(),
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "7'");
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "a'b");
+        QCOMPARE(test::child<Dataset>(&picker, "list")->filter(),
                  QStringLiteral("onvan_manb = 'O''Brien' and cod_tarh like  '*7''*' and onvan_tarh like '*a''b*'"));
     }
 
@@ -250,7 +251,7 @@ private Q_SLOTS:
         Dataset lines;
         lines.setTable("darkhast_vajh_1396");
         lines.open();
-        TForm9 picker(m_fx->context);
+        ProjectPicker picker(m_fx->context);
         picker.setSourceTitle("O'Brien");
         picker.setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(lines));
         show(picker);
@@ -275,11 +276,11 @@ private Q_SLOTS:
         Dataset lines;
         lines.setTable("darkhast_vajh_1396");
         lines.open();
-        TForm9 picker(m_fx->context);
+        ProjectPicker picker(m_fx->context);
         picker.setSourceTitle("ملی");
         picker.setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(lines));
         show(picker);
-        test::typeInto(picker.Edit1, "12");
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
         pickRow(picker, 0);
         cancel(picker, "Esc");
         verifyClosed(picker);
@@ -305,10 +306,10 @@ private Q_SLOTS:
         QFETCH(QString, number);
         QFETCH(QString, title);
         QFETCH(QStringList, expected);
-        TForm13 picker(m_fx->context);
+        DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(picker.Edit1, number);
-        test::typeInto(picker.Edit2, title);
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
@@ -322,12 +323,12 @@ private Q_SLOTS:
     void distinctPickerAcceptsAndCancels()
     {
         QFETCH(bool, accepted);
-        TForm13 picker(m_fx->context);
+        DistinctProjectPicker picker(m_fx->context);
         QSignalSpy finished(&picker, &QDialog::finished);
         auto fosol = projectRecord(); // on project 9 of source 3, not in edit
         picker.setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*fosol));
         show(picker);
-        test::typeInto(picker.Edit2, "مدرسه");
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "مدرسه");
         QCOMPARE(shown(picker), QStringList{"120"});
         if (accepted)
             accept(picker, "Enter in filter box", 0);
@@ -349,9 +350,9 @@ private Q_SLOTS:
 
     void filterBoxesKeepTheirTextBetweenShowings()
     {
-        TForm13 picker(m_fx->context);
+        DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(picker.Edit1, "12");
+        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
         QCOMPARE(shown(picker), (QStringList{"112", "12", "120"}));
         cancel(picker, "button");
         verifyClosed(picker);
@@ -359,7 +360,7 @@ private Q_SLOTS:
         // A project added meanwhile shows, and the kept text filters at once.
         m_fx->store.insert("list_tarh", {{"Cod_manb", 3}, {"onvan_manb", "استانی"}, {"cod_tarh", "312"}, {"onvan_tarh", "برق"}});
         show(picker);
-        QCOMPARE(picker.Edit1->text(), QStringLiteral("12"));
+        QCOMPARE(test::child<QLineEdit>(&picker, "Edit1")->text(), QStringLiteral("12"));
         QCOMPARE(shown(picker), (QStringList{"112", "12", "120", "312"}));
     }
 };

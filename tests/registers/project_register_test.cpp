@@ -1,4 +1,5 @@
 #include "register_test_support.h"
+#include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
@@ -37,23 +38,23 @@ class ProjectRegisterTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::WindowFixture> m_fx;
-    std::unique_ptr<Tform6> m_window;
-    TForm5 *m_sourcePicker = nullptr;
-    TForm13 *m_projectPicker = nullptr;
+    std::unique_ptr<ProjectRegister> m_window;
+    SourcePicker *m_sourcePicker = nullptr;
+    DistinctProjectPicker *m_projectPicker = nullptr;
 
-    Tform6 &window() { return *m_window; }
+    ProjectRegister &window() { return *m_window; }
     ScriptedMessages &messages() { return m_fx->messages; }
 
     void show() { QVERIFY(test::showRegister(*m_window)); }
     void key(Qt::Key k) { test::pressKey(*m_window, k); }
-    QStringList shownColumn(int column = 0) const { return test::columnTexts(*m_window->model, column); }
+    QStringList shownColumn(int column = 0) const { return test::columnTexts(*test::child<QTableView>(m_window.get(), "DBGrid1")->model(), column); }
     void selectProject(const QString &number, int source)
     {
-        m_window->Fosol->first();
-        while (!m_window->Fosol->eof()) {
-            if (m_window->Fosol->text("cod_tarh") == number && m_window->Fosol->value("Cod_manb").toInt() == source)
+        test::child<Dataset>(m_window.get(), "Fosol")->first();
+        while (!test::child<Dataset>(m_window.get(), "Fosol")->eof()) {
+            if (test::child<Dataset>(m_window.get(), "Fosol")->text("cod_tarh") == number && test::child<Dataset>(m_window.get(), "Fosol")->value("Cod_manb").toInt() == source)
                 return;
-            m_window->Fosol->next();
+            test::child<Dataset>(m_window.get(), "Fosol")->next();
         }
         QFAIL(qPrintable("no project " + number));
     }
@@ -63,15 +64,15 @@ class ProjectRegisterTest : public QObject
         window().sourceBox()->setFocus();
         key(Qt::Key_F1);
         QVERIFY(m_sourcePicker->isVisible());
-        QVERIFY(!window().Panel2->isVisible());
+        QVERIFY(!test::child<QFrame>(&window(), "Panel2")->isVisible());
         if (row < 0) {
-            m_sourcePicker->BitBtn2->click();
+            test::child<QPushButton>(m_sourcePicker, "BitBtn2")->click();
         } else {
-            m_sourcePicker->DBGrid1->setCurrentIndex(m_sourcePicker->model->index(row, 0));
-            m_sourcePicker->BitBtn1->click();
+            test::child<QTableView>(m_sourcePicker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(m_sourcePicker, "DBGrid1")->model()->index(row, 0));
+            test::child<QPushButton>(m_sourcePicker, "BitBtn1")->click();
         }
         QVERIFY(!m_sourcePicker->isVisible());
-        QVERIFY(window().Panel2->isVisible());
+        QVERIFY(test::child<QFrame>(&window(), "Panel2")->isVisible());
         QCOMPARE(QApplication::focusWidget(), window().sourceBox());
     }
     int storedCount(const QString &number, int source)
@@ -103,9 +104,9 @@ private Q_SLOTS:
         }
         m_fx->context.setHeaderText("( نام دستگاه : 12 )");
         m_fx->context.setDateText("date text");
-        m_window = std::make_unique<Tform6>(m_fx->context);
-        m_sourcePicker = new TForm5(m_fx->context);
-        m_projectPicker = new TForm13(m_fx->context);
+        m_window = std::make_unique<ProjectRegister>(m_fx->context);
+        m_sourcePicker = new SourcePicker(m_fx->context);
+        m_projectPicker = new DistinctProjectPicker(m_fx->context);
         m_fx->context.addWindow(m_sourcePicker);
         m_fx->context.addWindow(m_projectPicker);
         show();
@@ -122,11 +123,11 @@ private Q_SLOTS:
     {
         const QStringList byNumber{"112", "12", "12", "120", "30", "31", "7'1"};
         QCOMPARE(shownColumn(), byNumber);
-        QCOMPARE(window().Fosol->recNo(), 1);
-        QCOMPARE(window().Label2->text(), QString("7"));
-        QVERIFY(!window().BitBtn2->isEnabled());
-        QVERIFY(!window().BitBtn16->isEnabled());
-        window().PopupMenu1->actions().last()->trigger(); // by title
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("7"));
+        QVERIFY(!test::child<QPushButton>(&window(), "BitBtn2")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&window(), "BitBtn16")->isEnabled());
+        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
         QVERIFY(shownColumn() != byNumber);
         key(Qt::Key_Escape);
         QVERIFY(!window().isVisible());
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(), QStringList{message});
         QCOMPARE(window().state(), State::New);
         QCOMPARE(boxes(), boxesAfter);
-        QVERIFY(window().Fosol->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), "Fosol")->filter().isEmpty());
         QCOMPARE(m_fx->store.count("list_tarh"), 7);
         if (message != kDuplicate)
             return;
@@ -218,9 +219,9 @@ private Q_SLOTS:
         } else {
             key(Qt::Key_F5);
         }
-        const qint64 id = window().Fosol->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
         pickSource(2); // source 3, which has a project 12 already
-        window().PopupMenu1->actions().last()->trigger(); // by title, from the context menu
+        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title, from the context menu
         QCOMPARE(window().state(), editing ? State::Edit : State::New);
         QCOMPARE(m_fx->store.count("list_tarh"), 7);
         if (editing)
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         selectProject(number, source);
         const QStringList before = boxes();
-        const qint64 id = window().Fosol->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
         key(Qt::Key_F6);
         QCOMPARE(window().state(), State::Edit);
         QCOMPARE(window().editStartKey(), QVariant(number));
@@ -294,7 +295,7 @@ private Q_SLOTS:
             QCOMPARE(messages().texts(), QStringList{kDuplicate});
             QCOMPARE(window().state(), State::Edit);
             QCOMPARE(boxes(), before);
-            QCOMPARE(window().Fosol->value("ID").toLongLong(), id);
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong(), id);
             QCOMPARE(stored("cod_tarh").toString(), number);
             QCOMPARE(stored("Cod_manb").toInt(), source);
             return;
@@ -320,9 +321,9 @@ private Q_SLOTS:
         m_fx->store.scalar(emptyList ? "DELETE FROM list_tarh" : "UPDATE list_tarh SET cod_tarh = '' WHERE cod_tarh = '112'");
         key(Qt::Key_Escape);
         show();
-        QCOMPARE(window().Fosol->recNo(), emptyList ? 0 : 1);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), emptyList ? 0 : 1);
         if (!emptyList)
-            QCOMPARE(window().Fosol->text("cod_tarh"), QString());
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("cod_tarh"), QString());
         key(Qt::Key_F6);
         QCOMPARE(messages().texts(), QStringList{kNothingToEdit});
         QCOMPARE(window().state(), State::Browse);
@@ -361,7 +362,7 @@ private Q_SLOTS:
         if (box == "DBEdit8")
             test::clearAndType(focused, "9"); // typed text gives way to the picked number
         if (byButton)
-            (box == "DBEdit8" ? window().BitBtn2 : window().BitBtn16)->click();
+            (box == "DBEdit8" ? test::child<QPushButton>(&window(), "BitBtn2") : test::child<QPushButton>(&window(), "BitBtn16"))->click();
         else
             key(Qt::Key_F1);
 
@@ -372,16 +373,16 @@ private Q_SLOTS:
         QCOMPARE(m_sourcePicker->isVisible(), picker == m_sourcePicker);
         if (picker) {
             QCOMPARE(picker->callerMode(), CallerMode::ProjectRegister);
-            QVERIFY(!window().Panel2->isVisible());
+            QVERIFY(!test::child<QFrame>(&window(), "Panel2")->isVisible());
             if (accept) {
-                const int row = picker == m_sourcePicker ? 1 : picker->model->rowCount() - 1;
-                picker->DBGrid1->setCurrentIndex(picker->model->index(row, 0));
-                picker->BitBtn1->click();
+                const int row = picker == m_sourcePicker ? 1 : test::child<QTableView>(picker, "DBGrid1")->model()->rowCount() - 1;
+                test::child<QTableView>(picker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(picker, "DBGrid1")->model()->index(row, 0));
+                test::child<QPushButton>(picker, "BitBtn1")->click();
             } else {
-                picker->BitBtn2->click();
+                test::child<QPushButton>(picker, "BitBtn2")->click();
             }
             QVERIFY(!picker->isVisible());
-            QVERIFY(window().Panel2->isVisible());
+            QVERIFY(test::child<QFrame>(&window(), "Panel2")->isVisible());
             QCOMPARE(QApplication::focusWidget(), window().sourceBox());
         }
         QCOMPARE(boxes(), boxesAfter);
@@ -389,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(messages().shown.isEmpty());
         // What the boxes show is what the save writes.
         key(Qt::Key_F2);
-        const qint64 id = window().Fosol->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
         QCOMPARE(window().state(), State::Browse);
         const QVariantList row = {m_fx->store.scalar("SELECT cod_tarh FROM list_tarh WHERE ID = ?", {id}),
                                   m_fx->store.scalar("SELECT onvan_tarh FROM list_tarh WHERE ID = ?", {id}),
@@ -418,9 +419,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, numbers);
         key(Qt::Key_F9);
-        test::typeInto(window().Edit1, number);
-        test::typeInto(window().Edit2, title);
-        QCOMPARE(window().Edit19->text(), expression);
+        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), number);
+        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
+        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
         QCOMPARE(shownColumn(), numbers);
         QVERIFY(messages().shown.isEmpty());
     }
@@ -436,7 +437,7 @@ private Q_SLOTS:
             header = preview.report().texts("Memo1").value(0);
             date = preview.report().texts("Memo7").value(0);
         });
-        window().PopupMenu1->actions().last()->trigger(); // by title
+        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
         const QStringList order = shownColumn(0);
         key(Qt::Key_F12);
 
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(sources, shownColumn(2));
         QCOMPARE(header, QString("( نام دستگاه : 12 )"));
         QCOMPARE(date, QString("date text"));
-        QCOMPARE(window().Fosol->recNo(), 1);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
         QCOMPARE(shownColumn(0), order);
         QVERIFY(messages().shown.isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "registers/window_fixture.h"
+#include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
@@ -120,8 +121,8 @@ private Q_SLOTS:
         m_editor = new FundRequestEditor(m_fx->context);
         m_fx->context.addWindow(m_editor);
         m_fx->context.addWindow(new RequestList(m_fx->context));
-        m_fx->context.addWindow(new TForm5(m_fx->context));
-        m_fx->context.addWindow(new TForm9(m_fx->context));
+        m_fx->context.addWindow(new SourcePicker(m_fx->context));
+        m_fx->context.addWindow(new ProjectPicker(m_fx->context));
         m_fx->context.setFiscalYearText("1395");
     }
     void cleanup()
@@ -336,11 +337,11 @@ private Q_SLOTS:
 
         // An empty source box opens the source picker; its choice fills the title and hidden code.
         key(Qt::Key_Return, Qt::NoModifier, box("Edit2"));
-        auto *sources = m_fx->context.window<TForm5>("TForm5");
+        auto *sources = m_fx->context.window<SourcePicker>("TForm5");
         QVERIFY(sources->isVisible());
         QVERIFY(!child<QFrame>("Panel1")->isVisible());
-        sources->list->locate("Cod_manb", 9);
-        sources->BitBtn1->click();
+        test::child<Dataset>(sources, "list")->locate("Cod_manb", 9);
+        test::child<QPushButton>(sources, "BitBtn1")->click();
         QCOMPARE(box("Edit2")->text(), QString("ملی"));
         QCOMPARE(box("Edit7")->text(), QString("9"));
         QVERIFY(child<QFrame>("Panel1")->isVisible());
@@ -385,11 +386,11 @@ private Q_SLOTS:
         // Enter in the empty project number column opens the project picker; after the choice the
         // walk goes on from the title column to the amount.
         key(Qt::Key_Return, Qt::NoModifier, grid());
-        auto *projects = m_fx->context.window<TForm9>("TForm9");
+        auto *projects = m_fx->context.window<ProjectPicker>("TForm9");
         QVERIFY(projects->isVisible());
-        QCOMPARE(projects->list->recordCount(), 2); // the projects of the source "عمرانی"
-        projects->list->locate("cod_tarh", "P2");
-        projects->BitBtn1->click();
+        QCOMPARE(test::child<Dataset>(projects, "list")->recordCount(), 2); // the projects of the source "عمرانی"
+        test::child<Dataset>(projects, "list")->locate("cod_tarh", "P2");
+        test::child<QPushButton>(projects, "BitBtn1")->click();
         QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
         typeAmount("۱۲۵۰"); // Persian digits
         // Enter in the last column of the last line appends a stamped line and writes the first.
@@ -403,7 +404,7 @@ private Q_SLOTS:
         // without a choice, the walk goes on to the previous line's last column.
         key(Qt::Key_Return, Qt::ShiftModifier, grid());
         QVERIFY(projects->isVisible());
-        projects->BitBtn2->click();
+        test::child<QPushButton>(projects, "BitBtn2")->click();
         QCOMPARE(editor().lines()->currentRow(), 0);
         QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
         key(Qt::Key_Return, Qt::ShiftModifier, grid());
@@ -437,12 +438,12 @@ private Q_SLOTS:
         addLine(1, "P1", 300);
         show();
         load("1");
-        auto *projects = m_fx->context.window<TForm9>("TForm9");
+        auto *projects = m_fx->context.window<ProjectPicker>("TForm9");
         grid()->setFocus();
         grid()->goToColumn(RequestLinesGrid::ProjectTitle);
         key(Qt::Key_F1, Qt::NoModifier, grid());
         QVERIFY(projects->isVisible());
-        projects->BitBtn2->click();
+        test::child<QPushButton>(projects, "BitBtn2")->click();
         grid()->goToColumn(RequestLinesGrid::Amount);
         key(Qt::Key_F1, Qt::NoModifier, grid());
         QVERIFY(!projects->isVisible());
@@ -453,7 +454,7 @@ private Q_SLOTS:
                                                                                  : QPoint(cell.right() - 5, cell.center().y());
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(projects->isVisible());
-        projects->BitBtn2->click();
+        test::child<QPushButton>(projects, "BitBtn2")->click();
     }
 
     void saveStampsEveryLineAndRemovesZeroLinesOfOtherRequests()

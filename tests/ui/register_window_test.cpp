@@ -1,4 +1,5 @@
 #include "support/test_store.h"
+#include "support/widget_lookup.h"
 #include "test_context.h"
 #include "test_register.h"
 
@@ -95,8 +96,8 @@ class RegisterWindowTest : public QObject
     QStringList shownKeys() const
     {
         QStringList keys;
-        for (int row = 0; row < m_window->model->rowCount(); ++row)
-            keys.append(m_window->model->index(row, 0).data().toString());
+        for (int row = 0; row < test::child<QTableView>(m_window.get(), "DBGrid1")->model()->rowCount(); ++row)
+            keys.append(test::child<QTableView>(m_window.get(), "DBGrid1")->model()->index(row, 0).data().toString());
         return keys;
     }
 
@@ -159,23 +160,23 @@ private Q_SLOTS:
 
         QCOMPARE(window().state(), to);
         QCOMPARE(window().pendingAction(), pending);
-        QCOMPARE(window().RzBitBtn7->text(), saveCaption);
+        QCOMPARE(test::child<QPushButton>(&window(), "RzBitBtn7")->text(), saveCaption);
         const bool browse = to == State::Browse;
         QCOMPARE(window().barShown(), browse);
-        QCOMPARE(window().Panel2->isVisible(), !browse);
-        QCOMPARE(window().Panel3->isVisible(), to == State::Search);
-        QCOMPARE(window().DBGrid1->isEnabled(), to == State::Browse || to == State::Search);
+        QCOMPARE(test::child<QFrame>(&window(), "Panel2")->isVisible(), !browse);
+        QCOMPARE(test::child<QFrame>(&window(), "Panel3")->isVisible(), to == State::Search);
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->isEnabled(), to == State::Browse || to == State::Search);
         QCOMPARE(window().keyBox()->isEnabled(), to == State::New || to == State::Edit);
         const QColor boxColour = window().keyBox()->palette().color(QPalette::Base);
         QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : toolkitColour(14938354));
         if (to == State::New || to == State::Edit)
             QCOMPARE(QApplication::focusWidget(), window().keyBox());
         if (to == State::Search)
-            QCOMPARE(QApplication::focusWidget(), window().Edit1);
+            QCOMPARE(QApplication::focusWidget(), test::child<QLineEdit>(&window(), "Edit1"));
         if (to == State::Edit)
             QCOMPARE(window().editStartKey(), QVariant(qlonglong(1)));
         // New appends a blank record; leaving New by cancel drops it again.
-        QCOMPARE(window().Fosol->recordCount(), to == State::New ? 5 : 4);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), to == State::New ? 5 : 4);
         QVERIFY(messages().shown.isEmpty());
         QCOMPARE(m_store->count("list_manb"), 4);
     }
@@ -185,10 +186,10 @@ private Q_SLOTS:
         open(false);
         press("Esc");
         QVERIFY(!window().isVisible());
-        QVERIFY(!window().Fosol->isOpen());
+        QVERIFY(!test::child<Dataset>(&window(), "Fosol")->isOpen());
         // Showing it again starts afresh in Browse.
         window().showModal();
-        QVERIFY(window().Fosol->isOpen());
+        QVERIFY(test::child<Dataset>(&window(), "Fosol")->isOpen());
         QCOMPARE(window().state(), State::Browse);
     }
 
@@ -211,11 +212,11 @@ private Q_SLOTS:
         open(false);
         enterState(state);
         const Pending pending = window().pendingAction();
-        const int rows = window().Fosol->recordCount();
+        const int rows = test::child<Dataset>(&window(), "Fosol")->recordCount();
         press(key);
         QCOMPARE(window().state(), state);
         QCOMPARE(window().pendingAction(), pending);
-        QCOMPARE(window().Fosol->recordCount(), rows);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), rows);
         QCOMPARE(window().previews, 0);
         QVERIFY(messages().shown.isEmpty());
         QCOMPARE(m_store->count("list_manb"), 4);
@@ -256,11 +257,11 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         open(textKey);
         press("F9");
-        type(window().Edit1, key);
-        type(window().Edit2, title);
-        QCOMPARE(window().Edit19->text(), expression);
+        type(test::child<QLineEdit>(&window(), "Edit1"), key);
+        type(test::child<QLineEdit>(&window(), "Edit2"), title);
+        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
         QCOMPARE(shownKeys(), shown);
-        QCOMPARE(window().Label2->text(), QString::number(shown.size()));
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString::number(shown.size()));
         // A rejected expression is not an error for the clerk: it simply matches nothing.
         QVERIFY(messages().shown.isEmpty());
     }
@@ -269,7 +270,7 @@ private Q_SLOTS:
     {
         open(false);
         press("F9");
-        type(window().Edit2, "ماده");
+        type(test::child<QLineEdit>(&window(), "Edit2"), "ماده");
         QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
         press("Esc");
         QCOMPARE(shownKeys().size(), 4);
@@ -277,8 +278,8 @@ private Q_SLOTS:
         press("F9");
         QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
         // Clearing the box re-applies the filter without its part.
-        window().Edit2->clear();
-        QCOMPARE(window().Edit19->text(), QString());
+        test::child<QLineEdit>(&window(), "Edit2")->clear();
+        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), QString());
         QCOMPARE(shownKeys().size(), 4);
     }
 
@@ -286,18 +287,18 @@ private Q_SLOTS:
     {
         open(false);
         press("F9");
-        type(window().Edit2, "ماده");
+        type(test::child<QLineEdit>(&window(), "Edit2"), "ماده");
         // The clerk clicks the second row of the filtered grid.
-        QTableView *grid = window().DBGrid1;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window().model->index(1, 0)).center());
-        QCOMPARE(window().Fosol->text("Cod_manb"), QString("17"));
-        const QVariant chosen = window().Fosol->value("ID");
+        QTableView *grid = test::child<QTableView>(&window(), "DBGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(test::child<QTableView>(&window(), "DBGrid1")->model()->index(1, 0)).center());
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("Cod_manb"), QString("17"));
+        const QVariant chosen = test::child<Dataset>(&window(), "Fosol")->value("ID");
         press("F2");
         QCOMPARE(window().state(), State::Browse);
-        QCOMPARE(window().Fosol->filter(), QString());
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->filter(), QString());
         QCOMPARE(shownKeys().size(), 4);
-        QCOMPARE(window().Fosol->value("ID"), chosen);
-        QCOMPARE(window().Fosol->currentRow(), 3);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), chosen);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->currentRow(), 3);
         QCOMPARE(window().keyBox()->text(), QString("17"));
     }
 
@@ -308,16 +309,16 @@ private Q_SLOTS:
         QCOMPARE(selected, QColor(0x80, 0xFF, 0x80));
         auto colours = [this] {
             QList<QColor> list;
-            for (int row = 0; row < window().model->rowCount(); ++row)
-                list.append(window().model->index(row, 1).data(Qt::BackgroundRole).value<QColor>());
+            for (int row = 0; row < test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(); ++row)
+                list.append(test::child<QTableView>(&window(), "DBGrid1")->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>());
             return list;
         };
         QCOMPARE(colours(), (QList<QColor>{selected, white, tinted, white}));
-        window().Fosol->setRecNo(3);
+        test::child<Dataset>(&window(), "Fosol")->setRecNo(3);
         QCOMPARE(colours(), (QList<QColor>{tinted, white, selected, white}));
-        QCOMPARE(window().model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         // The grid's own selection follows the dataset's current row.
-        QCOMPARE(window().DBGrid1->currentIndex().row(), 2);
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->currentIndex().row(), 2);
     }
 
     void currentRowIsGreenInEveryState_data()
@@ -333,28 +334,28 @@ private Q_SLOTS:
     {
         QFETCH(State, state);
         open(false);
-        window().Fosol->setRecNo(2);
+        test::child<Dataset>(&window(), "Fosol")->setRecNo(2);
         enterState(state);
-        QCOMPARE(window().DBGrid1->isEnabled(), state == State::Browse || state == State::Search);
-        const QModelIndex current = window().model->index(window().Fosol->currentRow(), 0);
-        const QRect cell = window().DBGrid1->visualRect(current);
+        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->isEnabled(), state == State::Browse || state == State::Search);
+        const QModelIndex current = test::child<QTableView>(&window(), "DBGrid1")->model()->index(test::child<Dataset>(&window(), "Fosol")->currentRow(), 0);
+        const QRect cell = test::child<QTableView>(&window(), "DBGrid1")->visualRect(current);
         QVERIFY(!cell.isEmpty());
         // The key column's text stands at its right; its left edge shows the row's colour.
-        QCOMPARE(test::shownColour(window().DBGrid1->viewport(), QPoint(cell.left() + 4, cell.center().y())),
+        QCOMPARE(test::shownColour(test::child<QTableView>(&window(), "DBGrid1")->viewport(), QPoint(cell.left() + 4, cell.center().y())),
                  QColor(0x80, 0xFF, 0x80));
     }
 
     void coloursShowExactlyAsGiven()
     {
         open(false);
-        const QHeaderView *header = window().DBGrid1->horizontalHeader();
+        const QHeaderView *header = test::child<QTableView>(&window(), "DBGrid1")->horizontalHeader();
         const int titleX = header->sectionViewportPosition(0) + 4;
         QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), toolkitColour(8643829));
         QCOMPARE(toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
-        window().hover->highlight(2);
+        window().findChild<HoverColouring *>()->highlight(2);
         auto face = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
-        QCOMPARE(face(window().RzBitBtn3), QColor(0xFB, 0xEF, 0x9D));
-        QCOMPARE(face(window().RzBitBtn4), HoverColouring::buttonFace());
+        QCOMPARE(face(test::child<QPushButton>(&window(), "RzBitBtn3")), QColor(0xFB, 0xEF, 0x9D));
+        QCOMPARE(face(test::child<QPushButton>(&window(), "RzBitBtn4")), HoverColouring::buttonFace());
     }
 
     void aTableThatFailedToOpenRefusesEntry_data()
@@ -370,7 +371,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, trigger);
         open(false);
-        window().RzBitBtn6Click();
+        window().exitOrCancel();
         m_store->scalar("DROP TABLE list_manb");
         window().showModal();
         QApplication::setActiveWindow(m_window.get());
@@ -398,8 +399,8 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         QFETCH(int, left);
         open(false);
-        window().Fosol->setRecNo(2);
-        const QVariant id = window().Fosol->value("ID");
+        test::child<Dataset>(&window(), "Fosol")->setRecNo(2);
+        const QVariant id = test::child<Dataset>(&window(), "Fosol")->value("ID");
         messages().questionAnswers = {yes};
         press("F7");
         QCOMPARE(messages().shown.size(), 1);
@@ -408,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->count("list_manb"), left);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE ID = ?", {id}).toInt(), yes ? 0 : 1);
         QCOMPARE(window().state(), State::Browse);
-        QCOMPARE(window().Label2->text(), QString::number(left));
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString::number(left));
         QVERIFY(!m_ctx->context.waitDialog()->isVisible());
     }
 
@@ -444,9 +445,9 @@ private Q_SLOTS:
             QCOMPARE(window().state(), State::Browse);
             QCOMPARE(m_store->scalar("SELECT onvan_manb FROM list_manb WHERE Cod_manb = 30").toString(), title);
             QCOMPARE(m_store->count("list_manb"), 5);
-            QCOMPARE(window().Fosol->text("Cod_manb"), QString("30"));
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("Cod_manb"), QString("30"));
             // The counter follows the grid.
-            QCOMPARE(window().Label2->text(), QString("5"));
+            QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("5"));
             // The wait dialog shows without blocking and goes away by itself.
             QVERIFY(m_ctx->context.waitDialog()->isVisible());
             QTRY_VERIFY(!m_ctx->context.waitDialog()->isVisible());
@@ -454,12 +455,12 @@ private Q_SLOTS:
         }
         QCOMPARE(messages().texts(), QStringList{message});
         QCOMPARE(window().state(), State::New);
-        QCOMPARE(window().Fosol->filter(), QString());
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->filter(), QString());
         QCOMPARE(m_store->count("list_manb"), 4);
         QVERIFY(!m_ctx->context.waitDialog()->isVisible());
         if (message == TestRegister::kDuplicate) {
             // A fresh blank record; the typed values are not carried into it.
-            QCOMPARE(window().Fosol->state(), Dataset::State::Insert);
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->state(), Dataset::State::Insert);
             QCOMPARE(window().keyBox()->text(), QString());
             QCOMPARE(window().titleBox()->text(), QString());
             QCOMPARE(QApplication::focusWidget(), window().keyBox());
@@ -493,8 +494,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(bool, written);
         open(false);
-        window().Fosol->locate("Cod_manb", 16);
-        const QVariant id = window().Fosol->value("ID");
+        test::child<Dataset>(&window(), "Fosol")->locate("Cod_manb", 16);
+        const QVariant id = test::child<Dataset>(&window(), "Fosol")->value("ID");
         press("F6");
         QCOMPARE(window().editStartKey(), QVariant(qlonglong(16)));
         clearAndType(window().keyBox(), key);
@@ -510,13 +511,13 @@ private Q_SLOTS:
             QCOMPARE(stored("Cod_manb"), key);
             QCOMPARE(stored("onvan_manb"), title);
             QCOMPARE(m_store->count("list_manb"), 4);
-            QCOMPARE(window().Fosol->value("ID"), id);
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), id);
         } else {
             QCOMPARE(messages().texts(), QStringList{TestRegister::kDuplicate});
             QCOMPARE(window().state(), State::Edit);
             QCOMPARE(stored("Cod_manb"), QString("16"));
             // The row shows its stored values again.
-            QCOMPARE(window().Fosol->value("ID"), id);
+            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), id);
             QCOMPARE(window().keyBox()->text(), QString("16"));
             QCOMPARE(window().titleBox()->text(), QString("ماده 10"));
         }
@@ -529,14 +530,14 @@ private Q_SLOTS:
         type(window().keyBox(), "50");
         type(window().titleBox(), "پنجاه");
         press("Esc");
-        QCOMPARE(window().Fosol->recordCount(), 4);
-        QCOMPARE(window().Label2->text(), QString("4"));
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 4);
+        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("4"));
         press("F6");
         clearAndType(window().titleBox(), "changed");
         press("Esc");
         QCOMPARE(m_store->count("list_manb"), 4);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE onvan_manb = 'changed'").toInt(), 0);
-        QCOMPARE(window().titleBox()->text(), window().Fosol->text("onvan_manb"));
+        QCOMPARE(window().titleBox()->text(), test::child<Dataset>(&window(), "Fosol")->text("onvan_manb"));
     }
 
     void refusedActionLeavesBrowse()
@@ -546,24 +547,24 @@ private Q_SLOTS:
         press("F5");
         QCOMPARE(window().state(), State::Browse);
         QVERIFY(window().barShown());
-        QCOMPARE(window().Fosol->recordCount(), 4);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 4);
     }
 
     void printShowsTheReportThenReopens()
     {
         open(false);
         // Sort by title from the context menu; the sort survives the reopening.
-        const QList<QAction *> entries = window().PopupMenu1->actions();
+        const QList<QAction *> entries = test::child<QMenu>(&window(), "PopupMenu1")->actions();
         QCOMPARE(entries.size(), 3);
         entries.at(2)->trigger();
-        window().Fosol->setRecNo(3);
+        test::child<Dataset>(&window(), "Fosol")->setRecNo(3);
         press("F12");
         QCOMPARE(window().previews, 1);
         QCOMPARE(window().previewTitle, QString("( نام دستگاه : 12 )"));
         QCOMPARE(window().previewDate, QString("date"));
-        QVERIFY(window().Fosol->isOpen());
-        QCOMPARE(window().Fosol->currentRow(), 0);
-        QCOMPARE(window().Fosol->sort(), QString("onvan_manb"));
+        QVERIFY(test::child<Dataset>(&window(), "Fosol")->isOpen());
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->currentRow(), 0);
+        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->sort(), QString("onvan_manb"));
         QCOMPARE(shownKeys(), (QStringList{"1", "16", "17", "5"}));
         QCOMPARE(window().state(), State::Browse);
     }
@@ -594,10 +595,10 @@ private Q_SLOTS:
         QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
         QCOMPARE(HoverColouring::faceColour(buttons[0]), face);
         // Leaving a button for the grid keeps its colour.
-        move(window().DBGrid1->viewport(), QPoint(5, 5));
+        move(test::child<QTableView>(&window(), "DBGrid1")->viewport(), QPoint(5, 5));
         QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
         // The bar's background resets all eight.
-        move(window().Shape1, QPoint(1, 1));
+        move(test::child<QFrame>(&window(), "Shape1"), QPoint(1, 1));
         QCOMPARE(faces(), QList<bool>(8, false));
         enter(buttons[7]);
         QCOMPARE(faces(), (QList<bool>{false, false, false, false, false, false, false, true}));
