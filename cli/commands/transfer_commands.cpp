@@ -38,7 +38,9 @@ TransferNameParts nameParts(const QString &folder, const QString &agency)
 
 int finish(bool made, const QString &transfer, const ScriptedMessages &messages, QTextStream &out, QTextStream &err)
 {
-    out << transfer << "\n";
+    // The name goes to standard output only for a file that was made: a script reads it as the result.
+    if (made)
+        out << transfer << "\n";
     report(messages, out, err);
     return made ? 0 : 1;
 }

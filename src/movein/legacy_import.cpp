@@ -73,26 +73,6 @@ QString insertStatement(const QString &table, const FieldList &fields)
         .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-// The value the store keeps for one value of the old file; throws DataError with the reason.
-QVariant storeValue(const Field &field, const LegacyValue &value)
-{
-    if (!value)
-        return QVariant();
-    if (field.type == FieldType::AutoNumber) {
-        bool ok = false;
-        const qlonglong key = value->trimmed().toLongLong(&ok);
-        if (!ok || key <= 0)
-            throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
-        return key;
-    }
-    // Texts go in exactly as read; an empty text stays an empty text.
-    if (field.type == FieldType::Text)
-        return coerceFieldValue(field, QVariant(*value));
-    if (value->isEmpty())
-        throw DataError(QStringLiteral("'' is not a valid number for field '%1'").arg(field.name));
-    return coerceFieldValue(field, QVariant(*value));
-}
-
 void exec(const QString &sql)
 {
     QSqlQuery query(Connection::database());
@@ -180,6 +160,25 @@ void LegacyImport::report(const QString &table, qint64 done, qint64 total) const
 {
     if (m_progress)
         m_progress(table, done, total);
+}
+
+QVariant LegacyImport::storeValue(const Field &field, const LegacyValue &value)
+{
+    if (!value)
+        return QVariant();
+    if (field.type == FieldType::AutoNumber) {
+        bool ok = false;
+        const qlonglong key = value->trimmed().toLongLong(&ok);
+        if (!ok || key <= 0)
+            throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
+        return key;
+    }
+    // Texts go in exactly as read; an empty text stays an empty text.
+    if (field.type == FieldType::Text)
+        return coerceFieldValue(field, QVariant(*value));
+    if (value->isEmpty())
+        throw DataError(QStringLiteral("'' is not a valid number for field '%1'").arg(field.name));
+    return coerceFieldValue(field, QVariant(*value));
 }
 
 LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, const QString &target)
