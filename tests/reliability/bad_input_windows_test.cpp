@@ -55,6 +55,15 @@ QAbstractItemView *shownList(QWidget *window)
     return nullptr;
 }
 
+// The editor shows the line field's own message; the absorption register names the column in Persian.
+QString refusal(const QString &window, const QString &typed)
+{
+    if (window == "TForm8")
+        return QStringLiteral("'%1' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)").arg(typed);
+    return QStringLiteral("«%1» براي «اعتبار» پذيرفته نيست: مبلغ بايد عددي صحيح به ريال، بدون اعشار و بدون جداکننده و حداکثر 18 رقمي باشد")
+        .arg(typed);
+}
+
 } // namespace
 
 class TestBadInputWindows : public QObject
@@ -137,6 +146,62 @@ private Q_SLOTS:
         const int expected = filter->text() != typed ? list->model()->rowCount() : rows < 0 ? all : rows;
         QCOMPARE(list->model()->rowCount(), expected);
         QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QCOMPARE(storeDigest(f.store.path()), before);
+        shown->close();
+        f.context.deleteWindows();
+    }
+
+    // Amounts typed into the request editor's and the absorption register's grids: what the field
+    // cannot hold exactly is refused with a message and never reaches the store.
+    void amountsOutOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        for (const auto &[window, column] : QList<QPair<QString, int>>{{"TForm8", 2}, {"TForm7", 3}})
+            for (const QString &typed : {QStringLiteral("1234567890123456789"), QStringLiteral("-1234567890123456789"),
+                                         QStringLiteral("12.5"), QStringLiteral("-0.5"), QStringLiteral("1,500"),
+                                         QStringLiteral("12ab"), QStringLiteral("1e20")})
+                QTest::addRow("%s %s", qPrintable(window), qPrintable(typed)) << window << column << typed;
+    }
+
+    void amountsOutOfRangeRefused()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        WindowFixture f;
+        seed(f.store, f.context);
+        Startup::createWindows(f.context);
+        QWidget *shown = f.context.window(window);
+        QVERIFY(QMetaObject::invokeMethod(shown, "showModal"));
+        QApplication::setActiveWindow(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        if (window == "TForm8") {
+            auto *number = shown->findChild<QLineEdit *>("Edit1");
+            clearAndType(number, "1");
+            QTest::keyClick(number, Qt::Key_Return);
+        } else {
+            shown->findChild<QAbstractButton *>("RzBitBtn3")->click(); // F6: edit
+        }
+        const QByteArray before = storeDigest(f.store.path());
+        auto *grid = shown->findChild<QAbstractItemView *>("DBGrid1");
+        QVERIFY(grid);
+        QVERIFY(f.messages.shown.isEmpty());
+
+        grid->setCurrentIndex(grid->model()->index(0, column));
+        grid->edit(grid->currentIndex());
+        auto *cell = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+        QVERIFY(cell);
+        cell->selectAll();
+        typeInto(cell, typed);
+        QTest::keyClick(cell, Qt::Key_Return);
+
+        QCOMPARE(f.messages.texts(), QStringList{refusal(window, typed)});
+        // The text stays in its open cell for the clerk to mend.
+        QCOMPARE(qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex())), cell);
+        QCOMPARE(cell->text(), typed);
+        QCOMPARE(grid->currentIndex().row(), 0);
         QCOMPARE(storeDigest(f.store.path()), before);
         shown->close();
         f.context.deleteWindows();
