@@ -7,6 +7,7 @@
 #include "data/field.h"
 #include "data/persian_date.h"
 #include "data/store_schema.h"
+#include "data/whole_number.h"
 #include "movein/store_contents.h"
 
 #include <QDir>
@@ -167,9 +168,8 @@ QVariant LegacyImport::storeValue(const Field &field, const LegacyValue &value)
     if (!value)
         return QVariant();
     if (field.type == FieldType::AutoNumber) {
-        bool ok = false;
-        const qlonglong key = value->trimmed().toLongLong(&ok);
-        if (!ok || key <= 0)
+        const qlonglong key = wholeNumber(*value).value_or(0);
+        if (key <= 0)
             throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
         return key;
     }

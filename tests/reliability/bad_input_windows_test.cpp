@@ -47,6 +47,18 @@ QByteArray storeDigest(const QString &path)
     return all;
 }
 
+// Creates every window over the seeded store and shows one as the main menu does.
+QWidget *openWindow(WindowFixture &f, const QString &name)
+{
+    seed(f.store, f.context);
+    Startup::createWindows(f.context);
+    QWidget *shown = f.context.window(name);
+    if (!shown || !QMetaObject::invokeMethod(shown, "showModal"))
+        return nullptr;
+    QApplication::setActiveWindow(shown);
+    return QTest::qWaitForWindowActive(shown) ? shown : nullptr;
+}
+
 QAbstractItemView *shownList(QWidget *window)
 {
     for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
@@ -122,12 +134,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, rows);
         WindowFixture f;
-        seed(f.store, f.context);
-        Startup::createWindows(f.context);
-        QWidget *shown = f.context.window(window);
+        QWidget *shown = openWindow(f, window);
         QVERIFY(shown);
-        QVERIFY(QMetaObject::invokeMethod(shown, "showModal"));
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
         // Opening a window may refresh derived tables; what follows must change nothing.
         const QByteArray before = storeDigest(f.store.path());
         auto *filter = shown->findChild<QLineEdit *>(box);
@@ -171,12 +179,8 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, typed);
         WindowFixture f;
-        seed(f.store, f.context);
-        Startup::createWindows(f.context);
-        QWidget *shown = f.context.window(window);
-        QVERIFY(QMetaObject::invokeMethod(shown, "showModal"));
-        QApplication::setActiveWindow(shown);
-        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget *shown = openWindow(f, window);
+        QVERIFY(shown);
         if (window == "TForm8") {
             auto *number = shown->findChild<QLineEdit *>("Edit1");
             clearAndType(number, "1");
