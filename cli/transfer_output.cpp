@@ -19,7 +19,9 @@ TransferNameParts transferNameParts(const QString &folder, const QString &agency
 
 int finishExport(bool made, const QString &transfer, const ScriptedMessages &messages, QTextStream &out, QTextStream &err)
 {
-    out << transfer << "\n";
+    // The name goes to standard output only for a file that was made: a script reads it as the result.
+    if (made)
+        out << transfer << "\n";
     reportMessages(messages, out, err);
     return made ? 0 : 1;
 }

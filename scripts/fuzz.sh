@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang's libFuzzer (in build-fuzz/) and runs it for SECONDS.
-#   scripts/fuzz.sh fuzz_filter|fuzz_transfer_read|fuzz_amount_field|fuzz_amount_in_words SECONDS [LIBFUZZER ARGS]
+#   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER ARGS]
+# TARGET: fuzz_filter, fuzz_transfer_read, fuzz_amount_field, fuzz_amount_in_words, fuzz_date_completion,
+#         fuzz_legacy_value
 # Inputs found are kept in build-fuzz/corpus/TARGET; a crash is written as build-fuzz/crash-TARGET-*.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

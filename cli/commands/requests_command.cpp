@@ -21,7 +21,11 @@ int RequestsCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     const QString yearText = arguments.value(QStringLiteral("year"));
     bool ok = true;
     const int year = yearText.isEmpty() ? ReportDocuments::storeFiscalYear() : yearText.toInt(&ok);
-    if (!ok || !StoreSchema::isValidYear(year)) {
+    if (!yearText.isEmpty() && (!ok || !StoreSchema::isValidYear(year))) {
+        err << "'" << yearText << "' is not a fiscal year, for example 1406\n";
+        return 2;
+    }
+    if (!StoreSchema::isValidYear(year)) {
         err << "no fiscal year: set it in the fixed information or give --year\n";
         return 2;
     }

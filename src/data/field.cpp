@@ -1,6 +1,7 @@
 #include "data/field.h"
 
 #include "data/data_error.h"
+#include "data/whole_number.h"
 
 #include <QRegularExpression>
 
@@ -17,12 +18,10 @@ QVariant toInteger(const Field &field, const QVariant &value)
             throw DataError(invalidIntegerMessage(value.toString(), field));
         return int(number);
     }
-    const QString text = value.toString().trimmed();
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok)
+    const std::optional<qlonglong> number = wholeNumber(value.toString());
+    if (!number || *number < INT_MIN || *number > INT_MAX)
         throw DataError(invalidIntegerMessage(value.toString(), field));
-    return number;
+    return int(*number);
 }
 
 QVariant toAmount(const Field &field, const QVariant &value)

@@ -7,6 +7,7 @@
 #include "data/field.h"
 #include "data/persian_date.h"
 #include "data/store_schema.h"
+#include "data/whole_number.h"
 #include "movein/store_contents.h"
 
 #include <QDir>
@@ -71,26 +72,6 @@ QString insertStatement(const QString &table, const FieldList &fields)
     // Table and column names are the store's own (checked plain names), never the file's.
     return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
         .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
-// The value the store keeps for one value of the old file; throws DataError with the reason.
-QVariant storeValue(const Field &field, const LegacyValue &value)
-{
-    if (!value)
-        return QVariant();
-    if (field.type == FieldType::AutoNumber) {
-        bool ok = false;
-        const qlonglong key = value->trimmed().toLongLong(&ok);
-        if (!ok || key <= 0)
-            throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
-        return key;
-    }
-    // Texts go in exactly as read; an empty text stays an empty text.
-    if (field.type == FieldType::Text)
-        return coerceFieldValue(field, QVariant(*value));
-    if (value->isEmpty())
-        throw DataError(QStringLiteral("'' is not a valid number for field '%1'").arg(field.name));
-    return coerceFieldValue(field, QVariant(*value));
 }
 
 void exec(const QString &sql)
@@ -180,6 +161,24 @@ void LegacyImport::report(const QString &table, qint64 done, qint64 total) const
 {
     if (m_progress)
         m_progress(table, done, total);
+}
+
+QVariant LegacyImport::storeValue(const Field &field, const LegacyValue &value)
+{
+    if (!value)
+        return QVariant();
+    if (field.type == FieldType::AutoNumber) {
+        const qlonglong key = wholeNumber(*value).value_or(0);
+        if (key <= 0)
+            throw DataError(QStringLiteral("'%1' is not a valid row key").arg(*value));
+        return key;
+    }
+    // Texts go in exactly as read; an empty text stays an empty text.
+    if (field.type == FieldType::Text)
+        return coerceFieldValue(field, QVariant(*value));
+    if (value->isEmpty())
+        throw DataError(QStringLiteral("'' is not a valid number for field '%1'").arg(field.name));
+    return coerceFieldValue(field, QVariant(*value));
 }
 
 LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, const QString &target)

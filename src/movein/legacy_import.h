@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/field.h"
 #include "movein/legacy_table_reader.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -55,6 +57,9 @@ public:
 
     // The legacy table name -> the store's table ("" when the table is not copied).
     static QString targetTable(const QString &legacyName);
+
+    // The value the store keeps for one value of the old file, exactly; throws DataError with the reason.
+    static QVariant storeValue(const Field &field, const LegacyValue &value);
 
 private:
     LegacyImportReport::Table copyTable(const QString &legacyName, const QString &target);

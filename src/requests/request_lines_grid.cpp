@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +119,10 @@ protected:
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 auto *widget = qobject_cast<QWidget *>(editor);
                 Q_EMIT commitData(widget);
+                // A refused amount (its message is shown) keeps its text in the open cell for the
+                // clerk to mend; walking on would write the line without it.
+                if (m_refused)
+                    return true;
                 Q_EMIT closeEditor(widget, QAbstractItemDelegate::NoHint);
                 Q_EMIT m_grid->enterPressed(key->modifiers() & Qt::ShiftModifier);
                 return true;
@@ -126,8 +131,19 @@ protected:
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = qobject_cast<QLineEdit *>(editor);
+        if (!box) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        m_refused = !model->setData(index, box->text(), Qt::EditRole);
+    }
+
 private:
     RequestLinesGrid *m_grid;
+    mutable bool m_refused = false; // the last commit was refused by the line's field check
 };
 
 } // namespace

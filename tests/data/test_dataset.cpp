@@ -264,6 +264,11 @@ private Q_SLOTS:
                                                   << "'1.5' is not a valid integer value for field 'tik'";
         QTest::newRow("integer refuses 2^31") << "Cod_manb" << QVariant("2147483648") << QVariant()
                                               << "'2147483648' is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("integer refuses a NUL inside") << "Cod_manb" << QVariant(QString::fromUtf8("21474836\0" "48", 11)) << QVariant()
+                                                      << "is not a valid integer value for field 'Cod_manb'";
+        QTest::newRow("integer refuses Arabic-Indic digits") << "tik" << QVariant(QString::fromUtf8("١٢")) << QVariant()
+                                                             << "is not a valid integer value for field 'tik'";
+        QTest::newRow("integer takes blanks and a sign") << "Cod_manb" << QVariant(" -7 ") << QVariant(-7) << "";
         QTest::newRow("amount 18 digits") << "jazb" << QVariant("999999999999999999") << QVariant(999999999999999999LL) << "";
         QTest::newRow("amount negative") << "atbar" << QVariant("-5") << QVariant(-5LL) << "";
         QTest::newRow("amount zero fraction") << "atbar" << QVariant("12.00") << QVariant(12LL) << "";

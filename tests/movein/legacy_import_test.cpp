@@ -154,6 +154,9 @@ private Q_SLOTS:
         QTest::newRow("text longer than its column") << "cod_tarh" << QString(QString(21, '1'));
         QTest::newRow("title longer than its column") << "onvan_tarh" << QString(QString(256, QChar(0x0628)));
         QTest::newRow("row key not a number") << "ID" << QString("x");
+        // Found by fuzzing: a NUL inside digits once cut the number there.
+        QTest::newRow("integer with a NUL inside") << "Cod_manb" << QString::fromUtf8("21474836\0" "48", 11);
+        QTest::newRow("row key with a NUL inside") << "ID" << QString::fromUtf8("3\0" "9", 3);
     }
     void refusesAValueTheStoreWouldRefuse()
     {

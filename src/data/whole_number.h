@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vajh {
+
+// The whole number a text spells in ASCII digits (blanks around and a sign allowed); none when it
+// spells anything else or leaves 64 bits.
+std::optional<qlonglong> wholeNumber(const QString &text);
+
+} // namespace vajh
