@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::newRow("two access codes") << QStringList{"set-access-code", "1111", "2222"}
                                           << "set-access-code takes at most one code\n";
         QTest::newRow("option value starting with a minus") << QStringList{"requests", "--year", "-1396"}
-                                                            << "no fiscal year: set it in the fixed information or give --year\n";
+                                                            << "'-1396' is not a fiscal year, for example 1406\n";
         QTest::newRow("backup into two files") << QStringList{"backup", "a.db", "b.db"} << "backup takes at most one file\n";
     }
 

@@ -29,13 +29,6 @@ enum class Setup {
     TransferFiles,    // beside the store: a transfer file, cut and corrupt copies of it
 };
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
