@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     }
     QStringList args = QCoreApplication::arguments().mid(2);
     try {
+        vajh::Connection::configureFromSettingsBesideStore();
         const int code = command->run(args, out, err);
         out.flush();
         return code;

@@ -17,6 +17,17 @@
 namespace vajh::cli {
 namespace {
 
+// These verbs work on the store file. A server store is backed up and restored with the server's
+// own tools, which the README describes.
+bool refusedOnServer(const QString &verb, QTextStream &err)
+{
+    if (!Connection::config().isServer())
+        return false;
+    err << verb << " works on a store file only, and this store is on a PostgreSQL server ("
+        << Connection::storeDescription() << "); see \"A shared store on PostgreSQL\" in the README\n";
+    return true;
+}
+
 class ImportMdbCommand : public Command
 {
 public:
@@ -27,6 +38,8 @@ public:
     }
     int run(const QStringList &arguments, QTextStream &out, QTextStream &err) override
     {
+        if (refusedOnServer(name(), err))
+            return 1;
         QStringList args = arguments;
         const bool replace = args.removeAll(QStringLiteral("--replace")) > 0;
         if (args.size() != 1) {
@@ -58,6 +71,8 @@ public:
     QString usage() const override { return QStringLiteral("[FILE] - copy the store now, into FILE or backups/"); }
     int run(const QStringList &args, QTextStream &out, QTextStream &err) override
     {
+        if (refusedOnServer(name(), err))
+            return 1;
         if (args.size() > 1) {
             err << "backup takes at most one file\n";
             return 2;
@@ -78,6 +93,8 @@ public:
     }
     int run(const QStringList &args, QTextStream &out, QTextStream &err) override
     {
+        if (refusedOnServer(name(), err))
+            return 1;
         if (args.size() != 1) {
             err << "restore needs one backup file\n";
             return 2;
