@@ -30,4 +30,13 @@ bool acceptAgencyCode(const QString &code, QTextStream &err)
     return false;
 }
 
+bool refusedOnServer(const QString &verb, QTextStream &err)
+{
+    if (!Connection::config().isServer())
+        return false;
+    err << verb << " works on a store file only, and this store is on a PostgreSQL server ("
+        << Connection::storeDescription() << "); see \"A shared store on PostgreSQL\" in the README\n";
+    return true;
+}
+
 } // namespace vajh::cli

@@ -11,5 +11,8 @@ bool sameFile(const QString &a, const QString &b);
 bool isStoreOrSettings(const QString &path);
 // Checks an agency code given on the command line; prints the refusal and returns false.
 bool acceptAgencyCode(const QString &code, QTextStream &err);
+// True (after printing why) when the store is on a PostgreSQL server: `verb` works on a store file
+// only; a server store is backed up and restored with the server's own tools.
+bool refusedOnServer(const QString &verb, QTextStream &err);
 
 } // namespace vajh::cli

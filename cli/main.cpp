@@ -1,5 +1,6 @@
 #include "command_table.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     try {
+        vajh::Connection::configureFromSettingsBesideStore();
         const int code = command->execute(QCoreApplication::arguments().mid(2), out, err);
         out.flush();
         return code;

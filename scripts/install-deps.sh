@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build, the program and the tests need and is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
           libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
           libsqlite3-dev mdbtools-dev python3)
 # For walking through the program in a real X window and taking pictures of it: --window-tools.

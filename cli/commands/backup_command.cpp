@@ -1,5 +1,7 @@
 #include "backup_command.h"
 
+#include "argument_checks.h"
+
 #include "backup/store_backup.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -14,8 +16,10 @@ BackupCommand::BackupCommand()
                 Count::Optional);
 }
 
-int BackupCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
+int BackupCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
+    if (refusedOnServer(name(), err))
+        return 1;
     out << StoreBackup::copyNow(Connection::storePath(), Clock::system().now(), arguments.positionalArguments().value(0)) << "\n";
     return 0;
 }

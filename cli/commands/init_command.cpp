@@ -17,7 +17,7 @@ int InitCommand::run(const QCommandLineParser &, QTextStream &out, QTextStream &
     using StoreSchema::StoreOutcome;
     const StoreOutcome outcome = StoreSchema::prepareStore(Connection::storePath(), PersianDate::currentYear() + 1);
     const char *said = outcome == StoreOutcome::Created ? "created " : outcome == StoreOutcome::Completed ? "completed " : "exists ";
-    out << said << Connection::storePath() << "\n";
+    out << said << Connection::storeDescription() << "\n";
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "restore_command.h"
 
+#include "argument_checks.h"
+
 #include "backup/store_restore.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -16,8 +18,10 @@ RestoreCommand::RestoreCommand()
     addArgument(QStringLiteral("FILE"), QStringLiteral("a backup of the store"));
 }
 
-int RestoreCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
+int RestoreCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
+    if (refusedOnServer(name(), err))
+        return 1;
     const QString backup = arguments.positionalArguments().constFirst();
     const QString previous = StoreRestore::restore(backup, Connection::storePath(), Clock::system().now());
     out << "restored " << QFileInfo(backup).absoluteFilePath() << "\n";

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "data/store_dialect.h"
 #include "data/filter_expression.h"
 
 #include <QSqlQuery>
@@ -36,7 +37,7 @@ bool setName(const QString &code, const QString &name)
         throw DataError(QStringLiteral("The agency code must not be empty."));
     // Looking the code up and adding it are one write transaction, taken before the look-up, so
     // two copies adding the same code at once never leave two rows.
-    Connection::exec(QStringLiteral("BEGIN IMMEDIATE"));
+    StoreDialect::beginWriteOf(QStringLiteral("agencies"));
     try {
         Dataset agencies;
         const bool known = openAt(agencies, key);

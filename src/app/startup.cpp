@@ -30,6 +30,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 namespace vajh::Startup {
 namespace {
@@ -91,7 +92,8 @@ bool prepareStore(Messages &messages)
             // Said once, with the whole path, so a start from the wrong folder is noticed and not
             // taken for lost data.
             messages.info(QStringLiteral("فایل اطلاعات برنامه در این پوشه نبود و فایل تازه‌ای ساخته شد:")
-                          + QLatin1Char('\n') + QFileInfo(path).absoluteFilePath());
+                          + QLatin1Char('\n')
+                          + (Connection::config().isServer() ? Connection::storeDescription() : QFileInfo(path).absoluteFilePath()));
         }
         return true;
     } catch (const DataError &error) {
@@ -122,7 +124,16 @@ int run(QApplication &app)
         return 0;
     }
 
-    if (!LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
+    try {
+        Connection::configureFromSettingsBesideStore();
+    } catch (const DataError &error) {
+        messages.error(error.message());
+        delete guard;
+        return 1;
+    }
+    // The old database file is moved into a store file; a server store is filled with copy-store.
+    const bool fileStore = !Connection::config().isServer();
+    if (fileStore && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
         delete guard;
         return 1;
     }
@@ -130,7 +141,10 @@ int run(QApplication &app)
         delete guard;
         return 1;
     }
-    const StoreAtStart storeAtStart(Connection::storePath(), Clock::system(), messages);
+    // The daily copy is of the store file; a server's backups are the agency's (pg_dump).
+    std::optional<StoreAtStart> storeAtStart;
+    if (fileStore)
+        storeAtStart.emplace(Connection::storePath(), Clock::system(), messages);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     AppContext context(settings, messages, Clock::system());
     try {

@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/data_error.h"
+#include "data/settings.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -28,7 +29,68 @@ void pragma(QSqlDatabase &db, const QString &statement)
                             .arg(db.databaseName(), query.lastError().text()));
 }
 
+StoreConfig &configured()
+{
+    static StoreConfig config;
+    return config;
+}
+
+// A server store: reached with libpq's own authentication (no password is passed), every write
+// waits for another clerk's lock for as long as the embedded store's busy time-out.
+QSqlDatabase openServer()
+{
+    const StoreConfig &config = configured();
+    QSqlDatabase db = QSqlDatabase::contains(QLatin1String(kConnectionName))
+        ? QSqlDatabase::database(QLatin1String(kConnectionName), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QLatin1String(kConnectionName));
+    if (!db.isValid())
+        throw DataError(QStringLiteral("The PostgreSQL driver of Qt is not installed (Debian package libqt6sql6-psql)."));
+    db.setHostName(config.host);
+    if (config.port > 0)
+        db.setPort(config.port);
+    db.setDatabaseName(config.database);
+    db.setUserName(config.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vajh"));
+    if (!db.open())
+        throw DataError(QStringLiteral("The store '%1' cannot be opened: %2").arg(Connection::storeDescription(), db.lastError().text()));
+    try {
+        pragma(db, QStringLiteral("SET lock_timeout = 3000"));
+        pragma(db, QStringLiteral("SET client_encoding = 'UTF8'"));
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    return db;
+}
+
 } // namespace
+
+void Connection::setConfig(const StoreConfig &config)
+{
+    configured() = config;
+}
+
+const StoreConfig &Connection::config()
+{
+    return configured();
+}
+
+void Connection::configureFromSettingsBesideStore()
+{
+    const QString ini = Settings::pathBesideStore(storePath());
+    setConfig(QFileInfo::exists(ini) ? StoreConfig::fromSettings(Settings(ini)) : StoreConfig());
+}
+
+QString Connection::storeDescription()
+{
+    const StoreConfig &config = configured();
+    if (!config.isServer())
+        return storePath();
+    QString where = config.host.isEmpty() ? QStringLiteral("localhost") : config.host;
+    if (config.port > 0)
+        where += QLatin1Char(':') + QString::number(config.port);
+    return QStringLiteral("postgresql://%1/%2").arg(where, config.database);
+}
 
 bool Connection::canWrite(const QString &path)
 {
@@ -83,6 +145,8 @@ QSqlDatabase Connection::database()
 {
     if (isOpen())
         return QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    if (configured().isServer())
+        return openServer();
 
     const QFileInfo file(storePath());
     if (!file.exists())
@@ -129,11 +193,11 @@ void Connection::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(database());
     if (!query.prepare(sql))
-        throw DataError(query.lastError().text());
+        throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DataError(query.lastError().text());
+        throw DataError(StoreDialect::messageOf(query.lastError()));
 }
 
 } // namespace vajh

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/store_dialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -16,6 +18,15 @@ public:
     // Which store file the connection opens; relative paths are taken from the working folder.
     static void setStorePath(const QString &path);
     static QString storePath();
+
+    // Which kind of store the connection opens (the file at storePath(), or a server). Takes effect
+    // at the next opening.
+    static void setConfig(const StoreConfig &config);
+    static const StoreConfig &config();
+    // Reads the store settings from vajh.ini beside the store file, when there is one.
+    static void configureFromSettingsBesideStore();
+    // The store as the clerk and the tool name it: the file's path, or the server's database.
+    static QString storeDescription();
 
     // The open connection; opens it on the first call. Throws DataError when the store is missing,
     // locked or unreadable.

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/snapshot_reader.h"
+#include "data/store_dialect.h"
 #include "data/store_schema.h"
 #include "data/text_collation.h"
 
@@ -21,13 +22,9 @@ DataError fieldNotFound(const QString &name)
     return DataError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-// A table or column name as it stands in a statement: in double quotes, its own quotes doubled,
-// so a name read from the store can never end the quoting and change the statement.
 QString quotedName(const QString &name)
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return StoreSchema::quotedName(name);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -164,11 +161,11 @@ QSqlQuery run(const QString &sql, const QVariantList &values)
     QSqlQuery query(Connection::database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DataError(query.lastError().text());
+        throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DataError(query.lastError().text());
+        throw DataError(StoreDialect::messageOf(query.lastError()));
     return query;
 }
 
@@ -558,7 +555,7 @@ void Dataset::updateRow(int row)
             continue;
         sets.append(quotedName(m_fields.at(i).name) + QStringLiteral("=?"));
         values.append(rowValues.at(i));
-        checks.append(quotedName(m_fields.at(i).name) + QStringLiteral(" IS ?"));
+        checks.append(StoreDialect::nullSafeEquals(quotedName(m_fields.at(i).name)));
         oldValues.append(m_before.at(i));
     }
     if (sets.isEmpty())

@@ -4,6 +4,9 @@
 #include "data/data_error.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -104,10 +107,69 @@ FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
     return fields;
 }
 
+// The reader for stores other than the embedded one: rows through QSqlQuery, exact decimals as text
+// so an amount of eighteen digits never passes through a double.
+void readValue(const QVariant &value, int column, const Field &field, ColumnStore &store)
+{
+    if (value.isNull()) {
+        store.addNull(column);
+        return;
+    }
+    if (field.type == FieldType::Text) {
+        store.addText(column, value.toString());
+        return;
+    }
+    const QString text = value.toString();
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (field.type == FieldType::Amount) {
+        if (!ok || number < -kMaxAmount || number > kMaxAmount)
+            throw DataError(invalidAmountMessage(text, field));
+    } else if (!ok || (field.type == FieldType::Integer && (number < INT_MIN || number > INT_MAX))) {
+        throw DataError(invalidIntegerMessage(text, field));
+    }
+    store.addNumber(column, number);
+}
+
+FieldList recordFields(const QSqlRecord &record, const FieldList &tableFields)
+{
+    FieldList fields;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).section(QLatin1Char('.'), -1);
+        Field field{name, FieldType::Text, 0};
+        for (const Field &f : tableFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                field = f; // the table's own spelling: the server hands names back folded
+        fields.append(field);
+    }
+    return fields;
+}
+
+ColumnStore readThroughQuery(const QString &sql, FieldList &fields, const FieldList &tableFields)
+{
+    QSqlQuery query(Connection::database());
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.exec(sql))
+        throw DataError(query.lastError().text());
+    if (fields.isEmpty())
+        fields = recordFields(query.record(), tableFields);
+    ColumnStore store(fields);
+    const int columns = int(fields.size());
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            readValue(query.value(column), column, fields.at(column), store);
+        store.finishRow();
+    }
+    return store;
+}
+
 } // namespace
 
 ColumnStore read(const QString &sql, FieldList &fields, const FieldList &tableFields)
 {
+    if (Connection::config().isServer())
+        return readThroughQuery(sql, fields, tableFields);
     Statement statement(storeHandle(), sql);
     if (fields.isEmpty())
         fields = statementFields(statement.get(), tableFields);

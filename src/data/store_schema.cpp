@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/store_dialect.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -22,29 +23,25 @@
 namespace vajh::StoreSchema {
 namespace {
 
-// Column declarations; the CHECKs keep other writers from storing what the data layer refuses.
 QString integer(const char *name)
 {
-    return QStringLiteral("%1 INTEGER CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647))")
-        .arg(quotedName(QLatin1String(name)));
+    return StoreDialect::integerColumn(QLatin1String(name));
 }
 
 QString text(const char *name, int size)
 {
-    return QStringLiteral("%1 TEXT(%2) CHECK (%1 IS NULL OR length(%1) <= %2)")
-        .arg(quotedName(QLatin1String(name))).arg(size);
+    return StoreDialect::textColumn(QLatin1String(name), size);
 }
 
 QString amount(const char *name)
 {
-    return QStringLiteral("%1 DECIMAL(18,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= 999999999999999999))")
-        .arg(quotedName(QLatin1String(name)));
+    return StoreDialect::amountColumn(QLatin1String(name));
 }
 
 QString table(const QString &name, const QStringList &columns)
 {
-    return QStringLiteral("CREATE TABLE %1 (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
-        .arg(quotedName(name), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2, %3)")
+        .arg(quotedName(name), StoreDialect::autoNumberKey(QStringLiteral("ID")), columns.join(QStringLiteral(", ")));
 }
 
 QString requestTable(int year)
@@ -274,6 +271,69 @@ StoreOutcome createBySideFile(const QString &path, int lastYear)
     return prepareStore(path, lastYear);
 }
 
+// On the server the tables are built in one transaction under an advisory lock, so two copies
+// preparing the same database at once build them once; the server's DDL is transactional.
+bool serverHoldsTablesOfOurs(QSqlQuery &query)
+{
+    run(query, QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND "
+                              "(table_name IN ('list_manb', 'list_tarh', 'masolin', 'agencies') "
+                              "OR table_name LIKE 'darkhast\\_vajh\\_%')"));
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+StoreOutcome prepareServerStore(int lastYear)
+{
+    QSqlQuery query(Connection::database());
+    run(query, QStringLiteral("BEGIN"));
+    try {
+        run(query, QStringLiteral("SELECT pg_advisory_xact_lock(7426501)"));
+        if (serverHoldsTablesOfOurs(query)) {
+            run(query, QStringLiteral("ROLLBACK"));
+            return StoreOutcome::Existing;
+        }
+        createEveryTable(query, lastYear);
+        run(query, QStringLiteral("COMMIT"));
+    } catch (...) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    return StoreOutcome::Created;
+}
+
+// The server folds names to lower case; the data layer knows the columns by their own spelling.
+QString canonicalName(const QString &name)
+{
+    for (const char *spelled : {"ID", "Cod_manb"})
+        if (name.compare(QLatin1String(spelled), Qt::CaseInsensitive) == 0)
+            return QLatin1String(spelled);
+    return name;
+}
+
+FieldList serverColumnsOf(const QString &table)
+{
+    QSqlQuery query(Connection::database());
+    query.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length, is_identity "
+                                 "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ? "
+                                 "ORDER BY ordinal_position"));
+    query.addBindValue(table.toLower());
+    if (!query.exec())
+        throw DataError(query.lastError().text());
+    FieldList fields;
+    while (query.next()) {
+        const QString name = canonicalName(query.value(0).toString());
+        const QString type = query.value(1).toString();
+        if (query.value(3).toString() == QLatin1String("YES"))
+            fields.append({name, FieldType::AutoNumber, 0});
+        else if (type == QLatin1String("integer") || type == QLatin1String("smallint"))
+            fields.append({name, FieldType::Integer, 0});
+        else if (type == QLatin1String("numeric") || type == QLatin1String("bigint"))
+            fields.append({name, FieldType::Amount, 0});
+        else
+            fields.append({name, FieldType::Text, query.value(2).toInt()});
+    }
+    return fields;
+}
+
 Field fieldFromDeclaration(const QString &name, const QString &declared, bool primaryKey)
 {
     const QString type = declared.trimmed().toUpper();
@@ -303,9 +363,7 @@ QString requestTableName(int year)
 
 QString quotedName(const QString &name)
 {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return StoreDialect::quotedName(name);
 }
 
 bool isPlainName(const QString &name)
@@ -316,6 +374,8 @@ bool isPlainName(const QString &name)
 
 StoreOutcome prepareStore(const QString &path, int lastYear)
 {
+    if (Connection::config().isServer())
+        return prepareServerStore(lastYear);
     switch (kindOf(path)) {
     case FileKind::Missing:
         return createBySideFile(path, lastYear);
@@ -348,17 +408,39 @@ bool addYear(int year)
 bool tableExists(const QString &table)
 {
     QSqlQuery query(Connection::database());
-    query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
-    query.addBindValue(table);
+    if (Connection::config().isServer()) {
+        query.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"));
+        query.addBindValue(table.toLower());
+    } else {
+        query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+        query.addBindValue(table);
+    }
     if (!query.exec())
         throw DataError(query.lastError().text());
     return query.next();
+}
+
+QStringList tableNames()
+{
+    QSqlQuery query(Connection::database());
+    const QString sql = Connection::config().isServer()
+        ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                         "AND table_type = 'BASE TABLE' ORDER BY table_name")
+        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    if (!query.exec(sql))
+        throw DataError(query.lastError().text());
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
 }
 
 FieldList columnsOf(const QString &table)
 {
     if (!isPlainName(table) || !tableExists(table))
         throw DataError(QStringLiteral("The table '%1' does not exist in the store.").arg(table));
+    if (Connection::config().isServer())
+        return serverColumnsOf(table);
     QSqlQuery query(Connection::database());
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table))))
         throw DataError(query.lastError().text());

@@ -3,6 +3,7 @@
 #include "data/field.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vajh {
 
@@ -33,11 +34,13 @@ bool createIfMissing(const QString &path, int lastYear);
 bool addYear(int year);
 
 bool tableExists(const QString &table);
+// The names of the store's tables, sorted.
+QStringList tableNames();
 // The columns of a table as the data layer types them; throws DataError for a missing table.
 FieldList columnsOf(const QString &table);
 // A table or column name that may be put into a statement (letters, digits, underscore).
 bool isPlainName(const QString &name);
-// A name as it stands in a statement: in double quotes, each double quote in it doubled.
+// A name as it stands in a statement, in the store's dialect (see StoreDialect::quotedName).
 QString quotedName(const QString &name);
 
 } // namespace StoreSchema

@@ -13,15 +13,10 @@ namespace vajh::StoreContents {
 QStringList dataTables()
 {
     QStringList tables{QStringLiteral("list_manb"), QStringLiteral("list_tarh"), QStringLiteral("masolin")};
-    QSqlQuery query(Connection::database());
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
-        throw DataError(query.lastError().text());
     static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_\\d+$"));
-    while (query.next()) {
-        const QString name = query.value(0).toString();
+    for (const QString &name : StoreSchema::tableNames())
         if (yearTable.match(name).hasMatch())
             tables.append(name);
-    }
     return tables;
 }
 

@@ -44,7 +44,17 @@ class TestDataset : public QObject
             store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", number}, {"Cod_manb", 1}});
     }
 
+    // For cases about what only the embedded store lets happen (values of any type in any column,
+    // its own locking).
+#define SKIP_ON_SERVER()                                                                               \
+    if (TestStore::defaultKind() == StoreKind::Postgres)                                               \
+        QSKIP("the server's column types and locks are tested in test_server_store")
+
 private Q_SLOTS:
+    // Every case runs on the embedded store and, when the tests have one, on a PostgreSQL server.
+    void initTestCase_data() { vajh::test::addStoreRows(); }
+    void init() { vajh::test::useStoreOfRow(); }
+
     void opensWithDeclaredColumnsOnly()
     {
         TestStore store;
@@ -303,7 +313,7 @@ private Q_SLOTS:
         }
         projects.setValue(field, input);
         projects.post();
-        const QVariant read = store.scalar(QStringLiteral("SELECT \"%1\" FROM list_tarh").arg(field));
+        const QVariant read = store.scalar(QStringLiteral("SELECT %1 FROM list_tarh").arg(StoreSchema::quotedName(field)));
         QCOMPARE(read.isNull(), stored.isNull());
         if (!stored.isNull())
             QCOMPARE(read.toString(), stored.toString());
@@ -330,6 +340,7 @@ private Q_SLOTS:
 
     void wrongTypesInTheStore()
     {
+        SKIP_ON_SERVER();
         QFETCH(QString, column);
         QFETCH(QString, stored);
         QFETCH(QString, message);
@@ -351,6 +362,7 @@ private Q_SLOTS:
     // Names read from the store go into statements quoted, their own quotes doubled.
     void craftedColumnNameStaysOneName()
     {
+        SKIP_ON_SERVER();
         TestStore store;
         uncheckedProjects(store, ", \"note\"\" , \"\"cod_tarh\" TEXT(20)");
         store.insert("list_tarh", {{"cod_tarh", "a"}});
@@ -553,6 +565,7 @@ private Q_SLOTS:
 
     void lockedStoreRefusesTheWriteAndKeepsTheRow()
     {
+        SKIP_ON_SERVER();
         TestStore store;
         Dataset projects;
         projects.setTable("list_tarh");

@@ -25,6 +25,7 @@ IDENTIFIERS = [
     ("store_schema.cpp", r"^QLatin1String\(name\)$", "the schema's own column names, compile-time constants"),
     ("store_schema.cpp", r"^name$", "the schema's own table names, compile-time constants"),
     ("store_schema.cpp", r"^columns\.join\(.*\)$", "the schema's own column definitions"),
+    ("store_schema.cpp", r"^StoreDialect::autoNumberKey\(QStringLiteral\(\"ID\"\)\)$", "the key column's declaration; its constant name quoted by the dialect"),
     ("store_schema.cpp", r"^table$", "a table name checked by isPlainName() and tableExists() first"),
     ("request_book.cpp", r"^QString::number\(year\)$", "the year in a request table's name, a checked integer"),
     ("report_documents.cpp", r"^table$", "StoreSchema::requestTableName() of a checked year"),

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+class QSqlError;
+
+namespace vajh {
+
+class Settings;
+
+enum class StoreKind { Sqlite, Postgres };
+
+// Where the shared store lives: the embedded file (the default), or a PostgreSQL server named in
+// vajh.ini under "store/". No password is ever kept there: the server is reached through libpq's
+// own means (PGPASSFILE or ~/.pgpass, peer or certificate authentication).
+struct StoreConfig
+{
+    StoreKind kind = StoreKind::Sqlite;
+    QString host;     // host name, or the folder of the server's socket; empty: libpq's default
+    int port = 0;     // 0: libpq's default
+    QString database; // empty: libpq's default (the user's name)
+    QString user;     // empty: the workstation's user
+
+    // Reads store/driver ("sqlite" or "postgresql"), store/host, store/port, store/database and
+    // store/user. Throws DataError for an unknown driver or a port that is not a number.
+    static StoreConfig fromSettings(const Settings &settings);
+    bool isServer() const { return kind == StoreKind::Postgres; }
+};
+
+// Everything that differs between the two stores' SQL is decided here, for the kind of store the
+// shared connection is configured for.
+namespace StoreDialect {
+
+StoreKind kind();
+
+// A table or column name as it stands in a statement: in double quotes, its own quotes doubled.
+// On the server the name is folded to lower case, as the server folds the unquoted names of the
+// fixed queries, so "Cod_manb" and Cod_manb name the same column there.
+QString quotedName(const QString &name);
+
+// Column declarations of the store's tables.
+QString autoNumberKey(const QString &name);
+QString integerColumn(const QString &name);
+QString textColumn(const QString &name, int size);
+QString amountColumn(const QString &name);
+
+// "column equals the bound value, null equal to null".
+QString nullSafeEquals(const QString &quotedColumn);
+
+// Starts a write transaction that holds `table` against other writers until COMMIT or ROLLBACK,
+// so a look-up and the write that depends on it are one step for every other copy.
+void beginWriteOf(const QString &table);
+
+// The engine's error in the words the clerk sees: a store busy with another clerk's write reads
+// the same on both stores; any other error keeps the engine's own message.
+QString messageOf(const QSqlError &error);
+
+} // namespace StoreDialect
+} // namespace vajh
