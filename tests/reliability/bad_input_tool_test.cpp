@@ -35,19 +35,6 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void fill(const QString &store, const QStringList &statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(store);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        for (const QString &statement : statements)
-            QVERIFY2(query.exec(statement), qPrintable(statement));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-}
-
 // Every name under the folder with its bytes (folders too), so an added, removed or changed file shows.
 QByteArray folderDigest(const QString &folder)
 {
@@ -97,7 +84,7 @@ bool prepare(const QString &folder, Setup setup)
     }
     if (runTool(folder, {"init"}, {kNow}).exitCode != 0)
         return false;
-    fill(store, {"INSERT INTO masolin (sal) VALUES (1396)",
+    execStatements(store, {"INSERT INTO masolin (sal) VALUES (1396)",
                  "INSERT INTO agencies (code, name) VALUES ('1234', 'یزد')",
                  "INSERT INTO list_tarh (cod_tarh, onvan_tarh, Cod_manb) VALUES ('7', 'آب_ها', 3)",
                  "INSERT INTO darkhast_vajh_1396 (sh_darkhast, cod_tarh, mablagh_darkhasti) VALUES (1, '7', 1000)"});
@@ -108,7 +95,7 @@ bool prepare(const QString &folder, Setup setup)
     QFile::setPermissions(store, kReadable | kWritable);
     switch (setup) {
     case Setup::MissingYearTable:
-        fill(store, {"UPDATE masolin SET sal = 1407"});
+        execStatements(store, {"UPDATE masolin SET sal = 1407"});
         return false;
     case Setup::ReadOnlyStore:
         QFile::setPermissions(store, kReadable);
