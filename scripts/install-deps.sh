@@ -12,6 +12,11 @@ fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# The benchmark set-up step (scripts/install-bench-deps.sh): Google Benchmark and the peers that
+# bench/compare.sh measures against (sqlite3, openssl), and GNU time for its memory row.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev sqlite3 openssl time)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

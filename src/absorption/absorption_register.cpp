@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/command_button.h"
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
@@ -57,15 +58,10 @@ const QList<Column> &gridColumns()
     return columns;
 }
 
+// A click leaves the focus in the grid, so an amount being typed stays open until the action takes it.
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    // A click leaves the focus in the grid, so an amount being typed stays open until the action takes it.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setMinimumSize(100, 32);
-    return button;
+    return makeCommandButton(parent, name, caption, QSize(100, 32));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/number_format.h"
+#include "ui/command_button.h"
 #include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
@@ -159,12 +160,7 @@ void FixedInformationWindow::buildWindow()
     // Right to left: save, edit, exit. The buttons take no focus from a click, so pressing one
     // leaves the field being typed in where it is.
     auto makeButton = [this](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setMinimumSize(100, 32);
-        return button;
+        return makeCommandButton(this, name, caption, QSize(100, 32));
     };
     m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
     m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));

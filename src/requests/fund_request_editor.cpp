@@ -17,6 +17,7 @@
 #include "requests/request_list.h"
 #include "transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/command_button.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 
@@ -277,11 +278,7 @@ QFrame *FundRequestEditor::buildButtonBar()
         {"RzBitBtn6", QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
     };
     for (const ButtonEntry &entry : buttons) {
-        auto *button = new QPushButton(entry.caption, m_buttonBar);
-        button->setObjectName(QLatin1String(entry.name));
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setMinimumHeight(32);
+        auto *button = makeCommandButton(m_buttonBar, QLatin1String(entry.name), entry.caption, QSize(0, 32));
         connect(button, &QPushButton::clicked, this, [this, run = entry.run] {
             m_grid->commitTypedAmount();
             run();

@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "ui/command_button.h"
 #include "ui/run_guarded.h"
 
 #include <QDir>
@@ -100,12 +101,7 @@ void ExportPanel::build()
     column->addStretch(1);
 
     auto makeButton = [this](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setMinimumSize(90, 30);
-        return button;
+        return makeCommandButton(this, name, caption, QSize(90, 30));
     };
     acceptButton = makeButton(m_description.acceptButton, QStringLiteral("قبول"));
     closeButton = makeButton(m_description.closeButton, QStringLiteral("خروج"));

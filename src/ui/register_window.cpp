@@ -8,6 +8,7 @@
 #include "data/number_format.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
+#include "ui/command_button.h"
 #include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
@@ -50,13 +51,7 @@ void paintBackground(QWidget *widget, const QColor &colour)
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setMinimumSize(92, 32);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+    return makeCommandButton(parent, name, caption, QSize(92, 32));
 }
 
 } // namespace
