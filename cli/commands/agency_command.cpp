@@ -1,6 +1,6 @@
 #include "agency_command.h"
 
-#include "app/agency_names.h"
+#include "data/agency_names.h"
 #include "argument_checks.h"
 #include "data/connection.h"
 #include "data/persian_date.h"

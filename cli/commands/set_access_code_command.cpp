@@ -2,7 +2,7 @@
 
 #include "data/connection.h"
 #include "data/settings.h"
-#include "registers/access_code.h"
+#include "data/access_code.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "snapshot_command.h"
 
-#include "app/agency_names.h"
-#include "app/app_context.h"
-#include "app/start_window.h"
+#include "data/agency_names.h"
+#include "ui/app_context.h"
+#include "ui/start/start_window.h"
 #include "app/startup.h"
 #include "argument_checks.h"
 #include "data/clock.h"
@@ -11,7 +11,7 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
-#include "registers/project_picker.h"
+#include "ui/registers/project_picker.h"
 #include "reports/report_documents.h"
 
 #include <QApplication>

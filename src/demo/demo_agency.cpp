@@ -4,7 +4,7 @@
 #include "data/data_error.h"
 #include "data/store_schema.h"
 #include "movein/store_contents.h"
-#include "registers/credit_source_list.h"
+#include "data/credit_source_list.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #endif
 
+#include <openssl/blowfish.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
@@ -92,9 +93,15 @@ QByteArray sha512(QByteArrayView data)
     return digest;
 }
 
-BlowfishBlock::BlowfishBlock()
+struct BlowfishBlock::Schedule
 {
-    std::memset(&m_key, 0, sizeof m_key);
+    BF_KEY key;
+};
+
+BlowfishBlock::BlowfishBlock()
+    : m_schedule(std::make_unique<Schedule>())
+{
+    std::memset(&m_schedule->key, 0, sizeof m_schedule->key);
 }
 
 BlowfishBlock::~BlowfishBlock()
@@ -106,34 +113,34 @@ void BlowfishBlock::setKey(QByteArrayView key)
 {
     Q_ASSERT(key.size() >= 1 && key.size() <= kTransferKeySize);
     wipe();
-    BF_set_key(&m_key, int(key.size()), reinterpret_cast<const unsigned char *>(key.data()));
+    BF_set_key(&m_schedule->key, int(key.size()), reinterpret_cast<const unsigned char *>(key.data()));
 }
 
 void BlowfishBlock::encrypt(quint8 *block) const
 {
-    BF_ecb_encrypt(block, block, &m_key, BF_ENCRYPT);
+    BF_ecb_encrypt(block, block, &m_schedule->key, BF_ENCRYPT);
 }
 
 void BlowfishBlock::decrypt(quint8 *block) const
 {
-    BF_ecb_encrypt(block, block, &m_key, BF_DECRYPT);
+    BF_ecb_encrypt(block, block, &m_schedule->key, BF_DECRYPT);
 }
 
 void BlowfishBlock::encryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
 {
     if (size > 0)
-        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_ENCRYPT);
+        BF_cbc_encrypt(data, data, long(size), &m_schedule->key, chain, BF_ENCRYPT);
 }
 
 void BlowfishBlock::decryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
 {
     if (size > 0)
-        BF_cbc_encrypt(data, data, long(size), &m_key, chain, BF_DECRYPT);
+        BF_cbc_encrypt(data, data, long(size), &m_schedule->key, chain, BF_DECRYPT);
 }
 
 void BlowfishBlock::wipe()
 {
-    OPENSSL_cleanse(&m_key, sizeof m_key);
+    OPENSSL_cleanse(&m_schedule->key, sizeof m_schedule->key);
 }
 
 QByteArray transferKey(QByteArrayView salt)

@@ -6,9 +6,8 @@
 
 #include "transfer/transfer_random.h"
 
-#include <openssl/blowfish.h>
-
 #include <array>
+#include <memory>
 
 class QIODevice;
 
@@ -51,7 +50,8 @@ public:
     void wipe();
 
 private:
-    BF_KEY m_key;
+    struct Schedule; // libcrypto's key schedule, kept out of this header
+    std::unique_ptr<Schedule> m_schedule;
 };
 
 // The key of a transfer file: the first 56 bytes of SHA-512 over the salt followed by the fixed

@@ -1,6 +1,6 @@
 #include "ui/register_window.h"
 
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "data/data_error.h"
 #include "data/dataset_model.h"
 #include "data/filter_expression.h"

@@ -1,8 +1,8 @@
-#include "absorption/absorption_report_options.h"
+#include "ui/absorption/absorption_report_options.h"
 #include "support/widget_lookup.h"
 #include "data/dataset.h"
-#include "registers/window_fixture.h"
-#include "reports/report_preview.h"
+#include "support/window_fixture.h"
+#include "ui/reports/report_preview.h"
 
 #include <QTableView>
 #include <QListWidget>

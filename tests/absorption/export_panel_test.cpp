@@ -4,9 +4,9 @@
 #include "support/test_store.h"
 #include "transfer/transfer_export.h"
 #include "support/transfer_read_back.h"
-#include "transfer/export_panel.h"
+#include "ui/transfer/export_panel.h"
 #include "ui/dialog_messages.h"
-#include "ui/test_context.h"
+#include "support/test_context.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/internet_probe.h"
+#include "ui/start/internet_probe.h"
 
 #include "data/settings.h"
 

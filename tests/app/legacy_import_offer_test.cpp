@@ -1,4 +1,4 @@
-#include "app/legacy_import_offer.h"
+#include "ui/start/legacy_import_offer.h"
 #include "data/connection.h"
 #include "data/messages.h"
 #include "movein/fake_legacy_reader.h"

@@ -1,9 +1,9 @@
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
-#include "ui/test_context.h"
+#include "support/test_context.h"
 
-#include "app/main_menu.h"
-#include "app/sibling_programs.h"
+#include "ui/start/main_menu.h"
+#include "ui/start/sibling_programs.h"
 #include "app/startup.h"
 #include "data/persian_date.h"
 #include "ui/hover_colours.h"

@@ -1,8 +1,8 @@
 #include "support/test_store.h"
-#include "ui/test_context.h"
+#include "support/test_context.h"
 
-#include "app/main_menu.h"
-#include "app/start_window.h"
+#include "ui/start/main_menu.h"
+#include "ui/start/start_window.h"
 #include "app/startup.h"
 #include "data/connection.h"
 #include "data/data_error.h"

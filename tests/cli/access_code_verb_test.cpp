@@ -1,5 +1,5 @@
 #include "data/settings.h"
-#include "registers/access_code.h"
+#include "data/access_code.h"
 #include "tool_runner.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "registers/access_code.h"
-#include "registers/credit_source_list.h"
-#include "registers/credit_source_register.h"
-#include "reports/report_preview.h"
+#include "data/access_code.h"
+#include "data/credit_source_list.h"
+#include "ui/registers/credit_source_register.h"
+#include "ui/reports/report_preview.h"
 #include "ui/record_grid.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
-#include "registers/fixed_information.h"
+#include "ui/registers/fixed_information.h"
 
 #include <QLineEdit>
 #include <QPushButton>

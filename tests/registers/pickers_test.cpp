@@ -1,11 +1,11 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "registers/distinct_project_picker.h"
-#include "registers/project_picker.h"
-#include "registers/source_picker.h"
+#include "ui/registers/distinct_project_picker.h"
+#include "ui/registers/project_picker.h"
+#include "ui/registers/source_picker.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "registers/distinct_project_picker.h"
-#include "registers/project_register.h"
-#include "registers/source_picker.h"
-#include "reports/report_preview.h"
+#include "ui/registers/distinct_project_picker.h"
+#include "ui/registers/project_register.h"
+#include "ui/registers/source_picker.h"
+#include "ui/reports/report_preview.h"
 #include "ui/record_grid.h"
 
 #include <QAction>

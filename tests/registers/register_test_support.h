@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "ui/register_window.h"
 

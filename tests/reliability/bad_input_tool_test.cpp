@@ -122,7 +122,7 @@ bool prepare(const QString &folder, Setup setup)
 
 Q_DECLARE_METATYPE(Setup)
 
-class TestBadInputTool : public QObject
+class BadInputToolTest : public QObject
 {
     Q_OBJECT
 
@@ -246,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBadInputTool)
+QTEST_GUILESS_MAIN(BadInputToolTest)
 #include "bad_input_tool_test.moc"

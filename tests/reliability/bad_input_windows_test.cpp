@@ -1,9 +1,9 @@
 // Bad input typed into the windows' filter boxes: quotes, wildcards and text in number boxes match
 // literally (or match nothing), show no message and leave the store byte for byte as it was.
-#include "app/app_context.h"
+#include "ui/app_context.h"
 #include "app/startup.h"
 #include "data/connection.h"
-#include "registers/window_fixture.h"
+#include "support/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -78,7 +78,7 @@ QString refusal(const QString &window, const QString &typed)
 
 } // namespace
 
-class TestBadInputWindows : public QObject
+class BadInputWindowsTest : public QObject
 {
     Q_OBJECT
 
@@ -212,5 +212,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBadInputWindows)
+QTEST_MAIN(BadInputWindowsTest)
 #include "bad_input_windows_test.moc"

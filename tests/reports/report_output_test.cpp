@@ -2,7 +2,7 @@
 #include "reports/report_documents.h"
 #include "requests/amount_in_words.h"
 #include "reports/report_painter.h"
-#include "reports/report_preview.h"
+#include "ui/reports/report_preview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "registers/window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "reports/report_preview.h"
-#include "requests/fund_request_editor.h"
-#include "requests/request_list.h"
+#include "ui/reports/report_preview.h"
+#include "ui/requests/fund_request_editor.h"
+#include "ui/requests/request_list.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
-#include "test_context.h"
+#include "support/test_context.h"
 #include "test_register.h"
 
 #include "data/dataset_model.h"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks that no source includes a header from a folder above its own. Each folder of src/ is one
+# library; a folder may include its own headers and those of the folders it is allowed to use, as
+# linked in src/*/CMakeLists.txt. Third-party headers of the core (OpenSSL, ICU, SQLite, libmdb)
+# stay in .cpp files. Prints every offending line and exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+  [data]="data"
+  [transfer]="data transfer"
+  [requests]="data requests"
+  [backup]="data backup"
+  [movein]="data backup movein"
+  [demo]="data backup movein demo"
+  [reports]="data requests reports"
+  [ui]="data transfer requests backup movein demo reports ui"
+  [app]="data transfer requests backup movein demo reports ui app"
+)
+
+status=0
+for dir in src/*/; do
+  folder=$(basename "$dir")
+  if [[ -z "${allowed[$folder]+x}" ]]; then
+    echo "src/$folder: a folder the layer check does not know; add it to scripts/check-layers.sh"
+    status=1
+    continue
+  fi
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$rest")
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+      echo "$file:$line: src/$folder may not include $target/ (${rest#*:})"
+      status=1
+    fi
+  done < <(grep -rnE '^\s*#\s*include "[^/"]+/' "$dir" --include='*.h' --include='*.cpp' || true)
+  # Headers are what other libraries see: third-party headers stay behind them.
+  while IFS= read -r hit; do
+    echo "$hit: a third-party header in a header file"
+    status=1
+  done < <(grep -rnE '^\s*#\s*include <(openssl|unicode|sqlite3|mdbtools)' "$dir" --include='*.h' || true)
+done
+
+# Nothing below the windows may use the widgets library.
+while IFS= read -r hit; do
+  echo "$hit: widgets below src/ui"
+  status=1
+done < <(grep -rnE '^\s*#\s*include <(QWidget|QApplication|QDialog|QLabel|QLineEdit|QPushButton|QTableView|QMessageBox|QtWidgets)' \
+           src/data src/transfer src/requests src/backup src/movein src/demo src/reports || true)
+
+[[ $status -eq 0 ]] && echo "layers: no include upward"
+exit $status

@@ -1,0 +1,66 @@
+#include "data/agency_names.h"
+
+#include "data/connection.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/store_dialect.h"
+#include "data/filter_expression.h"
+
+#include <QSqlQuery>
+
+namespace vajh::AgencyNames {
+namespace {
+
+// Opens the list at the row of one code (blanks around it ignored); false when it is not listed.
+bool openAt(Dataset &agencies, const QString &code)
+{
+    agencies.setTable(QStringLiteral("agencies"));
+    agencies.setSort(QStringLiteral("ID"));
+    agencies.open();
+    agencies.setFilter(QStringLiteral("code = ") + FilterExpression::quoted(code.trimmed()));
+    agencies.first();
+    return agencies.recordCount() > 0;
+}
+
+} // namespace
+
+QString nameOf(const QString &code)
+{
+    Dataset agencies;
+    return openAt(agencies, code) ? agencies.text(QStringLiteral("name")) : QString();
+}
+
+bool setName(const QString &code, const QString &name)
+{
+    const QString key = code.trimmed();
+    if (key.isEmpty())
+        throw DataError(QStringLiteral("The agency code must not be empty."));
+    // Looking the code up and adding it are one write transaction, taken before the look-up, so
+    // two copies adding the same code at once never leave two rows.
+    StoreDialect::beginWriteOf(QStringLiteral("agencies"));
+    try {
+        Dataset agencies;
+        const bool known = openAt(agencies, key);
+        if (known) {
+            agencies.edit();
+        } else {
+            agencies.append();
+            agencies.setValue(QStringLiteral("code"), key);
+        }
+        agencies.setValue(QStringLiteral("name"), name);
+        agencies.post();
+        Connection::exec(QStringLiteral("COMMIT"));
+        return !known;
+    } catch (...) {
+        QSqlQuery(Connection::database()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+QString headerText(const QString &code, const QString &name)
+{
+    const QString inner = name.isEmpty() ? code : code + QLatin1Char(' ') + name;
+    return QStringLiteral("( نام دستگاه : ") + inner + QStringLiteral(" )");
+}
+
+} // namespace vajh::AgencyNames

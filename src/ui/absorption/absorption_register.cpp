@@ -1,0 +1,412 @@
+#include "ui/absorption/absorption_register.h"
+
+#include "ui/absorption/absorption_report_options.h"
+#include "ui/absorption/amount_grid.h"
+#include "ui/app_context.h"
+#include "data/dataset.h"
+#include "data/filter_expression.h"
+#include "data/messages.h"
+#include "ui/transfer/export_panel.h"
+#include "transfer/transfer_export.h"
+#include "ui/command_button.h"
+#include "ui/colours.h"
+#include "ui/filter_panel.h"
+#include "ui/run_guarded.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const int kReadOnlyGridColour = 15263976; // light grey
+const QColor kNavy(0, 0, 128);
+const QString kTitle = QStringLiteral("جذب ارسالی به خزانه");
+
+const QString kCredit = QStringLiteral("atbar");
+const QString kAllocation = QStringLiteral("takhsis");
+const QString kAbsorbed = QStringLiteral("jazb");
+
+struct Column
+{
+    const char *field;
+    QString title;
+    int width;
+};
+
+const QList<Column> &gridColumns()
+{
+    static const QList<Column> columns = {
+        {"cod_tarh", QStringLiteral("شماره طرح"), 85},
+        {"onvan_tarh", QStringLiteral("عنوان طرح"), 316},
+        {"onvan_manb", QStringLiteral("منبع اعتباري"), 143},
+        {"atbar", QStringLiteral("اعتبار"), 130},
+        {"takhsis", QStringLiteral("تخصیص"), 130},
+        {"jazb", QStringLiteral("مبلغ جذب"), 130},
+    };
+    return columns;
+}
+
+// A click leaves the focus in the grid, so an amount being typed stays open until the action takes it.
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    return makeCommandButton(parent, name, caption, QSize(100, 32));
+}
+
+} // namespace
+
+AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm7"));
+    setWindowTitle(kTitle);
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(1021, 584);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_projects = new Dataset(this);
+    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setTable(QStringLiteral("list_tarh"),
+                       {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
+                        QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), kAbsorbed, QStringLiteral("tik"),
+                        kCredit, kAllocation});
+    // The default row location: an amount another copy changed since it was read is not overwritten.
+
+    buildWindow();
+    buildKeys();
+    setEditable(false);
+}
+
+AbsorptionRegister::~AbsorptionRegister() = default;
+
+void AbsorptionRegister::buildWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(6);
+
+    auto *band = new QLabel(kTitle, this);
+    band->setObjectName(QStringLiteral("TitleBand"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: navy; padding: 4px;"));
+    column->addWidget(band);
+
+    buildGrid();
+    column->addWidget(m_grid, 1);
+    buildSearchPanel();
+    column->addWidget(m_searchPanel);
+    column->addWidget(buildSortPanel());
+    column->addWidget(buildButtons());
+
+    m_exportPanel = new ExportPanel(m_context, ExportPanel::absorption(),
+                             [this](const QString &path) { return exportProjects(path); }, this);
+}
+
+void AbsorptionRegister::buildGrid()
+{
+    QList<DatasetModel::Column> columns;
+    QList<int> widths;
+    for (const Column &c : gridColumns()) {
+        columns.append({QLatin1String(c.field), c.title});
+        widths.append(c.width);
+    }
+    m_model = new AmountModel(m_projects, columns, {kCredit, kAllocation, kAbsorbed}, this);
+    m_model->setRoleHook([this](int, int column, int role) -> QVariant {
+        if (m_model->fieldAt(column) != kAbsorbed)
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role == Qt::ForegroundRole)
+            return kNavy;
+        return {};
+    });
+    m_grid = new AmountGrid(m_projects, m_model, {kCredit, kAllocation, kAbsorbed}, m_context.messages(), this);
+    m_grid->setColumnWidths(widths);
+    m_grid->setAutoFillBackground(true);
+}
+
+void AbsorptionRegister::buildSearchPanel()
+{
+    m_searchPanel = new QFrame(this);
+    m_searchPanel->setObjectName(QStringLiteral("SearchPanel"));
+    QGridLayout *grid = layOutFilterPanel(m_searchPanel, QStringLiteral("فيلتر سازي "));
+    auto addBox = [&](const QString &name, const QString &label, int column) {
+        auto *caption = new QLabel(label, m_searchPanel);
+        caption->setAlignment(Qt::AlignCenter);
+        auto *box = new QLineEdit(m_searchPanel);
+        box->setObjectName(name);
+        grid->addWidget(caption, 0, column);
+        grid->addWidget(box, 1, column);
+        connect(box, &QLineEdit::textChanged, this, [this] { applySearch(); });
+        return box;
+    };
+    m_numberFilterBox = addBox(QStringLiteral("NumberFilter"), QStringLiteral("شماره طرح"), 1);
+    m_titleFilterBox = addBox(QStringLiteral("TitleFilter"), QStringLiteral("عنوان طرح"), 2);
+    grid->setColumnStretch(2, 1);
+    m_searchPanel->hide();
+}
+
+QFrame *AbsorptionRegister::buildSortPanel()
+{
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("SortPanel"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), panel));
+    m_sortByNumber = new QRadioButton(QStringLiteral("شماره طرح"), panel);
+    m_sortByNumber->setObjectName(QStringLiteral("RadioButton1"));
+    m_sortBySource = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
+    m_sortBySource->setObjectName(QStringLiteral("RadioButton2"));
+    m_sortByNumber->setChecked(true);
+    m_sortChoice = m_sortByNumber;
+    row->addWidget(m_sortByNumber);
+    row->addWidget(m_sortBySource);
+    row->addStretch(1);
+    connect(m_sortByNumber, &QRadioButton::clicked, this, [this] { sortByNumber(); });
+    connect(m_sortBySource, &QRadioButton::clicked, this, [this] { sortBySource(); });
+    return panel;
+}
+
+QFrame *AbsorptionRegister::buildButtons()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    // Right to left: export, print, search, edit, save, exit.
+    m_exportButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("خروجی فایل"), bar);
+    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), bar);
+    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), bar);
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), bar);
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), bar);
+    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), bar);
+    row->addStretch(1);
+    for (QPushButton *button : {m_exportButton, m_printButton, m_searchButton, m_editButton, m_saveButton, m_exitButton})
+        row->addWidget(button);
+    row->addStretch(1);
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { openExportPanel(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { openReportOptions(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { toggleSearch(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { startEdit(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAmounts(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitRegister(); });
+    return bar;
+}
+
+void AbsorptionRegister::buildKeys()
+{
+    // The keys the buttons' captions name press those buttons.
+    auto addKey = [this](const QString &name, const QKeySequence &key, QPushButton *button) {
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+        addAction(action);
+    };
+    addKey(QStringLiteral("KeyF12"), Qt::Key_F12, m_printButton);
+    addKey(QStringLiteral("KeyF9"), Qt::Key_F9, m_searchButton);
+    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, m_editButton);
+    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, m_saveButton);
+    addKey(QStringLiteral("KeyEsc"), Qt::Key_Escape, m_exitButton);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and states
+
+void AbsorptionRegister::showModal()
+{
+    prepareSnapshot();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+}
+
+void AbsorptionRegister::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void AbsorptionRegister::showExportPanel()
+{
+    openExportPanel();
+}
+
+void AbsorptionRegister::showSteps()
+{
+    m_grid->dropTyping();
+    m_exportPanel->hide();
+    m_searchPanel->hide();
+    m_projects->close();
+    m_projects->setFilter(QString());
+    m_projects->open();
+    setEditable(false);
+    sortBy(m_sortChoice);
+    m_grid->setFocus();
+    m_projects->first();
+    m_grid->goToField(kCredit);
+}
+
+bool AbsorptionRegister::isEditable() const
+{
+    return m_model->isEditable();
+}
+
+void AbsorptionRegister::setEditable(bool editable)
+{
+    m_model->setEditable(editable);
+    QPalette colours = m_grid->palette();
+    colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : toolkitColour(kReadOnlyGridColour));
+    m_grid->setPalette(colours);
+}
+
+void AbsorptionRegister::startEdit()
+{
+    setEditable(true);
+    m_context.waitDialog()->popup();
+    m_grid->setFocus();
+    m_grid->goToField(kCredit);
+}
+
+void AbsorptionRegister::saveAmounts()
+{
+    if (!m_grid->commitTyping())
+        return;
+    runGuarded(m_context.messages(), [this] {
+        if (!m_projects->isOpen())
+            return;
+        // Editing an empty table would start a row, and this window adds none.
+        if (m_projects->currentRow() >= 0)
+            m_projects->edit();
+        m_context.waitDialog()->popup();
+        // Writes the current row when one of its amounts changed (an unchanged edit is dropped),
+        // then re-reads the table; the current row stays the same row.
+        m_projects->refresh();
+    });
+}
+
+void AbsorptionRegister::exitRegister()
+{
+    // Closing drops an amount typed into a row that was not left yet.
+    m_grid->dropTyping();
+    m_exportPanel->hide();
+    m_projects->close();
+    done(QDialog::Rejected);
+}
+
+void AbsorptionRegister::reject()
+{
+    exitRegister();
+}
+
+void AbsorptionRegister::openReportOptions()
+{
+    // The report reads the store through datasets of its own.
+    AppContext::showModal(m_context.absorptionReportOptions());
+}
+
+void AbsorptionRegister::openExportPanel()
+{
+    m_exportPanel->showOver(m_grid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sort and search
+
+void AbsorptionRegister::sortByNumber()
+{
+    sortBy(m_sortByNumber);
+}
+
+void AbsorptionRegister::sortBySource()
+{
+    sortBy(m_sortBySource);
+}
+
+void AbsorptionRegister::sortBy(QRadioButton *choice)
+{
+    // Sorting leaves the row; a refused amount being typed keeps the old order.
+    if (!m_grid->commitTyping()) {
+        m_sortChoice->setChecked(true);
+        return;
+    }
+    const QString field = choice == m_sortByNumber ? QStringLiteral("cod_tarh") : QStringLiteral("Cod_manb");
+    if (runGuarded(m_context.messages(), [&] { m_projects->setSort(field); }))
+        m_sortChoice = choice;
+    m_sortChoice->setChecked(true);
+}
+
+bool AbsorptionRegister::isSearching() const
+{
+    return !m_searchPanel->isHidden();
+}
+
+void AbsorptionRegister::toggleSearch()
+{
+    if (!m_grid->commitTyping())
+        return;
+    if (isSearching()) {
+        endSearch();
+        m_grid->setFocus();
+        return;
+    }
+    m_searchPanel->show();
+    applySearch();
+    m_numberFilterBox->setFocus();
+}
+
+void AbsorptionRegister::applySearch()
+{
+    if (!isSearching() || !m_grid->commitTyping())
+        return;
+    QStringList parts;
+    if (!m_numberFilterBox->text().isEmpty())
+        parts.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(m_numberFilterBox->text()));
+    if (!m_titleFilterBox->text().isEmpty())
+        parts.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(m_titleFilterBox->text()));
+    runGuarded(m_context.messages(), [&] { m_projects->setFilter(parts.join(QStringLiteral(" and "))); });
+}
+
+void AbsorptionRegister::endSearch()
+{
+    if (!isSearching())
+        return;
+    m_searchPanel->hide();
+    // The row found stays the current row of the whole list.
+    runGuarded(m_context.messages(), [this] {
+        const QVariant id = m_projects->currentRow() >= 0 ? m_projects->value(QStringLiteral("ID")) : QVariant();
+        m_projects->setFilter(QString());
+        if (!id.isNull())
+            m_projects->locate(QStringLiteral("ID"), id);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+bool AbsorptionRegister::exportProjects(const QString &transferPath)
+{
+    if (!m_grid->commitTyping())
+        return false;
+    // Every project goes into the file, whatever the search shows.
+    endSearch();
+    // The grid is not repainted for every row walked.
+    m_grid->setUpdatesEnabled(false);
+    const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });
+    return TransferExport::exportAbsorption(transferPath, m_context.agencyCode(), *m_projects, m_context.messages());
+}
+
+} // namespace vajh

@@ -1,0 +1,346 @@
+#include "ui/absorption/absorption_report_options.h"
+
+#include "ui/app_context.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "reports/report_documents.h"
+#include "ui/reports/report_preview.h"
+#include "ui/colours.h"
+#include "ui/run_guarded.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const int kIdleListColour = 15790320; // the source list while it cannot be ticked
+const int kLineHeight = 20;
+const QString kMark = QStringLiteral("tik");
+const QString kSourceTitle = QStringLiteral("onvan_manb");
+const QString kBySource = QStringLiteral("Cod_manb");
+
+// Writes the mark of the dataset's current row. A row that cannot be written is not left in edit,
+// so the next move does not try it again.
+void setMark(Dataset &rows, int mark)
+{
+    rows.edit();
+    rows.setValue(kMark, mark);
+    try {
+        rows.post();
+    } catch (const DataError &) {
+        rows.cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm10"));
+    setWindowTitle(QString());
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(349, 479);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_sources = new Dataset(this);
+    m_sources->setObjectName(QStringLiteral("list_manb"));
+    m_sources->setTable(QStringLiteral("list_manb"), {QStringLiteral("ID"), kBySource, kSourceTitle, kMark});
+    // The marks are this window's alone: the last one written holds, whatever the row held when read.
+    m_sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_projects = new Dataset(this);
+    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setTable(QStringLiteral("list_tarh"),
+                       {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
+                        QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    m_projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+
+    buildWindow();
+    setListEnabled(false);
+}
+
+AbsorptionReportOptions::~AbsorptionReportOptions() = default;
+
+void AbsorptionReportOptions::buildWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+
+    auto *headingRow = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    auto *heading = new QLabel(QStringLiteral("جذب ارسالی به خزانه"), this);
+    heading->setObjectName(QStringLiteral("Heading"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: navy;"));
+    headingRow->addWidget(icon);
+    headingRow->addWidget(heading, 1);
+    column->addLayout(headingRow);
+
+    auto radio = [this](const QString &name, const QString &caption) {
+        auto *button = new QRadioButton(caption, this);
+        button->setObjectName(name);
+        return button;
+    };
+    m_allSources = radio(QStringLiteral("RadioButton1"), QStringLiteral("انتخاب تمامي منابع"));
+    m_allSourcesGrouped = radio(QStringLiteral("RadioButton5"), QStringLiteral("انتخاب تمامي منابع ( گروه بندی منبع )"));
+    m_chosenSources = radio(QStringLiteral("RadioButton2"), QStringLiteral("انتخاب منبع خاص"));
+    auto *sourceGroup = new QButtonGroup(this);
+    for (QRadioButton *button : {m_allSources, m_allSourcesGrouped, m_chosenSources}) {
+        sourceGroup->addButton(button);
+        column->addWidget(button);
+    }
+    m_allSources->setChecked(true);
+    // Each mode acts when it becomes the chosen one; choosing it again does nothing.
+    connect(m_allSources, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseAllSources(); });
+    connect(m_allSourcesGrouped, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseAllSourcesGrouped(); });
+    connect(m_chosenSources, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseSources(); });
+
+    m_sourceList = new QListWidget(this);
+    m_sourceList->setObjectName(QStringLiteral("CheckListBox1"));
+    m_sourceList->setUniformItemSizes(true);
+    // A tick changed by mouse or by keyboard marks the source of its own line.
+    connect(m_sourceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!m_filling)
+            markSource(m_sourceList->row(item));
+    });
+    column->addWidget(m_sourceList, 1);
+
+    auto *sortRow = new QHBoxLayout;
+    sortRow->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), this));
+    m_sortByNumber = radio(QStringLiteral("RadioButton4"), QStringLiteral("شماره طرح"));
+    m_sortBySource = radio(QStringLiteral("RadioButton3"), QStringLiteral("منبع اعتباری"));
+    auto *sortGroup = new QButtonGroup(this);
+    sortGroup->addButton(m_sortByNumber);
+    sortGroup->addButton(m_sortBySource);
+    m_sortByNumber->setChecked(true);
+    sortRow->addWidget(m_sortByNumber);
+    sortRow->addWidget(m_sortBySource);
+    sortRow->addStretch(1);
+    column->addLayout(sortRow);
+
+    auto button = [this](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setMinimumSize(100, 32);
+        return b;
+    };
+    m_printButton = button(QStringLiteral("BitBtn5"), QStringLiteral("قبول"));
+    m_closeButton = button(QStringLiteral("BitBtn6"), QStringLiteral("خروج"));
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printChosenReport(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeOptions(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_closeButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and modes
+
+void AbsorptionReportOptions::showModal()
+{
+    prepareSnapshot();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+}
+
+void AbsorptionReportOptions::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void AbsorptionReportOptions::showSteps()
+{
+    m_sources->close();
+    m_projects->close();
+    m_sources->setFilter(QString());
+    m_projects->setFilter(QString());
+    m_sources->setSort(kBySource);
+    m_sources->open();
+    m_projects->open();
+    // The list keeps its ticks for the run, while the sources may have been written anew meanwhile
+    // (the credit source register does so on every showing): the marks follow the ticks shown.
+    if (m_chosenSources->isChecked())
+        markTickedSources();
+}
+
+void AbsorptionReportOptions::setListEnabled(bool enabled)
+{
+    QPalette colours = m_sourceList->palette();
+    const QColor background = enabled ? QColor(Qt::white) : toolkitColour(kIdleListColour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Base, background);
+    m_sourceList->setPalette(colours);
+    m_sourceList->setEnabled(enabled);
+}
+
+void AbsorptionReportOptions::chooseAllSources()
+{
+    if (m_allSources->isChecked())
+        allSourcesChosen();
+}
+
+void AbsorptionReportOptions::chooseAllSourcesGrouped()
+{
+    if (m_allSourcesGrouped->isChecked())
+        allSourcesChosen();
+}
+
+void AbsorptionReportOptions::allSourcesChosen()
+{
+    setListEnabled(false);
+    m_sourceList->clear();
+    runGuarded(m_context.messages(), [this] {
+        if (!m_sources->isOpen())
+            m_sources->open();
+        m_sources->setFilter(QString());
+        markAll(*m_sources, 0);
+    });
+}
+
+void AbsorptionReportOptions::chooseSources()
+{
+    if (!m_chosenSources->isChecked())
+        return;
+    setListEnabled(true);
+    fillSourceList();
+    runGuarded(m_context.messages(), [this] { markAll(*m_sources, 0); });
+}
+
+void AbsorptionReportOptions::fillSourceList()
+{
+    m_filling = true;
+    const auto filled = qScopeGuard([this] { m_filling = false; });
+    m_sourceList->clear();
+    runGuarded(m_context.messages(), [this] {
+        if (!m_sources->isOpen())
+            m_sources->open();
+        m_sources->setFilter(QString());
+        m_sources->setSort(kBySource);
+        for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+            auto *line = new QListWidgetItem(m_sources->text(kSourceTitle), m_sourceList);
+            line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            line->setCheckState(Qt::Unchecked);
+            line->setSizeHint(QSize(0, kLineHeight));
+        }
+        m_sources->first();
+    });
+    m_sourceList->setEnabled(m_chosenSources->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks
+
+void AbsorptionReportOptions::markAll(Dataset &rows, int mark)
+{
+    for (rows.first(); !rows.eof(); rows.next())
+        setMark(rows, mark);
+}
+
+void AbsorptionReportOptions::markSource(int line)
+{
+    const QListWidgetItem *item = m_sourceList->item(line);
+    if (!item)
+        return;
+    // Lines were made from the sources in code order, so the n-th line of a title belongs to the
+    // n-th source of that title, even when two sources share it.
+    const QString title = item->text();
+    int sameTitleBefore = 0;
+    for (int i = 0; i < line; ++i)
+        if (m_sourceList->item(i)->text() == title)
+            ++sameTitleBefore;
+    const int mark = item->checkState() == Qt::Checked ? 1 : 0;
+    runGuarded(m_context.messages(), [&] {
+        if (!m_sources->isOpen())
+            return;
+        m_sources->setFilter(QString());
+        m_sources->setSort(kBySource);
+        for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+            if (m_sources->text(kSourceTitle) == title && sameTitleBefore-- == 0) {
+                setMark(*m_sources, mark);
+                return;
+            }
+        }
+    });
+}
+
+void AbsorptionReportOptions::markTickedSources()
+{
+    for (int line = 0; line < m_sourceList->count(); ++line)
+        markSource(line);
+}
+
+void AbsorptionReportOptions::markProjectsOfMarkedSources()
+{
+    m_sources->setFilter(QStringLiteral("tik = 1"));
+    for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
+        const QVariant code = m_sources->value(kBySource);
+        if (code.isNull())
+            continue;
+        m_projects->setFilter(QStringLiteral("Cod_manb = ") + QString::number(code.toLongLong()));
+        markAll(*m_projects, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print and close
+
+void AbsorptionReportOptions::printChosenReport()
+{
+    runGuarded(m_context.messages(), [this] { printReport(); });
+    runGuarded(m_context.messages(), [this] {
+        m_sources->setFilter(QString());
+        m_projects->setFilter(QString());
+    });
+}
+
+void AbsorptionReportOptions::printReport()
+{
+    if (!m_sources->isOpen())
+        m_sources->open();
+    if (!m_projects->isOpen())
+        m_projects->open();
+    const bool chosenSources = m_chosenSources->isChecked();
+    const bool grouped = m_allSourcesGrouped->isChecked();
+    m_projects->setFilter(QString());
+    markAll(*m_projects, chosenSources ? 0 : 1);
+    markProjectsOfMarkedSources();
+    m_projects->setFilter(QStringLiteral("tik = 1"));
+    m_projects->setSort(m_sortByNumber->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
+    if (grouped) {
+        m_sortBySource->setChecked(true);
+        m_projects->setSort(kBySource);
+    }
+    const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
+    const ReportTable rows = ReportTable::fromDataset(
+        *m_projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
+                    QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    ReportPreview::runDocument(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
+                               ReportDocuments::pdfPath(document), this);
+}
+
+void AbsorptionReportOptions::closeOptions()
+{
+    done(QDialog::Rejected);
+}
+
+} // namespace vajh

@@ -1,0 +1,157 @@
+#include "ui/app_context.h"
+
+#include "ui/absorption/absorption_register.h"
+#include "ui/absorption/absorption_report_options.h"
+#include "ui/start/main_menu.h"
+#include "ui/start/start_window.h"
+#include "ui/registers/credit_source_register.h"
+#include "ui/registers/distinct_project_picker.h"
+#include "ui/registers/fixed_information.h"
+#include "ui/registers/project_picker.h"
+#include "ui/registers/project_register.h"
+#include "ui/registers/source_picker.h"
+#include "ui/requests/fund_request_editor.h"
+#include "ui/requests/request_list.h"
+#include "ui/wait_dialog.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace vajh {
+
+AppContext::AppContext(Settings &settings, Messages &messages, Clock &clock)
+    : m_settings(settings), m_messages(messages), m_clock(clock),
+      m_probeChecker(InternetProbe::systemChecker()),
+      m_quit([] { QCoreApplication::exit(0); })
+{
+}
+
+AppContext::~AppContext()
+{
+    deleteWindows();
+    delete m_ownWaitDialog;
+}
+
+void AppContext::addWindow(QWidget *window)
+{
+    m_windows.append(window);
+}
+
+QWidget *AppContext::window(const QString &name) const
+{
+    for (const QPointer<QWidget> &window : m_windows)
+        if (window && window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
+QList<QWidget *> AppContext::windows() const
+{
+    QList<QWidget *> result;
+    for (const QPointer<QWidget> &window : m_windows)
+        if (window)
+            result.append(window);
+    return result;
+}
+
+StartWindow *AppContext::startWindow() const
+{
+    return window<StartWindow>(QStringLiteral("TForm2"));
+}
+
+MainMenu *AppContext::mainMenu() const
+{
+    return window<MainMenu>(QStringLiteral("TForm1"));
+}
+
+CreditSourceRegister *AppContext::creditSourceRegister() const
+{
+    return window<CreditSourceRegister>(QStringLiteral("Tform3"));
+}
+
+ProjectRegister *AppContext::projectRegister() const
+{
+    return window<ProjectRegister>(QStringLiteral("Tform6"));
+}
+
+SourcePicker *AppContext::sourcePicker() const
+{
+    return window<SourcePicker>(QStringLiteral("TForm5"));
+}
+
+AbsorptionRegister *AppContext::absorptionRegister() const
+{
+    return window<AbsorptionRegister>(QStringLiteral("TForm7"));
+}
+
+FundRequestEditor *AppContext::fundRequestEditor() const
+{
+    return window<FundRequestEditor>(QStringLiteral("TForm8"));
+}
+
+ProjectPicker *AppContext::projectPicker() const
+{
+    return window<ProjectPicker>(QStringLiteral("TForm9"));
+}
+
+AbsorptionReportOptions *AppContext::absorptionReportOptions() const
+{
+    return window<AbsorptionReportOptions>(QStringLiteral("TForm10"));
+}
+
+RequestList *AppContext::requestList() const
+{
+    return window<RequestList>(QStringLiteral("TForm11"));
+}
+
+DistinctProjectPicker *AppContext::distinctProjectPicker() const
+{
+    return window<DistinctProjectPicker>(QStringLiteral("TForm13"));
+}
+
+FixedInformationWindow *AppContext::fixedInformationWindow() const
+{
+    return window<FixedInformationWindow>(QStringLiteral("TForm14"));
+}
+
+void AppContext::deleteWindows()
+{
+    while (!m_windows.isEmpty())
+        delete m_windows.takeLast();
+}
+
+void AppContext::showModal(const QString &name) const
+{
+    if (QWidget *target = window(name))
+        showModal(target);
+}
+
+void AppContext::showModal(QWidget *window)
+{
+    if (!window) // a test context registers only the windows it drives
+        return;
+    if (window->metaObject()->indexOfMethod("showModal()") >= 0) {
+        QMetaObject::invokeMethod(window, "showModal");
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->activateWindow();
+}
+
+WaitDialog *AppContext::waitDialog()
+{
+    if (auto *registered = window<WaitDialog>(QStringLiteral("TForm4")))
+        return registered;
+    if (!m_ownWaitDialog)
+        m_ownWaitDialog = new WaitDialog;
+    return m_ownWaitDialog;
+}
+
+void AppContext::quit() const
+{
+    if (m_quit)
+        m_quit();
+}
+
+} // namespace vajh

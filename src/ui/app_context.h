@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ui/start/internet_probe.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace vajh {
+
+class AbsorptionRegister;
+class AbsorptionReportOptions;
+class CreditSourceRegister;
+class DistinctProjectPicker;
+class FixedInformationWindow;
+class FundRequestEditor;
+class MainMenu;
+class ProjectPicker;
+class ProjectRegister;
+class RequestList;
+class SourcePicker;
+class StartWindow;
+class Clock;
+class Messages;
+class Settings;
+class WaitDialog;
+
+// What the windows share for the whole run: the values other windows read (agency code, header text,
+// date text, the main menu's reading of the fiscal year), the settings, messages and clock, and the
+// one instance of every window. Windows get it in their constructor; tests build one over a
+// temporary store with scripted messages and a fixed clock.
+class AppContext
+{
+public:
+    AppContext(Settings &settings, Messages &messages, Clock &clock);
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    Settings &settings() const { return m_settings; }
+    Messages &messages() const { return m_messages; }
+    Clock &clock() const { return m_clock; }
+
+    // The agency code as the clerk typed it into the start window.
+    QString agencyCode() const { return m_agencyCode; }
+    void setAgencyCode(const QString &code) { m_agencyCode = code; }
+    // "( نام دستگاه : code name )": the main menu's header and the title line of the reports.
+    QString headerText() const { return m_headerText; }
+    void setHeaderText(const QString &text) { m_headerText = text; }
+    // The main menu's date label: today's long Persian date, printed on the reports.
+    QString dateText() const { return m_dateText; }
+    void setDateText(const QString &text) { m_dateText = text; }
+    // `sal` as the main menu read it at the last press of its fund request entry; names the year's table.
+    QString fiscalYearText() const { return m_fiscalYearText; }
+    void setFiscalYearText(const QString &text) { m_fiscalYearText = text; }
+
+    // The single window instances, in creation order; found by their class name (objectName).
+    void addWindow(QWidget *window);
+    QWidget *window(const QString &name) const;
+    template <class T>
+    T *window(const QString &name) const { return qobject_cast<T *>(window(name)); }
+    QList<QWidget *> windows() const;
+    // The windows of the run, each by its role; null before it is registered (tests register only
+    // the windows they drive).
+    StartWindow *startWindow() const;
+    MainMenu *mainMenu() const;
+    CreditSourceRegister *creditSourceRegister() const;
+    ProjectRegister *projectRegister() const;
+    SourcePicker *sourcePicker() const;
+    AbsorptionRegister *absorptionRegister() const;
+    FundRequestEditor *fundRequestEditor() const;
+    ProjectPicker *projectPicker() const;
+    AbsorptionReportOptions *absorptionReportOptions() const;
+    RequestList *requestList() const;
+    DistinctProjectPicker *distinctProjectPicker() const;
+    FixedInformationWindow *fixedInformationWindow() const;
+    // Deletes the windows in reverse creation order.
+    void deleteWindows();
+
+    // Shows a window of the run modally without a nested event loop; a window with a
+    // `showModal()` slot runs its own show steps.
+    void showModal(const QString &name) const;
+    static void showModal(QWidget *window);
+
+    // The wait dialog TForm4: the registered instance, or one the context makes when none is registered.
+    WaitDialog *waitDialog();
+
+    // How the internet probe asks; tests and the snapshot verb replace the system's.
+    InternetProbe::Checker probeChecker() const { return m_probeChecker; }
+    void setProbeChecker(InternetProbe::Checker checker) { m_probeChecker = std::move(checker); }
+    int probeBudgetMs() const { return m_probeBudgetMs; }
+    void setProbeBudgetMs(int ms) { m_probeBudgetMs = ms; }
+
+    // Ends the program (the main menu closed, exit pressed). Tests replace it.
+    void quit() const;
+    void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+
+private:
+    Settings &m_settings;
+    Messages &m_messages;
+    Clock &m_clock;
+    QString m_agencyCode;
+    QString m_headerText;
+    QString m_dateText;
+    QString m_fiscalYearText;
+    QList<QPointer<QWidget>> m_windows;
+    QPointer<WaitDialog> m_ownWaitDialog;
+    InternetProbe::Checker m_probeChecker;
+    int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;
+    std::function<void()> m_quit;
+};
+
+} // namespace vajh

@@ -1,0 +1,134 @@
+#include "ui/registers/credit_source_register.h"
+
+#include "ui/app_context.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "data/access_code.h"
+#include "data/credit_source_list.h"
+#include "reports/report_documents.h"
+#include "ui/reports/report_preview.h"
+#include "ui/colours.h"
+#include "ui/record_grid.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace vajh {
+namespace {
+
+const int kFilterLabelColour = 10350587;
+
+RegisterWindow::Description creditSourceRegister()
+{
+    RegisterWindow::Description d;
+    d.name = QStringLiteral("Tform3");
+    d.heading = QStringLiteral("ليست منابع اعتباري");
+    d.clientSize = QSize(679, 582);
+    d.background = QColor(227, 227, 227); // the system's light 3D colour
+    d.table = QStringLiteral("list_manb");
+    d.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")};
+    d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
+    d.initialSort = QStringLiteral("Cod_manb");
+    d.keyField = QStringLiteral("Cod_manb");
+    d.titleField = QStringLiteral("onvan_manb");
+    d.entryBoxes = {
+        {QStringLiteral("DBEdit8"), QStringLiteral("Cod_manb"), QStringLiteral("كد منبع"), false, 110},
+        {QStringLiteral("DBEdit9"), QStringLiteral("onvan_manb"), QStringLiteral("عنوان منبع"), false, 420},
+    };
+    d.gridColumns = {
+        {QStringLiteral("Cod_manb"), QStringLiteral("كد منبع"), 88},
+        {QStringLiteral("onvan_manb"), QStringLiteral("عنوان منبع"), 480},
+    };
+    d.keyFilterLabel = QStringLiteral("كد منبع");
+    d.titleFilterLabel = QStringLiteral("عنوان منبع");
+    d.keyFragment = QStringLiteral("Cod_manb =");
+    d.titleFragment = QStringLiteral("onvan_manb  like ");
+    d.keyConditionIsPattern = false;
+    d.cancelCaption = QStringLiteral("Esc انصراف");
+    d.sortEntries = {
+        {QStringLiteral("&مرتب سازي براساس - كد منبع "), QStringLiteral("cod_manb")},
+        {},
+        {QStringLiteral("&مرتب سازي براساس - عنوان منبع         "), QStringLiteral("onvan_manb")},
+    };
+    d.filterLabelColour = toolkitColour(kFilterLabelColour);
+    return d;
+}
+
+} // namespace
+
+CreditSourceRegister::CreditSourceRegister(AppContext &context, QWidget *parent) : RegisterWindow(context, creditSourceRegister(), parent)
+{
+    // The code is a whole number: the box takes digits and a leading minus sign only.
+    keyBox()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), keyBox()));
+}
+
+void CreditSourceRegister::showSteps()
+{
+    RegisterWindow::showSteps();
+    refillSources();
+    updateCounter();
+}
+
+void CreditSourceRegister::refillSources()
+{
+    // A filter would hide rows from the emptying; the list is written whole in any case.
+    if (!records().filter().isEmpty())
+        records().setFilter(QString());
+    for (int pass = 0; pass < 2; ++pass) {
+        records().first();
+        while (!records().eof()) {
+            records().first();
+            records().remove();
+        }
+    }
+    for (const CreditSource &source : fixedCreditSources()) {
+        records().append();
+        records().setValue(QStringLiteral("Cod_manb"), QString::number(source.code));
+        records().setValue(QStringLiteral("onvan_manb"), source.title);
+        records().post();
+    }
+    // Appended rows stand at the end until the order is applied again; the chosen order stays.
+    records().setSort(records().sort());
+    records().first();
+}
+
+bool CreditSourceRegister::accessGranted()
+{
+    QString typed;
+    const bool answered = context().messages().inputText(QStringLiteral("رمز عبور را وارد كنيد"),
+                                                         QStringLiteral(": رمز عبور"), typed, true);
+    if (answered && AccessCode::check(context().settings(), typed))
+        return true;
+    context().messages().info(QStringLiteral("رمز عبور اشتباه ميباشد"));
+    return false;
+}
+
+QString CreditSourceRegister::requiredValuesMessage(const QVariantMap &values) const
+{
+    const QVariant code = values.value(QStringLiteral("Cod_manb"));
+    const bool hasCode = !code.isNull() && code.toLongLong() > 0;
+    if (hasCode && !values.value(QStringLiteral("onvan_manb")).toString().isEmpty())
+        return {};
+    return QStringLiteral("لطفا كدمنبع و عنوان منبع را وارد كنيد");
+}
+
+QString CreditSourceRegister::duplicateMessage() const
+{
+    return QStringLiteral("كد منبع تكراري ميباشد");
+}
+
+void CreditSourceRegister::previewReport(const QString &title, const QString &date)
+{
+    const ReportTable sources = ReportTable::fromDataset(
+        records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
+    ReportPreview::runDocument(QLatin1String(ReportDocuments::kSources),
+                               ReportDocuments::sourcesList(sources, title, date),
+                               ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
+}
+
+void CreditSourceRegister::afterBrowseLayout()
+{
+    focusGrid();
+}
+
+} // namespace vajh

@@ -1,0 +1,334 @@
+#include "ui/registers/fixed_information.h"
+
+#include "ui/app_context.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "data/number_format.h"
+#include "ui/command_button.h"
+#include "ui/application_title.h"
+#include "ui/run_guarded.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+struct FieldLayout
+{
+    const char *column;
+    QString caption;
+    bool leftToRight;
+};
+
+// Top to bottom, which is also the tab order.
+const QList<FieldLayout> &fieldLayouts()
+{
+    static const QList<FieldLayout> layouts = {
+        {"sh_hesab", QStringLiteral("شماره حساب اول :"), true},
+        {"name_bank", QStringLiteral("نام بانک :"), false},
+        {"shobe", QStringLiteral("شعبه :"), false},
+        {"sh_hesab_2", QStringLiteral("شماره حساب دوم :"), true},
+        {"name_bank_2", QStringLiteral("نام بانک :"), false},
+        {"shobe_2", QStringLiteral("شعبه :"), false},
+        {"sal", QStringLiteral("سال :"), true},
+        {"temp1", QStringLiteral("ذیحساب دستگاه :"), true},
+        {"temp2", QStringLiteral(" مسئول اعتبارات دستگاه :"), true},
+        {"temp3", QStringLiteral("معاون هزینه و رئیس خزانه معین استان :"), true},
+        {"temp4", QStringLiteral("رئیس قسمت خزانه :"), true},
+        {"temp5", QStringLiteral("مسئول اعتبارات عمرانی خزانه :"), true},
+    };
+    return layouts;
+}
+
+// The first seven fields: accounts and year.
+const int kLockedFields = 7;
+
+// Every column of masolin is read; the window shows twelve of them.
+QStringList masolinColumns()
+{
+    return {QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"), QStringLiteral("sal"),
+            QStringLiteral("sh_hesab_2"), QStringLiteral("name_bank_2"), QStringLiteral("shobe_2"),
+            QStringLiteral("temp1"), QStringLiteral("temp2"), QStringLiteral("temp3"), QStringLiteral("temp4"),
+            QStringLiteral("temp5"), QStringLiteral("temp6"), QStringLiteral("temp1_1"), QStringLiteral("temp2_2"),
+            QStringLiteral("temp3_3"), QStringLiteral("temp4_4"), QStringLiteral("temp5_5"), QStringLiteral("temp6_6")};
+}
+
+
+} // namespace
+
+FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent, kFixedDialogFrame), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm14"));
+    setWindowTitle(QStringLiteral("اطلاعات ثابت"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(425, 468);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_fixedInformation = new Dataset(this);
+    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(QStringLiteral("masolin"), masolinColumns());
+    // The default row location: a row another copy changed since it was read is not overwritten.
+
+    buildWindow();
+    setAccountsLocked(true);
+}
+
+FixedInformationWindow::~FixedInformationWindow() = default;
+
+void FixedInformationWindow::buildWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 12);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+
+    const QList<FieldLayout> &layouts = fieldLayouts();
+    for (int i = 0; i < layouts.size(); ++i) {
+        const FieldLayout &layout = layouts.at(i);
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
+        box->setLayoutDirection(layout.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+        box->installEventFilter(this);
+        const QString name = QLatin1String(layout.column);
+        if (name == QLatin1String("sal")) {
+            // Digits and a sign only; whether they make a year the data layer decides.
+            box->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[-+0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), box));
+            m_yearBox = box;
+        } else {
+            box->setMaxLength(255);
+        }
+        connect(box, &QLineEdit::textEdited, this, [this, box] { typed(box); });
+        m_boxes.append(box);
+        m_columns.append(name);
+    }
+
+    auto label = [this](const QString &caption, QLineEdit *box) {
+        auto *l = new QLabel(caption, this);
+        l->setObjectName(box->objectName() + QStringLiteral("Label"));
+        l->setBuddy(box);
+        return l;
+    };
+    // Each caption sits to the right of its field; bank and branch share the line under their account.
+    int row = 0;
+    auto accountGroup = [&](int first) {
+        grid->addWidget(label(layouts.at(first).caption, m_boxes.at(first)), row, 0);
+        grid->addWidget(m_boxes.at(first), row, 1, 1, 3);
+        ++row;
+        grid->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
+        grid->addWidget(m_boxes.at(first + 1), row, 1);
+        grid->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
+        grid->addWidget(m_boxes.at(first + 2), row, 3);
+        ++row;
+    };
+    accountGroup(0);
+    accountGroup(3);
+    grid->addWidget(label(layouts.at(6).caption, m_boxes.at(6)), row, 0);
+    grid->addWidget(m_boxes.at(6), row, 1);
+    ++row;
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, row++, 0, 1, 4);
+    for (int i = kLockedFields; i < layouts.size(); ++i) {
+        grid->addWidget(label(layouts.at(i).caption, m_boxes.at(i)), row, 0);
+        grid->addWidget(m_boxes.at(i), row, 1, 1, 3);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    // Right to left: save, edit, exit. The buttons take no focus from a click, so pressing one
+    // leaves the field being typed in where it is.
+    auto makeButton = [this](const QString &name, const QString &caption) {
+        return makeCommandButton(this, name, caption, QSize(100, 32));
+    };
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));
+    m_closeButton = makeButton(QStringLiteral("RzBitBtn8"), QStringLiteral("Esc خروج"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { unlockForEdit(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithoutSaving(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_editButton);
+    buttons->addWidget(m_closeButton);
+    column->addLayout(buttons);
+
+    // Window-wide keys; Esc is the dialog's own reject(). The edit button's caption names F6, so F6 edits.
+    auto addKey = [this](const QString &name, const QKeySequence &key, auto run) {
+        auto *action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    addKey(QStringLiteral("KeyF2"), Qt::Key_F2, [this] { saveAndClose(); });
+    addKey(QStringLiteral("KeyF6"), Qt::Key_F6, [this] { unlockForEdit(); });
+}
+
+QLineEdit *FixedInformationWindow::fieldBox(const QString &column) const
+{
+    const int index = m_columns.indexOf(column);
+    return index < 0 ? nullptr : m_boxes.at(index);
+}
+
+bool FixedInformationWindow::accountsLocked() const
+{
+    return !m_boxes.first()->isEnabled();
+}
+
+void FixedInformationWindow::setAccountsLocked(bool locked)
+{
+    for (int i = 0; i < kLockedFields; ++i)
+        m_boxes.at(i)->setEnabled(!locked);
+}
+
+void FixedInformationWindow::showModal()
+{
+    prepareSnapshot();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void FixedInformationWindow::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void FixedInformationWindow::showSteps()
+{
+    setAccountsLocked(true);
+    // Each showing starts from the file; anything typed and left with Esc is gone.
+    m_fixedInformation->close();
+    loadBoxes();
+    m_fixedInformation->open();
+    loadBoxes();
+    m_boxes.at(kLockedFields)->setFocus();
+}
+
+void FixedInformationWindow::loadBoxes()
+{
+    const bool hasRow = m_fixedInformation->isOpen() && m_fixedInformation->currentRow() >= 0;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        m_boxes.at(i)->setText(hasRow ? m_fixedInformation->text(m_columns.at(i)) : QString());
+        m_boxes.at(i)->setModified(false);
+    }
+}
+
+void FixedInformationWindow::typed(QLineEdit *box)
+{
+    if (box == m_yearBox) {
+        const QString latin = latinDigits(box->text());
+        if (latin != box->text()) {
+            const int cursor = box->cursorPosition();
+            box->setText(latin);
+            box->setCursorPosition(cursor);
+            box->setModified(true);
+        }
+    }
+    // Typing puts the row into edit; on an empty table it starts the row.
+    if (m_fixedInformation->isOpen() && m_fixedInformation->state() == Dataset::State::Browse)
+        runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); });
+}
+
+bool FixedInformationWindow::writeBox(QLineEdit *box)
+{
+    if (!box->isModified() || !m_fixedInformation->isOpen())
+        return true;
+    const QString column = m_columns.at(m_boxes.indexOf(box));
+    m_writing = true;
+    const bool written = runGuarded(m_context.messages(), [&] {
+        m_fixedInformation->edit();
+        m_fixedInformation->setValue(column, box->text());
+        box->setModified(false);
+    });
+    m_writing = false;
+    if (!written)
+        box->setFocus(); // the refused text stays in its field, to be put right
+    return written;
+}
+
+bool FixedInformationWindow::writeBoxes()
+{
+    for (QLineEdit *box : std::as_const(m_boxes))
+        if (!writeBox(box))
+            return false;
+    return true;
+}
+
+void FixedInformationWindow::unlockForEdit()
+{
+    setAccountsLocked(false);
+    m_context.waitDialog()->popup();
+    m_boxes.first()->setFocus();
+}
+
+void FixedInformationWindow::saveAndClose()
+{
+    if (!m_fixedInformation->isOpen())
+        return;
+    if (!runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); }))
+        return;
+    // The fields' text goes into the row first: a year the row refuses keeps the window open with
+    // the focus in the year field and the row in edit.
+    if (!writeBoxes())
+        return;
+    setAccountsLocked(true);
+    m_context.waitDialog()->popup();
+    // Leaving the row writes it when it changed (inserting the row of an empty table) and drops an
+    // unchanged edit, so a save without changes writes nothing.
+    if (!runGuarded(m_context.messages(), [this] { m_fixedInformation->next(); }))
+        return;
+    m_fixedInformation->close();
+    done(QDialog::Accepted);
+}
+
+void FixedInformationWindow::closeWithoutSaving()
+{
+    for (QLineEdit *box : std::as_const(m_boxes))
+        box->setModified(false);
+    m_fixedInformation->close(); // drops the edit
+    done(QDialog::Rejected);
+}
+
+void FixedInformationWindow::reject()
+{
+    closeWithoutSaving();
+}
+
+bool FixedInformationWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::FocusOut && !m_writing && m_boxes.contains(box)) {
+        // Leaving a field takes its text into the row, as a bound field does; switching windows does not.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            writeBox(box);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vajh

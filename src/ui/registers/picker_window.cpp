@@ -1,0 +1,234 @@
+#include "ui/registers/picker_window.h"
+
+#include "ui/app_context.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/dataset_model.h"
+#include "data/messages.h"
+#include "ui/application_title.h"
+#include "ui/colours.h"
+#include "ui/filter_panel.h"
+#include "ui/run_guarded.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const int kSelectedRowColour = 8454016; // (128,255,128)
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(110, 32);
+    return button;
+}
+
+} // namespace
+
+PickerWindow::PickerWindow(AppContext &context, Description description, QWidget *parent)
+    : QDialog(parent, kFixedDialogFrame), m_context(context), m_description(std::move(description))
+{
+    setObjectName(m_description.name);
+    setLayoutDirection(Qt::RightToLeft);
+    clearWindowTitle(this);
+    setFixedSize(m_description.clientSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_list = new Dataset(this);
+    m_list->setObjectName(QStringLiteral("list"));
+
+    QList<DatasetModel::Column> columns;
+    for (const Column &c : std::as_const(m_description.columns))
+        columns.append({c.field, c.title});
+    m_model = new DatasetModel(m_list, columns, this);
+    m_model->setRoleHook([this](int, int column, int role) -> QVariant {
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+        if (role == Qt::TextAlignmentRole && m_description.columns.value(column).centred)
+            return int(Qt::AlignCenter);
+        return {};
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    m_grid = new RecordGrid(m_list, m_model, m_context.messages(), this);
+    // Several rows may be marked; only the current one is taken.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QList<int> widths;
+    for (const Column &c : std::as_const(m_description.columns))
+        widths.append(c.width);
+    m_grid->setColumnWidths(widths);
+    m_grid->installEventFilter(this);
+    paintSelection(m_description.highlightUnfocused);
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            acceptChoice();
+    });
+    layout->addWidget(m_grid, 1);
+
+    if (!m_description.numberFilterLabel.isEmpty() || !m_description.titleFilterLabel.isEmpty()) {
+        buildFilterPanel();
+        layout->addWidget(m_filterPanel);
+    }
+
+    // Right to left: accept, then cancel. Enter presses accept wherever the focus is, so no other
+    // button may take Enter for itself.
+    m_acceptButton = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("قبول &Enter"), this);
+    m_cancelButton = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("انصراف &Esc"), this);
+    m_cancelButton->setAutoDefault(false);
+    m_acceptButton->setAutoDefault(false);
+    m_acceptButton->setDefault(true);
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptChoice(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelChoice(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_acceptButton);
+    buttons->addWidget(m_cancelButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+PickerWindow::~PickerWindow() = default;
+
+void PickerWindow::buildFilterPanel()
+{
+    m_filterPanel = new QFrame(this);
+    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
+    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي"));
+
+    auto addBox = [&](const QString &name, const QString &caption, int column) {
+        auto *label = new QLabel(caption, m_filterPanel);
+        label->setObjectName(name + QStringLiteral("Label"));
+        label->setAlignment(Qt::AlignCenter);
+        auto *box = new QLineEdit(m_filterPanel);
+        box->setObjectName(name);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+        grid->addWidget(label, 0, column);
+        grid->addWidget(box, 1, column);
+        return box;
+    };
+    m_numberFilterBox = addBox(QStringLiteral("Edit1"), m_description.numberFilterLabel, 1);
+    m_titleFilterBox = addBox(QStringLiteral("Edit2"), m_description.titleFilterLabel, 2);
+    grid->setColumnStretch(2, 1);
+}
+
+void PickerWindow::setCallerMode(CallerMode mode, PickerTarget target)
+{
+    m_mode = mode;
+    m_target = std::move(target);
+}
+
+void PickerWindow::showModal()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    m_grid->setFocus();
+}
+
+void PickerWindow::prepareSnapshot()
+{
+    runGuarded(m_context.messages(), [this] { showSteps(); });
+}
+
+void PickerWindow::showSteps()
+{
+    // Every showing starts from the file's current contents.
+    m_list->close();
+    m_list->open();
+    m_grid->setFocus();
+    // The boxes' text from the last showing applies at once.
+    applyFilter();
+}
+
+void PickerWindow::applyFilter()
+{
+    if (!m_filterPanel || !m_list->isOpen())
+        return;
+    // A filter the data layer rejects is reported; the list keeps the filter it had.
+    runGuarded(m_context.messages(), [this] { m_list->setFilter(filterText()); });
+}
+
+QString PickerWindow::numberFilterText() const
+{
+    return m_numberFilterBox ? m_numberFilterBox->text() : QString();
+}
+
+QString PickerWindow::titleFilterText() const
+{
+    return m_titleFilterBox ? m_titleFilterBox->text() : QString();
+}
+
+QString PickerWindow::chosen(const QString &field) const
+{
+    return m_list->isOpen() ? m_list->text(field) : QString();
+}
+
+void PickerWindow::acceptChoice()
+{
+    const bool written = runGuarded(m_context.messages(), [this] {
+        if (m_mode != CallerMode::None)
+            writeChoice(m_mode, m_target);
+    });
+    if (!written)
+        return; // the error is shown and the picker stays open
+    closeWith(QDialog::Accepted);
+}
+
+void PickerWindow::cancelChoice()
+{
+    closeWith(QDialog::Rejected);
+}
+
+void PickerWindow::reject()
+{
+    cancelChoice();
+}
+
+void PickerWindow::closeWith(int result)
+{
+    m_mode = CallerMode::None;
+    m_target = {};
+    m_list->close();
+    if (m_filterPanel)
+        m_list->setFilter(QString()); // on a closed list this only forgets the text
+    done(result);
+}
+
+void PickerWindow::paintSelection(bool painted)
+{
+    m_grid->setSelectionColours(painted ? toolkitColour(kSelectedRowColour) : m_grid->palette().color(QPalette::Base),
+                                 Qt::black);
+}
+
+bool PickerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && !m_description.highlightUnfocused) {
+        if (event->type() == QEvent::FocusIn)
+            paintSelection(true);
+        else if (event->type() == QEvent::FocusOut)
+            paintSelection(false);
+    } else if ((watched == m_numberFilterBox || watched == m_titleFilterBox) && event->type() == QEvent::MouseButtonPress) {
+        applyFilter();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vajh

@@ -1,0 +1,362 @@
+#include "ui/reports/report_preview.h"
+
+#include "reports/prepared_report_file.h"
+#include "reports/report_documents.h"
+#include "reports/report_painter.h"
+#include "reports/report_template.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vajh {
+
+// One page of the preview, drawn at the preview's zoom, with search hits marked.
+class ReportPageView : public QWidget
+{
+public:
+    explicit ReportPageView(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("PageView")); }
+
+    void show(const PreparedPage *page, QSizeF paperMm, qreal zoom, const QString &highlight)
+    {
+        m_page = page;
+        m_paper = paperMm;
+        m_zoom = zoom;
+        m_highlight = highlight;
+        setFixedSize(sizeHint());
+        update();
+    }
+    qreal pixelsPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
+    QSize sizeHint() const override
+    {
+        return QSize(qCeil(m_paper.width() * pixelsPerMm()), qCeil(m_paper.height() * pixelsPerMm()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!m_page)
+            return;
+        ReportPainter::paint(painter, *m_page, pixelsPerMm());
+        if (m_highlight.isEmpty())
+            return;
+        const qreal scale = pixelsPerMm();
+        for (const PreparedItem &item : m_page->items) {
+            if (item.kind == ReportItem::Kind::Memo && item.text.contains(m_highlight, Qt::CaseInsensitive)) {
+                const QRectF r(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
+                               item.rect.height() * scale);
+                painter.fillRect(r, QColor(255, 230, 0, 90));
+            }
+        }
+    }
+
+private:
+    const PreparedPage *m_page = nullptr;
+    QSizeF m_paper;
+    qreal m_zoom = 1;
+    QString m_highlight;
+};
+
+namespace {
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *result = new QPushButton(caption, parent);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    return result;
+}
+
+constexpr qreal kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+
+std::function<void(ReportPreview &)> &runHook()
+{
+    static std::function<void(ReportPreview &)> hook;
+    return hook;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWidget *parent)
+    : QDialog(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("پیش نمایش چاپ"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    resize(1000, 720);
+
+    auto *bar = new QHBoxLayout;
+    if (buttons & Print) {
+        m_print = button(QStringLiteral("PrintButton"), QStringLiteral("چاپ"), this);
+        connect(m_print, &QPushButton::clicked, this, &ReportPreview::printClicked);
+        bar->addWidget(m_print);
+    }
+    if (buttons & Open) {
+        auto *open = new QToolButton(this);
+        open->setObjectName(QStringLiteral("OpenButton"));
+        open->setText(QStringLiteral("باز کردن"));
+        open->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(open);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menu->clear();
+            for (const QString &path : savedReports())
+                menu->addAction(QFileInfo(path).completeBaseName(), this, [this, path] { openPrepared(path); });
+            if (menu->isEmpty())
+                menu->addAction(QStringLiteral("گزارشی ذخیره نشده است"))->setEnabled(false);
+        });
+        open->setMenu(menu);
+        bar->addWidget(open);
+    }
+    if (buttons & Zoom) {
+        m_zoomBox = new QComboBox(this);
+        m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+        for (qreal zoom : kZooms)
+            m_zoomBox->addItem(QStringLiteral("%1 %").arg(qRound(zoom * 100)), zoom);
+        connect(m_zoomBox, &QComboBox::activated, this,
+                [this](int index) { setZoom(m_zoomBox->itemData(index).toReal()); });
+        bar->addWidget(new QLabel(QStringLiteral("بزرگنمایی :"), this));
+        bar->addWidget(m_zoomBox);
+    }
+    if (buttons & Tools) {
+        auto *tools = new QToolButton(this);
+        tools->setObjectName(QStringLiteral("ToolsButton"));
+        tools->setText(QStringLiteral("ابزار"));
+        tools->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(tools);
+        menu->addAction(QStringLiteral("اندازه واقعی"), this, [this] { setZoom(1); });
+        menu->addAction(QStringLiteral("عرض صفحه"), this, [this] {
+            const qreal width = m_report.pageSize.width() * logicalDpiX() / 25.4;
+            setZoom(qMax<qreal>(0.25, (m_scroll->viewport()->width() - 20) / width));
+        });
+        menu->addAction(QStringLiteral("تمام صفحه"), this, [this] {
+            const qreal height = m_report.pageSize.height() * logicalDpiY() / 25.4;
+            setZoom(qMax<qreal>(0.25, (m_scroll->viewport()->height() - 20) / height));
+        });
+        tools->setMenu(menu);
+        bar->addWidget(tools);
+    }
+    if (buttons & Search) {
+        m_searchBox = new QLineEdit(this);
+        m_searchBox->setObjectName(QStringLiteral("SearchBox"));
+        auto *find = button(QStringLiteral("SearchButton"), QStringLiteral("جستجو"), this);
+        connect(find, &QPushButton::clicked, this, [this] { this->find(m_searchBox->text()); });
+        connect(m_searchBox, &QLineEdit::returnPressed, this, [this] { this->find(m_searchBox->text()); });
+        bar->addWidget(m_searchBox);
+        bar->addWidget(find);
+    }
+    bar->addStretch();
+    if (buttons & Navigate) {
+        m_first = button(QStringLiteral("FirstPage"), QStringLiteral("صفحه اول"), this);
+        m_prior = button(QStringLiteral("PriorPage"), QStringLiteral("صفحه قبل"), this);
+        m_pageLabel = new QLabel(this);
+        m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+        m_next = button(QStringLiteral("NextPage"), QStringLiteral("صفحه بعد"), this);
+        m_last = button(QStringLiteral("LastPage"), QStringLiteral("صفحه آخر"), this);
+        connect(m_first, &QPushButton::clicked, this, [this] { setPage(0); });
+        connect(m_prior, &QPushButton::clicked, this, [this] { setPage(m_page - 1); });
+        connect(m_next, &QPushButton::clicked, this, [this] { setPage(m_page + 1); });
+        connect(m_last, &QPushButton::clicked, this, [this] { setPage(m_report.pageCount() - 1); });
+        for (QWidget *w : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_prior),
+                           static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
+                           static_cast<QWidget *>(m_last)})
+            bar->addWidget(w);
+    }
+    auto *close = button(QStringLiteral("CloseButton"), QStringLiteral("بستن"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    bar->addWidget(close);
+
+    m_view = new ReportPageView(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageArea"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setWidget(m_view);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusLabel"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_status);
+    updateControls();
+}
+
+void ReportPreview::run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent)
+{
+    ReportPreview preview(report, buttons, parent);
+    if (!pdfPath.isEmpty())
+        preview.savePdf(pdfPath);
+    if (runHook())
+        runHook()(preview);
+    else
+        preview.exec();
+}
+
+void ReportPreview::runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
+                                QWidget *parent)
+{
+    run(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), pdfPath, parent);
+}
+
+ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
+{
+    namespace D = ReportDocuments;
+    Buttons buttons = Print | Zoom | Navigate;
+    if (document == QLatin1String(D::kProjects))
+        buttons |= Tools;
+    if (document == QLatin1String(D::kLetter) || document == QLatin1String(D::kAbsorption)
+        || document == QLatin1String(D::kAbsorptionGrouped))
+        buttons |= Search | Open;
+    return buttons;
+}
+
+void ReportPreview::setRunHook(std::function<void(ReportPreview &)> hook)
+{
+    runHook() = std::move(hook);
+}
+
+void ReportPreview::setPage(int page)
+{
+    m_page = qBound(0, page, qMax(0, m_report.pageCount() - 1));
+    updateControls();
+}
+
+void ReportPreview::setZoom(qreal zoom)
+{
+    m_zoom = qBound<qreal>(0.1, zoom, 8);
+    updateControls();
+}
+
+bool ReportPreview::savePdf(const QString &path)
+{
+    QString error;
+    if (!ReportPainter::writePdf(m_report, path, &error)) {
+        m_status->setText(error);
+        return false;
+    }
+    m_pdfPath = path;
+    m_folder = QFileInfo(path).absolutePath();
+    m_status->setText(QStringLiteral("نسخه PDF : ") + path);
+    QString base = path;
+    if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    if (!PreparedReportFile::save(m_report, base + QLatin1String(PreparedReportFile::kSuffix), &error)) {
+        m_status->setText(error);
+        return false;
+    }
+    return true;
+}
+
+QStringList ReportPreview::savedReports() const
+{
+    const QString folder =
+        m_folder.isEmpty() ? QFileInfo(ReportDocuments::pdfPath(m_report.name)).absolutePath() : m_folder;
+    QStringList result;
+    const QFileInfoList files = QDir(folder).entryInfoList({QLatin1Char('*') + QLatin1String(PreparedReportFile::kSuffix)},
+                                                           QDir::Files, QDir::Time);
+    for (const QFileInfo &file : files)
+        result.append(file.absoluteFilePath());
+    return result;
+}
+
+bool ReportPreview::openPrepared(const QString &path)
+{
+    QString error;
+    std::optional<PreparedReport> report = PreparedReportFile::load(path, &error);
+    if (!report) {
+        m_status->setText(error);
+        return false;
+    }
+    m_report = std::move(*report);
+    m_foundOn = -1;
+    m_page = 0;
+    m_status->setText(path);
+    updateControls();
+    return true;
+}
+
+bool ReportPreview::printTo(QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(ReportPainter::pageLayout(m_report));
+    return ReportPainter::paintAll(m_report, printer);
+}
+
+bool ReportPreview::find(const QString &text)
+{
+    if (text.isEmpty() || m_report.pageCount() == 0)
+        return false;
+    // A repeated search goes on from the page after the last hit.
+    const int start = m_foundOn == m_page ? m_page + 1 : m_page;
+    for (int step = 0; step < m_report.pageCount(); ++step) {
+        const int page = (start + step) % m_report.pageCount();
+        if (m_report.pages[page].containsText(text)) {
+            m_foundOn = page;
+            setPage(page);
+            return true;
+        }
+    }
+    m_status->setText(QStringLiteral("متن پیدا نشد"));
+    return false;
+}
+
+void ReportPreview::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution); // the default printer, unless the clerk picks another
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printTo(printer))
+        m_status->setText(QStringLiteral("چاپ انجام نشد"));
+}
+
+void ReportPreview::updateControls()
+{
+    const int count = m_report.pageCount();
+    const PreparedPage *page = count > 0 ? &m_report.pages[m_page] : nullptr;
+    m_view->show(page, m_report.pageSize, m_zoom, m_searchBox ? m_searchBox->text() : QString());
+    if (m_pageLabel)
+        m_pageLabel->setText(QStringLiteral("%1 از %2").arg(count > 0 ? m_page + 1 : 0).arg(count));
+    if (m_first) {
+        m_first->setEnabled(m_page > 0);
+        m_prior->setEnabled(m_page > 0);
+        m_next->setEnabled(m_page + 1 < count);
+        m_last->setEnabled(m_page + 1 < count);
+    }
+    if (m_zoomBox) {
+        // A zoom chosen from the tools shows as a placeholder, not as a listed step.
+        m_zoomBox->setPlaceholderText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
+    }
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageDown) {
+        setPage(m_page + 1);
+        return;
+    }
+    if (event->key() == Qt::Key_PageUp) {
+        setPage(m_page - 1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vajh

@@ -1,0 +1,895 @@
+#include "ui/requests/fund_request_editor.h"
+
+#include "ui/app_context.h"
+#include "data/clock.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "data/number_format.h"
+#include "data/persian_date.h"
+#include "data/store_schema.h"
+#include "ui/registers/project_picker.h"
+#include "ui/registers/source_picker.h"
+#include "reports/report_documents.h"
+#include "ui/reports/report_preview.h"
+#include "requests/request_book.h"
+#include "ui/requests/request_lines_grid.h"
+#include "ui/requests/request_list.h"
+#include "ui/transfer/export_panel.h"
+#include "transfer/transfer_export.h"
+#include "ui/command_button.h"
+#include "ui/run_guarded.h"
+#include "ui/wait_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const QString kMissingProject = QStringLiteral("فيلد شماره طرح خالی ميباشد - لطفا شماره طرح را وارد کنيد");
+const QString kNothingToPrint = QStringLiteral("اطلاعاتی برای چاپ وچود ندارد");
+const QString kBadRequestNumber = QStringLiteral("شماره درخواست بايد يک عدد صحيح (فقط رقم) باشد");
+const QString kNoRequestLoaded =
+    QStringLiteral("هيچ درخواستی باز نشده است؛ ابتدا شماره درخواست را وارد کنيد و Enter را بزنيد");
+const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی هيچ درخواستی ثبت نشده است");
+
+const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
+const QColor kFocusText(128, 0, 0);            // maroon
+
+const QString kAmount = QStringLiteral("mablagh_darkhasti");
+const QString kProjectNumber = QStringLiteral("cod_tarh");
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Hides a widget while the lines are walked, so it is not repainted for every line, and shows it
+// again however the walk ends.
+class HiddenWhileWalking
+{
+public:
+    explicit HiddenWhileWalking(QWidget *widget) : m_widget(widget), m_wasVisible(!widget->isHidden())
+    {
+        m_widget->hide();
+    }
+    ~HiddenWhileWalking()
+    {
+        if (m_wasVisible)
+            m_widget->show();
+    }
+    HiddenWhileWalking(const HiddenWhileWalking &) = delete;
+    HiddenWhileWalking &operator=(const HiddenWhileWalking &) = delete;
+
+private:
+    QWidget *m_widget;
+    bool m_wasVisible;
+};
+
+} // namespace
+
+FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm8"));
+    setWindowTitle(QStringLiteral("درخواست وجه از خزانه"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    m_lines = new Dataset(this);
+    m_lines->setObjectName(QStringLiteral("darkhast"));
+    m_fixedInformation = new Dataset(this);
+    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(QStringLiteral("masolin"));
+    // The editor's lines and fixed information are located by key alone: the last write wins, as
+    // the clerk who saves a request expects; a line deleted elsewhere still refuses the write.
+    m_lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_fixedInformation->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
+    m_requestList = new Dataset(this);
+    m_requestList->setObjectName(QStringLiteral("requestList"));
+
+    // The program's first store check: the first year's lines and the fixed information open while
+    // the windows are made, so a store that cannot serve them ends start-up before any window shows.
+    m_lines->setTable(StoreSchema::requestTableName(StoreSchema::kFirstYear));
+    m_lines->open();
+    m_fixedInformation->open();
+
+    buildWindow();
+    setFixedSize(900, 640);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+FundRequestEditor::~FundRequestEditor() = default;
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+QLineEdit *FundRequestEditor::makeBox(const QString &name, int maxLength)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->installEventFilter(this);
+    return box;
+}
+
+void FundRequestEditor::buildWindow()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(8);
+
+    auto *title = new QLabel(QStringLiteral("درخواست وجه از خزانه"), this);
+    title->setObjectName(QStringLiteral("titleBand"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    // The request number and its list button stay visible; the rest of the header and the grid
+    // form the editing area.
+    m_requestNumberBox = makeBox(QStringLiteral("Edit1"), 10);
+    m_requestNumberBox->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
+    connect(m_requestNumberBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString latin = latinDigits(text);
+        if (latin != text) {
+            const int cursor = m_requestNumberBox->cursorPosition();
+            m_requestNumberBox->setText(latin);
+            m_requestNumberBox->setCursorPosition(cursor);
+        }
+    });
+    m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
+    m_requestListButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_requestListButton->setAutoDefault(false);
+    connect(m_requestListButton, &QPushButton::clicked, this, [this] { openRequestList(); });
+    auto *numberRow = new QHBoxLayout;
+    auto *numberLabel = new QLabel(QStringLiteral("شماره درخواست :"), this);
+    numberLabel->setObjectName(QStringLiteral("Label1"));
+    numberRow->addWidget(numberLabel);
+    numberRow->addWidget(m_requestNumberBox);
+    numberRow->addWidget(m_requestListButton);
+    numberRow->addStretch(1);
+    column->addLayout(numberRow);
+
+    m_editingArea = new QWidget(this);
+    m_editingArea->setObjectName(QStringLiteral("editingArea"));
+    auto *area = new QVBoxLayout(m_editingArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(buildHeader());
+    m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
+    connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool shift) { gridEnter(shift); });
+    connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
+    connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
+    area->addWidget(m_grid, 1);
+    column->addWidget(m_editingArea, 1);
+
+    m_totalBox = new QLineEdit(this);
+    m_totalBox->setObjectName(QStringLiteral("Edit9"));
+    m_totalBox->setReadOnly(true);
+    m_totalBox->setFocusPolicy(Qt::NoFocus);
+    m_totalBox->setAlignment(Qt::AlignCenter);
+    m_totalBox->setMinimumWidth(220);
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addStretch(1);
+    auto *totalLabel = new QLabel(QStringLiteral(": جمع کل"), this);
+    totalLabel->setObjectName(QStringLiteral("Label9"));
+    totalRow->addWidget(totalLabel);
+    totalRow->addWidget(m_totalBox);
+    column->addLayout(totalRow);
+
+    // The export panel lies over the lines, hidden until the export button shows it.
+    m_exportPanel = new ExportPanel(m_context, ExportPanel::request(),
+                                    [this](const QString &path) { return exportLines(path); }, this);
+    m_exportPanel->setRequestNumber([this] {
+        return m_lines->currentRow() >= 0 ? m_lines->text(QStringLiteral("sh_darkhast")) : QString();
+    });
+
+    column->addWidget(buildButtonBar());
+}
+
+QWidget *FundRequestEditor::buildHeader()
+{
+    auto *header = new QWidget(m_editingArea);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+
+    m_sourceTitleBox = makeBox(QStringLiteral("Edit2"), 250);
+    m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
+    m_sourcePickerButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_sourcePickerButton->setAutoDefault(false);
+    connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
+    m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
+    m_sourceCodeBox->hide();
+    m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
+    // The hint is kept with the box but not shown: hints are off in this window.
+    m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
+    m_accountBox = new QComboBox(header);
+    m_accountBox->setObjectName(QStringLiteral("Edit4"));
+    m_accountBox->setEditable(true);
+    m_accountBox->setInsertPolicy(QComboBox::NoInsert);
+    m_accountBox->lineEdit()->setMaxLength(255);
+    m_accountBox->installEventFilter(this);
+    m_accountBox->lineEdit()->installEventFilter(this);
+    connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
+    m_bankBox = makeBox(QStringLiteral("Edit5"), 255);
+    m_branchBox = makeBox(QStringLiteral("Edit6"), 255);
+    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
+        paintFocus(box, false);
+
+    auto label = [header](const QString &caption, QWidget *buddy) {
+        auto *l = new QLabel(caption, header);
+        l->setObjectName(buddy->objectName() + QStringLiteral("Label"));
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("منبع اعتباری :"), m_sourceTitleBox), 0, 0);
+    grid->addWidget(m_sourceTitleBox, 0, 1, 1, 3);
+    grid->addWidget(m_sourcePickerButton, 0, 4);
+    grid->addWidget(label(QStringLiteral("تاریخ :"), m_dateBox), 1, 0);
+    grid->addWidget(m_dateBox, 1, 1);
+    grid->addWidget(label(QStringLiteral("شماره حساب :"), m_accountBox), 1, 2);
+    grid->addWidget(m_accountBox, 1, 3, 1, 2);
+    grid->addWidget(label(QStringLiteral("بانک :"), m_bankBox), 2, 0);
+    grid->addWidget(m_bankBox, 2, 1);
+    grid->addWidget(label(QStringLiteral("شعبه :"), m_branchBox), 2, 2);
+    grid->addWidget(m_branchBox, 2, 3, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return header;
+}
+
+QFrame *FundRequestEditor::buildButtonBar()
+{
+    m_buttonBar = new QFrame(this);
+    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
+    m_buttonBar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(m_buttonBar);
+    struct ButtonEntry
+    {
+        const char *name;
+        QString caption;
+        std::function<void()> run;
+    };
+    const QList<ButtonEntry> buttons = {
+        {"RzBitBtn1", QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
+        {"RzBitBtn3", QStringLiteral("خروجی فایل"), [this] { checkBeforeExport(); }},
+        {"RzBitBtn8", QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
+        {"RzBitBtn9", QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
+        {"RzBitBtn7", QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
+        {"RzBitBtn4", QStringLiteral("F5  جديد "), [this] { proposeNewNumber(); }},
+        {"RzBitBtn5", QStringLiteral("F7 حذف "), [this] { deleteRequest(); }},
+        {"RzBitBtn6", QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
+    };
+    for (const ButtonEntry &entry : buttons) {
+        auto *button = makeCommandButton(m_buttonBar, QLatin1String(entry.name), entry.caption, QSize(0, 32));
+        connect(button, &QPushButton::clicked, this, [this, run = entry.run] {
+            m_grid->commitTypedAmount();
+            run();
+        });
+        row->addWidget(button);
+    }
+
+    // The form-wide keys work from every control of the window.
+    addKey(Qt::Key_F12, [this] { printLetter(); });
+    addKey(Qt::Key_F3, [this] { nextRequest(); });
+    addKey(Qt::Key_F4, [this] { previousRequest(); });
+    addKey(Qt::Key_F2, [this] { saveRequest(); });
+    addKey(Qt::Key_F5, [this] { proposeNewNumber(); });
+    addKey(Qt::Key_F7, [this] { deleteRequest(); });
+    return m_buttonBar;
+}
+
+void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void()> &run)
+{
+    auto *action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, run] {
+        m_grid->commitTypedAmount();
+        run();
+    });
+    addAction(action);
+}
+
+void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
+{
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
+    colours.setColor(QPalette::Text, focused ? kFocusText : QColor(Qt::black));
+    box->setPalette(colours);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and leaving
+
+void FundRequestEditor::showModal()
+{
+    bool opened = false;
+    runGuarded(m_context.messages(), [&] { opened = openingSteps(); });
+    if (!opened)
+        return;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    m_requestNumberBox->setFocus();
+}
+
+void FundRequestEditor::prepareSnapshot()
+{
+    m_loadHighestOnShow = true;
+}
+
+bool FundRequestEditor::openingSteps()
+{
+    const QString yearText = m_context.fiscalYearText();
+    bool numeric = false;
+    const int year = yearText.toInt(&numeric);
+    const QString table = QStringLiteral("darkhast_vajh_") + yearText;
+    if (!numeric || !StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
+        m_context.messages().error(
+            QStringLiteral("جدول درخواست های سال مالی (%1) در بانک اطلاعات وجود ندارد.\n"
+                           "سال مالی را در اطلاعات ثابت بررسی کنيد، يا جدول را با فرمان زير بسازيد:\n"
+                           "vajh-tool add-year %2")
+                .arg(table, yearText));
+        return false;
+    }
+    m_year = year;
+    m_requestLoaded = false;
+    m_lines->setTable(StoreSchema::requestTableName(year));
+    m_lines->setFilter(QString());
+    m_lines->setSort(QStringLiteral("sh_darkhast"));
+    m_requestList->close();
+    m_exportPanel->hide();
+    RequestBook::deleteZeroAmountLines(*m_lines);
+
+    m_fixedInformation->close();
+    m_fixedInformation->open();
+    m_fixedInformation->first();
+    m_accountBox->clear();
+    m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab")));
+    m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab_2")));
+    clearPage();
+    setEditingAreaVisible(true);
+
+    if (m_loadHighestOnShow) {
+        m_loadHighestOnShow = false;
+        RequestBook::openRequestList(*m_requestList, m_year);
+        if (m_requestList->recordCount() > 0) {
+            m_requestList->last();
+            loadRequestNumber(m_requestList->text(QStringLiteral("sh_darkhast")));
+        }
+    }
+    return true;
+}
+
+void FundRequestEditor::exitEditor()
+{
+    m_exportPanel->hide();
+    m_lines->close();
+    m_fixedInformation->close();
+    m_requestList->close();
+    m_requestLoaded = false;
+    done(QDialog::Rejected);
+}
+
+void FundRequestEditor::reject()
+{
+    exitEditor();
+}
+
+QString FundRequestEditor::fixedText(const QString &column) const
+{
+    if (!m_fixedInformation->isOpen() || m_fixedInformation->currentRow() < 0)
+        return {};
+    return m_fixedInformation->text(column);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page
+
+void FundRequestEditor::clearPage()
+{
+    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_sourceCodeBox, m_branchBox, m_bankBox, m_dateBox,
+                           m_totalBox})
+        box->clear();
+    m_accountBox->setEditText(QString());
+    m_lines->close();
+    m_requestLoaded = false;
+}
+
+void FundRequestEditor::setEditingAreaVisible(bool visible)
+{
+    m_editingArea->setVisible(visible);
+}
+
+void FundRequestEditor::loadHeader()
+{
+    setEditingAreaVisible(true);
+    m_requestNumberBox->setText(m_lines->text(QStringLiteral("sh_darkhast")));
+    m_sourceCodeBox->setText(m_lines->text(QStringLiteral("Cod_manb")));
+    m_sourceTitleBox->setText(m_lines->text(QStringLiteral("onvan_manb")));
+    m_dateBox->setText(m_lines->text(QStringLiteral("tarikh")));
+    m_accountBox->setEditText(m_lines->text(QStringLiteral("sh_hesab")));
+    m_bankBox->setText(m_lines->text(QStringLiteral("name_bank")));
+    m_branchBox->setText(m_lines->text(QStringLiteral("shobe")));
+    showTotal();
+}
+
+void FundRequestEditor::showTotal()
+{
+    const std::optional<qlonglong> total = RequestBook::lineTotal(*m_lines);
+    m_totalBox->setText(total ? formatThousands(*total) : QString());
+    if (!total)
+        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+}
+
+void FundRequestEditor::stampHeader()
+{
+    m_lines->edit(); // a new line when the request has none
+    m_lines->setValue(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
+    m_lines->setValue(QStringLiteral("Cod_manb"), m_sourceCodeBox->text());
+    m_lines->setValue(QStringLiteral("onvan_manb"), m_sourceTitleBox->text());
+    m_lines->setValue(QStringLiteral("tarikh"), m_dateBox->text());
+    m_lines->setValue(QStringLiteral("sh_hesab"), m_accountBox->currentText());
+    m_lines->setValue(QStringLiteral("name_bank"), m_bankBox->text());
+    m_lines->setValue(QStringLiteral("shobe"), m_branchBox->text());
+}
+
+std::optional<int> FundRequestEditor::typedRequestNumber()
+{
+    const QString text = m_requestNumberBox->text().trimmed();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    if (!ok || number < 0 || !digitsOnly.match(text).hasMatch()) {
+        m_context.messages().warning(kBadRequestNumber);
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool FundRequestEditor::requireLoadedRequest()
+{
+    if (m_requestLoaded && m_lines->isOpen())
+        return true;
+    m_context.messages().warning(kNoRequestLoaded);
+    return false;
+}
+
+bool FundRequestEditor::currentLineLacksProject() const
+{
+    return m_lines->currentRow() < 0 || RequestBook::isMissingProject(m_lines->text(kProjectNumber));
+}
+
+bool FundRequestEditor::anyLineLacksProject() const
+{
+    const int column = m_lines->fieldIndex(kProjectNumber);
+    for (int row = 0; row < m_lines->rowCount(); ++row)
+        if (RequestBook::isMissingProject(m_lines->valueAt(row, column).toString()))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and numbering
+
+void FundRequestEditor::loadRequestNumber(const QString &number)
+{
+    m_requestNumberBox->setText(number);
+    loadRequest();
+}
+
+void FundRequestEditor::loadRequest()
+{
+    if (m_year == 0)
+        return; // not shown yet: no year table chosen
+    const std::optional<int> number = typedRequestNumber();
+    if (!number)
+        return;
+    runGuarded(m_context.messages(), [&] {
+        m_lines->open();
+        m_exportPanel->hide();
+        m_lines->setFilter(QStringLiteral("sh_darkhast = ") + QString::number(*number));
+        m_requestLoaded = true;
+        if (m_lines->recordCount() > 0) {
+            m_lines->first();
+            loadHeader();
+        } else {
+            setEditingAreaVisible(true);
+            m_totalBox->clear();
+            // A single account is the one every new request uses.
+            if (!fixedText(QStringLiteral("sh_hesab")).isEmpty() && fixedText(QStringLiteral("sh_hesab_2")).isEmpty())
+                fillAccount(0);
+        }
+        m_sourceTitleBox->setFocus();
+    });
+}
+
+void FundRequestEditor::proposeNewNumber()
+{
+    if (m_year == 0)
+        return;
+    m_exportPanel->hide();
+    clearPage();
+    setEditingAreaVisible(false);
+    runGuarded(m_context.messages(), [this] {
+        m_lines->setFilter(QString());
+        m_lines->open();
+        m_lines->setSort(QStringLiteral("sh_darkhast"));
+        m_lines->last();
+        const int highest = m_lines->recordCount() > 0 ? m_lines->value(QStringLiteral("sh_darkhast")).toInt() : 0;
+        m_requestNumberBox->setText(QString::number(highest + 1));
+        m_requestNumberBox->setFocus();
+    });
+}
+
+void FundRequestEditor::nextRequest()
+{
+    stepRequest(true);
+}
+
+void FundRequestEditor::previousRequest()
+{
+    stepRequest(false);
+}
+
+void FundRequestEditor::stepRequest(bool forward)
+{
+    if (m_year == 0)
+        return;
+    m_exportPanel->hide();
+    QString number;
+    if (!runGuarded(m_context.messages(), [&] {
+            m_requestList->close();
+            RequestBook::openRequestList(*m_requestList, m_year);
+            if (m_requestList->recordCount() == 0)
+                return;
+            // A number without lines is not in the list: the step starts from its first row.
+            m_requestList->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
+            if (forward)
+                m_requestList->next(); // stays on the last row
+            else
+                m_requestList->prior(); // stays on the first row
+            number = m_requestList->text(QStringLiteral("sh_darkhast"));
+        }))
+        return;
+    if (number.isEmpty())
+        m_context.messages().info(kNoRequestsThisYear);
+    else
+        loadRequestNumber(number);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header entry
+
+bool FundRequestEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // Every box is painted anew, so a focus move the window did not see (it was hidden) leaves
+        // no box in the focus colour.
+        for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
+            if (box) // all of them exist once the window is built
+                paintFocus(box, box->hasFocus());
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnter(key) && headerEnter(watched))
+            return true;
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && watched == m_sourceTitleBox) {
+            openSourcePicker();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool FundRequestEditor::headerEnter(QObject *box)
+{
+    if (box == m_requestNumberBox) {
+        loadRequest();
+    } else if (box == m_sourceTitleBox) {
+        if (m_sourceTitleBox->text().isEmpty())
+            openSourcePicker();
+        else
+            m_dateBox->setFocus();
+    } else if (box == m_dateBox) {
+        completeDateBox();
+        if (m_accountBox->currentText().isEmpty()) {
+            m_accountBox->setFocus();
+            m_accountBox->showPopup();
+        } else {
+            m_grid->setFocus();
+            m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
+        }
+    } else if (box == m_accountBox || box == m_accountBox->lineEdit()) {
+        if (m_accountBox->currentText().isEmpty())
+            m_accountBox->showPopup();
+        else
+            m_bankBox->setFocus();
+    } else if (box == m_bankBox) {
+        m_branchBox->setFocus();
+    } else if (box == m_branchBox) {
+        enterBranch();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FundRequestEditor::completeDateBox()
+{
+    const QString today = PersianDate::printNormal(m_context.clock().now().date()).right(8);
+    const RequestBook::CompletedDate completed =
+        RequestBook::completeDate(m_dateBox->text(), today, m_context.fiscalYearText());
+    if (completed.tooLong)
+        m_context.messages().info(QStringLiteral("تعداد اعداد زيادتر از استاندارد تاريخ مي باشد"));
+    m_dateBox->setText(completed.text);
+}
+
+void FundRequestEditor::accountChosen(int index)
+{
+    if (index == 0 || index == 1)
+        fillAccount(index);
+}
+
+void FundRequestEditor::fillAccount(int which)
+{
+    const QString suffix = which == 0 ? QString() : QStringLiteral("_2");
+    m_accountBox->setEditText(fixedText(QStringLiteral("sh_hesab") + suffix));
+    m_bankBox->setText(fixedText(QStringLiteral("name_bank") + suffix));
+    m_branchBox->setText(fixedText(QStringLiteral("shobe") + suffix));
+}
+
+void FundRequestEditor::enterBranch()
+{
+    if (!requireLoadedRequest() || !typedRequestNumber())
+        return;
+    m_grid->setFocus();
+    runGuarded(m_context.messages(), [this] { stampHeader(); });
+    m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
+}
+
+void FundRequestEditor::openSourcePicker()
+{
+    auto *picker = m_context.sourcePicker();
+    if (!picker)
+        return;
+    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoBoxes(*m_sourceCodeBox, *m_sourceTitleBox));
+    m_buttonBar->hide();
+    connect(
+        picker, &QDialog::finished, this,
+        [this](int) {
+            if (m_sourceTitleBox->text().isEmpty())
+                m_sourceTitleBox->setFocus();
+            else
+                m_dateBox->setFocus();
+            m_buttonBar->show();
+        },
+        Qt::SingleShotConnection);
+    picker->showModal();
+}
+
+void FundRequestEditor::openRequestList()
+{
+    QWidget *list = m_context.requestList();
+    if (!list || m_year == 0)
+        return;
+    m_buttonBar->hide();
+    if (auto *dialog = qobject_cast<QDialog *>(list))
+        connect(
+            dialog, &QDialog::finished, this,
+            [this](int) {
+                m_requestNumberBox->setFocus();
+                m_buttonBar->show();
+            },
+            Qt::SingleShotConnection);
+    AppContext::showModal(list);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+
+void FundRequestEditor::openProjectPicker()
+{
+    if (!requireLoadedRequest())
+        return;
+    runProjectPicker({});
+}
+
+void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards)
+{
+    auto *picker = m_context.projectPicker();
+    if (!picker)
+        return;
+    picker->setSourceTitle(m_sourceTitleBox->text());
+    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(*m_lines));
+    connect(
+        picker, &QDialog::finished, this,
+        [this, afterwards](int) {
+            m_grid->setFocus();
+            m_grid->goToColumn(currentLineLacksProject() ? RequestLinesGrid::ProjectNumber
+                                                         : RequestLinesGrid::ProjectTitle);
+            if (afterwards)
+                afterwards();
+        },
+        Qt::SingleShotConnection);
+    picker->showModal();
+}
+
+void FundRequestEditor::gridEnter(bool shift)
+{
+    if (!requireLoadedRequest() || !typedRequestNumber())
+        return;
+    const int column = m_grid->currentColumn();
+    if (column == RequestLinesGrid::ProjectNumber && currentLineLacksProject()) {
+        // The walk goes on from the column the picker leaves the cursor in.
+        runProjectPicker([this, shift] {
+            if (runGuarded(m_context.messages(), [this] { stampHeader(); }))
+                moveInGrid(shift);
+        });
+        return;
+    }
+    const bool warned = column != RequestLinesGrid::ProjectNumber && currentLineLacksProject();
+    if (warned) {
+        m_context.messages().warning(kMissingProject);
+        m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
+    }
+    if (!runGuarded(m_context.messages(), [this] { stampHeader(); }))
+        return;
+    // After the warning the cursor waits in the project number column.
+    if (!warned)
+        moveInGrid(shift);
+}
+
+void FundRequestEditor::moveInGrid(bool shift)
+{
+    const int column = m_grid->currentColumn();
+    runGuarded(m_context.messages(), [&] {
+        if (shift) {
+            if (column > RequestLinesGrid::ProjectNumber) {
+                m_grid->goToColumn(column - 1);
+            } else {
+                if (m_lines->currentRow() > 0)
+                    m_lines->prior(); // writes the line left
+                m_grid->goToColumn(RequestLinesGrid::Amount);
+            }
+            return;
+        }
+        if (column < RequestLinesGrid::Amount) {
+            m_grid->goToColumn(column + 1);
+            return;
+        }
+        if (m_lines->currentRow() + 1 < m_lines->recordCount()) {
+            m_lines->next(); // writes the line left
+        } else {
+            m_lines->append();
+            stampHeader();
+        }
+        m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
+    });
+}
+
+void FundRequestEditor::deleteCurrentLine()
+{
+    if (!requireLoadedRequest() || m_lines->currentRow() < 0)
+        return;
+    if (!m_context.messages().question(QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+        return;
+    runGuarded(m_context.messages(), [this] { m_lines->remove(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save, delete, print, export
+
+void FundRequestEditor::saveRequest()
+{
+    if (!requireLoadedRequest() || !typedRequestNumber())
+        return;
+    bool lacksProject = false;
+    const bool saved = runGuarded(m_context.messages(), [&] {
+        stampHeader();
+        m_lines->next(); // writes the line
+        m_exportPanel->hide();
+        RequestBook::deleteZeroAmountLines(*m_lines);
+        m_context.waitDialog()->popup();
+        const HiddenWhileWalking hidden(m_grid);
+        // Every line gets the header and counts in the total, with or without a project number.
+        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
+            lacksProject = lacksProject || currentLineLacksProject();
+            stampHeader();
+        }
+        if (m_lines->state() != Dataset::State::Browse)
+            m_lines->post(); // the last line (next() at the end stays on it)
+    });
+    if (lacksProject)
+        m_context.messages().warning(kMissingProject);
+    if (saved)
+        showTotal();
+}
+
+void FundRequestEditor::deleteRequest()
+{
+    if (!m_context.messages().question(QStringLiteral("آيا کل اطلاعات شماره درخواست فعلي حذف شود ؟")))
+        return;
+    if (m_requestNumberBox->text().isEmpty() || !m_lines->isOpen())
+        return;
+    const std::optional<int> number = typedRequestNumber();
+    if (!number)
+        return;
+    runGuarded(m_context.messages(), [&] {
+        m_lines->setFilter(QStringLiteral("sh_darkhast = ") + QString::number(*number));
+        while (m_lines->recordCount() > 0) {
+            m_lines->first();
+            m_lines->remove();
+        }
+        clearPage();
+    });
+}
+
+void FundRequestEditor::printLetter()
+{
+    if (m_requestNumberBox->text().isEmpty() || !m_lines->isOpen() || !m_requestLoaded) {
+        m_context.messages().warning(kNothingToPrint);
+        return;
+    }
+    if (!RequestBook::lineTotal(*m_lines)) {
+        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+        return;
+    }
+    const int number = m_requestNumberBox->text().toInt();
+    runGuarded(m_context.messages(), [&] {
+        const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
+                                                          ReportTable::fromDataset(*m_fixedInformation),
+                                                          m_context.headerText());
+        ReportPreview::runDocument(QString::fromLatin1(ReportDocuments::kLetter), letter,
+                                   ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
+    });
+}
+
+void FundRequestEditor::checkBeforeExport()
+{
+    if (!requireLoadedRequest())
+        return;
+    {
+        const HiddenWhileWalking hidden(m_grid);
+        if (anyLineLacksProject()) {
+            m_context.messages().warning(kMissingProject);
+            return;
+        }
+    }
+    showExportPanel();
+}
+
+void FundRequestEditor::showExportPanel()
+{
+    m_exportPanel->showOver(m_grid);
+}
+
+bool FundRequestEditor::exportLines(const QString &transferPath)
+{
+    m_grid->commitTypedAmount();
+    // The grid is not repainted for every line walked.
+    const HiddenWhileWalking hidden(m_grid);
+    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines,
+                                         {m_sourceCodeBox->text(), m_sourceTitleBox->text(), m_requestNumberBox->text()},
+                                         m_context.messages());
+}
+
+} // namespace vajh

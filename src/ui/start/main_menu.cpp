@@ -1,0 +1,270 @@
+#include "ui/start/main_menu.h"
+
+#include "ui/app_context.h"
+#include "ui/start/pictures.h"
+#include "ui/start/sibling_programs.h"
+#include "ui/start/start_window.h"
+#include "data/clock.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "data/persian_date.h"
+#include "ui/requests/fund_request_editor.h"
+#include "ui/application_title.h"
+#include "ui/hover_colours.h"
+#include "ui/run_guarded.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const QColor kBase(60, 157, 255);
+const QColor kGlow(141, 189, 255);
+const QColor kHover(252, 165, 3);
+const QColor kMaroon(128, 0, 0);
+
+struct EntryInfo
+{
+    const char *objectName;
+    const char *caption;
+    const char *window; // empty: handled by its own click function
+};
+
+const EntryInfo kEntries[MainMenu::EntryCount] = {
+    {"FixedInfoButton", "اطلاعات ثابت", "TForm14"},
+    {"SourcesButton", "معرفی منابع ", "Tform3"},
+    {"ProjectsButton", "معرفی طرح ها", "Tform6"},
+    {"AbsorptionButton", "جذب ارسالی", "TForm7"},
+    {"RequestButton", "درخواست وجه", ""},
+    {"SendButton", "ارسال به خزانه", ""},
+};
+
+// Hours, minutes and seconds in ASCII digits, whatever the system's locale: its own long format
+// may add a time zone or an AM/PM mark, and under some locales holds text the label cannot show.
+QString clockTime(const QTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+MainMenu::MainMenu(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_context(context)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setLayoutDirection(Qt::RightToLeft);
+    clearWindowTitle(this);
+    // An outer size of 673 x 492 with the usual frame and title bar.
+    setFixedSize(665, 461);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("Image1"));
+    m_banner->setPixmap(Pictures::bannerPicture(QSize(665, 96)));
+    column->addWidget(m_banner);
+    m_versionLabel = new QLabel(QStringLiteral("Version 1.2"), m_banner);
+    m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    m_versionLabel->setFrameShape(QFrame::Box);
+    m_versionLabel->setStyleSheet(QStringLiteral("color: white; border: 1px solid white; padding: 1px 4px;"));
+    m_versionLabel->adjustSize();
+    m_versionLabel->move(8, 8); // physical top left, whatever the layout direction
+
+    m_headerLabel = new QLabel(this);
+    m_headerLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    m_headerLabel->setAlignment(Qt::AlignCenter);
+    QFont headerFont = m_headerLabel->font();
+    headerFont.setBold(true);
+    headerFont.setPointSize(headerFont.pointSize() + 2);
+    m_headerLabel->setFont(headerFont);
+    QPalette maroon = m_headerLabel->palette();
+    maroon.setColor(QPalette::WindowText, kMaroon);
+    m_headerLabel->setPalette(maroon);
+    column->addWidget(m_headerLabel);
+
+    m_menuPanel = new QFrame(this);
+    m_menuPanel->setObjectName(QStringLiteral("MenuPanel"));
+    m_menuPanel->setStyleSheet(QStringLiteral("#m_menuPanel { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }"));
+    auto *grid = new QGridLayout(m_menuPanel);
+    grid->setContentsMargins(30, 14, 30, 10);
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(2);
+    QList<QAbstractButton *> hoverButtons;
+    for (int i = 0; i < EntryCount; ++i) {
+        auto *button = new QToolButton(m_menuPanel);
+        button->setObjectName(QLatin1String(kEntries[i].objectName));
+        button->setText(QString::fromUtf8(kEntries[i].caption));
+        button->setIcon(QIcon(Pictures::menuPicture(i, 64)));
+        button->setIconSize(QSize(56, 56));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(150, 104);
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+        QPalette text = button->palette();
+        text.setColor(QPalette::ButtonText, Qt::white);
+        button->setPalette(text);
+        // The picture buttons' glow colour, kept for the button pictures.
+        button->setProperty("glowColour", i == Send ? QColor(Qt::red) : kGlow);
+        m_entryButtons[i] = button;
+        hoverButtons.append(button);
+
+        auto *bar = new QFrame(m_menuPanel);
+        bar->setObjectName(QLatin1String(kEntries[i].objectName).chopped(6) + QStringLiteral("Bar"));
+        bar->setFixedSize(120, 7);
+        bar->setAutoFillBackground(true);
+        QPalette red = bar->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        bar->setPalette(red);
+        QSizePolicy keepPlace = bar->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        bar->setSizePolicy(keepPlace);
+        bar->hide();
+        m_entryBars[i] = bar;
+
+        const int row = (i / 3) * 2;
+        grid->addWidget(button, row, i % 3, Qt::AlignHCenter);
+        grid->addWidget(bar, row + 1, i % 3, Qt::AlignHCenter | Qt::AlignTop);
+        connect(button, &QToolButton::clicked, this, [this, i] { openEntry(i); });
+    }
+    column->addWidget(m_menuPanel, 1);
+
+    m_hover = new HoverColouring(hoverButtons, kHover, kBase, this);
+    m_hover->addResetArea(m_menuPanel);
+    m_hover->setOnChange([this](int index) {
+        for (int i = 0; i < EntryCount; ++i)
+            m_entryBars[i]->setVisible(i == index);
+    });
+    m_hover->paintOnly(Sources);
+
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("BottomStrip"));
+    bottom->setAutoFillBackground(true);
+    QPalette strip = bottom->palette();
+    strip.setColor(QPalette::Window, QColor(222, 234, 248));
+    bottom->setPalette(strip);
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(10, 4, 10, 4);
+    m_dateLabel = new QLabel(bottom);
+    m_dateLabel->setObjectName(QStringLiteral("DateLabel"));
+    m_updateButton = new QPushButton(QStringLiteral("بروز رسانی نرم افزار"), bottom);
+    m_updateButton->setObjectName(QStringLiteral("UpdateButton"));
+    m_updateButton->setAutoDefault(false);
+    m_clockLabel = new QLabel(bottom);
+    m_clockLabel->setObjectName(QStringLiteral("ClockLabel"));
+    row->addWidget(m_dateLabel);
+    row->addStretch(1);
+    row->addWidget(m_updateButton);
+    row->addStretch(1);
+    row->addWidget(m_clockLabel);
+    column->addWidget(bottom);
+    connect(m_updateButton, &QPushButton::clicked, this, &MainMenu::startUpdater);
+
+    m_fixedInformation = new Dataset(this);
+    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(QStringLiteral("masolin"));
+
+    // The clock runs from start-up on; one tick just after each second begins keeps it exact.
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer->setSingleShot(true);
+    m_clockTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        showTime();
+        scheduleClock();
+    });
+    showTime();
+    scheduleClock();
+}
+
+MainMenu::~MainMenu() = default;
+
+void MainMenu::scheduleClock()
+{
+    const int msInSecond = m_context.clock().now().time().msec();
+    m_clockTimer->start(1000 - msInSecond + 2);
+}
+
+void MainMenu::showTime()
+{
+    m_clockLabel->setText(QStringLiteral("ساعت : ") + clockTime(m_context.clock().now().time()));
+}
+
+void MainMenu::showModal()
+{
+    m_headerLabel->setText(m_context.headerText());
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    activateWindow();
+}
+
+void MainMenu::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWidget *start = m_context.startWindow())
+        start->hide();
+    const QString date = PersianDate::printDate(m_context.clock().now().date());
+    m_dateLabel->setText(date);
+    m_context.setDateText(date);
+}
+
+void MainMenu::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    m_context.quit();
+}
+
+void MainMenu::openEntry(int entry)
+{
+    if (entry == Request)
+        openFundRequestEditor();
+    else if (entry == Send)
+        startSender();
+    else
+        m_context.showModal(QString::fromLatin1(kEntries[entry].window));
+}
+
+void MainMenu::openFundRequestEditor()
+{
+    runGuarded(m_context.messages(), [this] {
+        m_fixedInformation->close();
+        m_fixedInformation->open();
+        m_fixedInformation->first();
+        const QString year = m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(QStringLiteral("sal")) : QString();
+        if (year.isEmpty()) {
+            m_context.messages().info(QStringLiteral("لطفا سال مالی را در اطلاعات ثابت وارد کنيد"));
+            return;
+        }
+        m_context.setFiscalYearText(year);
+        AppContext::showModal(m_context.fundRequestEditor());
+    });
+}
+
+void MainMenu::startSender()
+{
+    SiblingPrograms::startSender(m_context.settings());
+}
+
+void MainMenu::startUpdater()
+{
+    SiblingPrograms::startUpdater(m_context.settings());
+}
+
+} // namespace vajh

@@ -1,0 +1,50 @@
+#include "ui/start/sibling_programs.h"
+
+#include "data/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace vajh::SiblingPrograms {
+
+QString senderToken(const Settings &settings)
+{
+    static const QRegularExpression eightLetters(QStringLiteral("^[a-z]{8}$"));
+    const QString token = settings.value(QLatin1String(kTokenKey)).toString();
+    return eightLetters.match(token).hasMatch() ? token : QString::fromLatin1(kDefaultToken);
+}
+
+QString resolve(const QString &program)
+{
+    const QFileInfo info(program);
+    if (info.isAbsolute() || program.contains(QLatin1Char('/')))
+        return info.absoluteFilePath();
+    const QFileInfo local(QDir::current().filePath(program));
+    if (local.isFile() && local.isExecutable())
+        return local.absoluteFilePath();
+    return QStandardPaths::findExecutable(program);
+}
+
+bool start(const QString &program, const QStringList &arguments)
+{
+    const QString path = resolve(program);
+    if (path.isEmpty() || !QFileInfo(path).isExecutable())
+        return false;
+    return QProcess::startDetached(path, arguments);
+}
+
+bool startSender(const Settings &settings)
+{
+    return start(settings.value(QLatin1String(kSenderKey), QString::fromLatin1(kDefaultSender)).toString(),
+                 {senderToken(settings)});
+}
+
+bool startUpdater(const Settings &settings)
+{
+    return start(settings.value(QLatin1String(kUpdaterKey), QString::fromLatin1(kDefaultUpdater)).toString(), {});
+}
+
+} // namespace vajh::SiblingPrograms

@@ -1,0 +1,254 @@
+#include "ui/start/start_window.h"
+
+#include "data/agency_names.h"
+#include "ui/app_context.h"
+#include "ui/start/internet_probe.h"
+#include "ui/start/main_menu.h"
+#include "ui/start/pictures.h"
+#include "data/agency_code.h"
+#include "data/messages.h"
+#include "data/settings.h"
+#include "ui/hover_colours.h"
+#include "ui/run_guarded.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vajh {
+namespace {
+
+const QColor kStripYellow(255, 242, 140);
+const QColor kButtonHover(253, 238, 151);
+const QColor kButtonNormal(219, 233, 249);
+
+} // namespace
+
+InternetStatusText::InternetStatusText(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("InternetStatus"));
+}
+
+void InternetStatusText::setOnline(bool online)
+{
+    m_online = online;
+    m_text = online ? QStringLiteral("On Line") : QStringLiteral("Off Line");
+    update();
+}
+
+QSize InternetStatusText::sizeHint() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return QSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Off Line")) + 8, QFontMetrics(bold).height() + 4);
+}
+
+void InternetStatusText::paintEvent(QPaintEvent *)
+{
+    if (m_text.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    if (m_online) {
+        QLinearGradient green(0, 0, width(), 0);
+        green.setColorAt(0, QColor(0, 174, 0));
+        green.setColorAt(1, QColor(0, 210, 0));
+        painter.setPen(QPen(QBrush(green), 1));
+    } else {
+        painter.setPen(QColor(255, 0, 0));
+    }
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, m_text);
+}
+
+StartWindow::StartWindow(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(QString::fromUtf8(kMakerName));
+    setFixedSize(400, 450);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_backPanel = new QWidget(this);
+    m_backPanel->setObjectName(QStringLiteral("BackPanel"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_backPanel);
+    auto *column = new QVBoxLayout(m_backPanel);
+    column->setContentsMargins(12, 12, 12, 0);
+    column->setSpacing(10);
+
+    m_picture = new QLabel(m_backPanel);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setPixmap(Pictures::titlePicture(QSize(376, 90)));
+    column->addWidget(m_picture);
+
+    // Rounded panel: icon, internet status strip, separator, code field.
+    auto *rounded = new QFrame(m_backPanel);
+    rounded->setObjectName(QStringLiteral("RzPanel1"));
+    rounded->setStyleSheet(QStringLiteral("#RzPanel1 { background: #eef4fb; border: 1px solid #9bb7d8; border-radius: 10px; }"));
+    auto *inside = new QVBoxLayout(rounded);
+    inside->setContentsMargins(14, 12, 14, 14);
+    auto *statusRow = new QHBoxLayout;
+    auto *icon = new QLabel(rounded);
+    icon->setObjectName(QStringLiteral("Image2"));
+    icon->setPixmap(Pictures::networkIcon(32));
+    statusRow->addWidget(icon);
+    auto *strip = new QFrame(rounded);
+    strip->setObjectName(QStringLiteral("StatusStrip"));
+    strip->setAutoFillBackground(true);
+    QPalette yellow = strip->palette();
+    yellow.setColor(QPalette::Window, kStripYellow);
+    strip->setPalette(yellow);
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(8, 4, 8, 4);
+    auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
+    statusCaption->setObjectName(QStringLiteral("StatusCaption"));
+    stripRow->addWidget(statusCaption);
+    m_internetStatus = new InternetStatusText(strip);
+    stripRow->addWidget(m_internetStatus, 1);
+    statusRow->addWidget(strip, 1);
+    inside->addLayout(statusRow);
+    auto *line = new QFrame(rounded);
+    line->setObjectName(QStringLiteral("Separator"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    inside->addWidget(line);
+    auto *codeRow = new QHBoxLayout;
+    m_agencyCodeBox = new QLineEdit(rounded);
+    m_agencyCodeBox->setObjectName(QStringLiteral("UserCode"));
+    auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
+    codeCaption->setObjectName(QStringLiteral("UserCodeCaption"));
+    codeCaption->setBuddy(m_agencyCodeBox);
+    codeRow->addWidget(codeCaption);
+    codeRow->addWidget(m_agencyCodeBox, 1);
+    inside->addLayout(codeRow);
+    column->addWidget(rounded);
+
+    auto *buttons = new QHBoxLayout;
+    m_confirmButton = new QPushButton(QStringLiteral("تائيد"), m_backPanel);
+    m_confirmButton->setObjectName(QStringLiteral("ConfirmButton"));
+    m_exitButton = new QPushButton(QStringLiteral("خروج "), m_backPanel);
+    m_exitButton->setObjectName(QStringLiteral("ExitButton"));
+    for (QPushButton *button : {m_confirmButton, m_exitButton}) {
+        button->setMinimumSize(110, 34);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("BottomStrip"));
+    bottom->setAutoFillBackground(true);
+    QPalette grey = bottom->palette();
+    grey.setColor(QPalette::Window, QColor(226, 232, 240));
+    bottom->setPalette(grey);
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(10, 4, 10, 4);
+    const QString site = m_context.settings()
+                             .value(QLatin1String(kMakerSiteKey), QString::fromLatin1(kDefaultMakerSite))
+                             .toString()
+                             .toHtmlEscaped();
+    m_makerLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
+    m_makerLink->setObjectName(QStringLiteral("CompanyLink"));
+    m_makerLink->setCursor(Qt::PointingHandCursor);
+    m_makerLink->setTextFormat(Qt::RichText);
+    m_makerLink->setOpenExternalLinks(true);
+    bottomRow->addWidget(m_makerLink);
+    bottomRow->addStretch(1);
+    outer->addWidget(bottom);
+
+    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, kButtonHover, kButtonNormal, this);
+    m_hover->addResetArea(m_backPanel);
+
+    connect(m_agencyCodeBox, &QLineEdit::returnPressed, this, &StartWindow::confirmAgencyCode);
+    connect(m_confirmButton, &QPushButton::clicked, this, &StartWindow::confirmAgencyCode);
+    connect(m_exitButton, &QPushButton::clicked, this, &StartWindow::exitProgram);
+}
+
+QString StartWindow::agencyCode() const
+{
+    return m_agencyCodeBox->text();
+}
+
+void StartWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startProbe();
+    m_agencyCodeBox->setFocus();
+}
+
+void StartWindow::startProbe()
+{
+    if (m_probe)
+        return;
+    m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
+                                m_context.probeBudgetMs(), this);
+    connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
+    m_probe->start();
+}
+
+void StartWindow::confirmAgencyCode()
+{
+    runGuarded(m_context.messages(), [this] {
+        const QString code = m_agencyCodeBox->text();
+        if (code.trimmed().isEmpty()) {
+            m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
+            m_agencyCodeBox->setFocus();
+            return;
+        }
+        if (!AgencyCode::isAcceptable(code)) {
+            m_context.messages().warning(AgencyCode::refusal());
+            m_agencyCodeBox->setFocus();
+            return;
+        }
+        m_context.setAgencyCode(code);
+        m_context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
+        AppContext::showModal(m_context.mainMenu());
+    });
+}
+
+void StartWindow::exitProgram()
+{
+    m_context.quit();
+}
+
+void StartWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    m_context.quit();
+}
+
+void StartWindow::bringToFront()
+{
+    QWidget *target = QApplication::activeModalWidget();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        if (!target && window->objectName() == QLatin1String("TForm1"))
+            target = window;
+    }
+    if (!target)
+        target = this;
+    if (target == this && !isVisible())
+        show();
+    target->raise();
+    target->activateWindow();
+}
+
+} // namespace vajh

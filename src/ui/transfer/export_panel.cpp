@@ -1,0 +1,163 @@
+#include "ui/transfer/export_panel.h"
+
+#include "ui/app_context.h"
+#include "data/clock.h"
+#include "data/messages.h"
+#include "data/persian_date.h"
+#include "ui/command_button.h"
+#include "ui/run_guarded.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vajh {
+
+const QString ExportPanel::kChooserPrompt =
+    QStringLiteral("پوشه مورد نظر را جهت ساخت فایل انتخاب كرده و بر روي اوكي كليك كنيد .");
+
+ExportPanel::Description ExportPanel::absorption()
+{
+    return {TransferKind::Absorption,
+            QStringLiteral("Panel3"),
+            QStringLiteral("تولید فایل جذب"),
+            QStringLiteral("BitBtn1"),
+            QStringLiteral("Edit1"),
+            QStringLiteral("RzBitBtn5"),
+            QStringLiteral("RzBitBtn8"),
+            QStringLiteral("مسير فايل جذب را انتخاب كنيد")};
+}
+
+ExportPanel::Description ExportPanel::request()
+{
+    return {TransferKind::Request,
+            QStringLiteral("Panel4"),
+            QStringLiteral("تولید فایل درخواست وجه"),
+            QStringLiteral("BitBtn3"),
+            QStringLiteral("Edit8"),
+            QStringLiteral("RzBitBtn11"),
+            QStringLiteral("RzBitBtn10"),
+            QStringLiteral("مسير فايل درخواست وجه را انتخاب كنيد")};
+}
+
+ExportPanel::ExportPanel(AppContext &context, Description description, Exporter exporter, QWidget *parent)
+    : QFrame(parent), m_context(context), m_description(std::move(description)), m_exporter(std::move(exporter))
+{
+    setObjectName(m_description.name);
+    build();
+    hide();
+}
+
+void ExportPanel::build()
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    setFixedSize(305, 183);
+    setAutoFillBackground(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 8, 10, 10);
+    column->setSpacing(10);
+
+    auto *titleBox = new QFrame(this);
+    titleBox->setObjectName(QStringLiteral("TitleBox"));
+    titleBox->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(6, 4, 6, 4);
+    auto *icon = new QLabel(titleBox);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(24, 24));
+    auto *title = new QLabel(m_description.title, titleBox);
+    title->setObjectName(QStringLiteral("Title"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+    column->addWidget(titleBox);
+
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setSpacing(4);
+    auto *label = new QLabel(QStringLiteral("مسير فايل :"), this);
+    folderButton = new QToolButton(this);
+    folderButton->setObjectName(m_description.folderButton);
+    folderButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    folderButton->setFocusPolicy(Qt::TabFocus);
+    fileNameBox = new QLineEdit(this);
+    fileNameBox->setObjectName(m_description.fileNameBox);
+    fileNameBox->setFixedWidth(188);
+    // A path reads left to right whatever the window's direction.
+    fileNameBox->setLayoutDirection(Qt::LeftToRight);
+    pathRow->addWidget(label);
+    pathRow->addWidget(folderButton);
+    pathRow->addWidget(fileNameBox);
+    pathRow->addStretch(1);
+    column->addLayout(pathRow);
+    column->addStretch(1);
+
+    auto makeButton = [this](const QString &name, const QString &caption) {
+        return makeCommandButton(this, name, caption, QSize(90, 30));
+    };
+    acceptButton = makeButton(m_description.acceptButton, QStringLiteral("قبول"));
+    closeButton = makeButton(m_description.closeButton, QStringLiteral("خروج"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(acceptButton);
+    buttons->addWidget(closeButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(folderButton, &QToolButton::clicked, this, [this] { chooseFolder(); });
+    connect(acceptButton, &QPushButton::clicked, this, [this] { exportFile(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
+}
+
+void ExportPanel::showOver(QWidget *area)
+{
+    if (area && parentWidget()) {
+        const QPoint centre = area->mapTo(parentWidget(), area->rect().center());
+        move(centre - rect().center());
+    }
+    show();
+    raise();
+}
+
+void ExportPanel::chooseFolder()
+{
+    // Date and time are those of the press, before the chooser opens.
+    const QDateTime now = m_context.clock().now();
+    TransferNameParts parts;
+    parts.agencyCode = m_context.agencyCode();
+    parts.printNormal = PersianDate::printNormal(now.date());
+    parts.time = now.time();
+
+    // The remembered folder may have gone since; the chooser then starts at the working folder.
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
+        m_folder = QDir::toNativeSeparators(QDir::currentPath());
+    const QString chosen = m_context.messages().chooseFolder(m_description.chooserTitle, kChooserPrompt, m_folder);
+    if (!chosen.isEmpty())
+        m_folder = chosen;
+
+    parts.folder = m_folder;
+    if (m_description.kind == TransferKind::Request && m_requestNumber)
+        runGuarded(m_context.messages(), [&] { parts.requestNumber = m_requestNumber(); });
+    fileNameBox->setText(transferFileName(m_description.kind, parts));
+}
+
+void ExportPanel::exportFile()
+{
+    if (m_exporter)
+        runGuarded(m_context.messages(), [this] { m_exporter(fileNameBox->text()); });
+}
+
+void ExportPanel::closePanel()
+{
+    hide();
+}
+
+} // namespace vajh

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/app_context.h"
+#include "data/clock.h"
+#include "data/messages.h"
+#include "data/settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace vajh::test {
+
+// The context a window test needs: scripted messages, a fixed clock, settings in a temporary folder.
+struct TestContext
+{
+    QTemporaryDir dir;
+    ScriptedMessages messages;
+    Clock clock;
+    Settings settings{dir.filePath(QStringLiteral("vajh.ini"))};
+    AppContext context{settings, messages, clock};
+
+    TestContext()
+    {
+        clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 7)));
+        context.setQuitHandler([] {});
+    }
+};
+
+// Types text key by key (keyClicks aborts on Persian letters).
+inline void typeText(QWidget *box, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// The colour a widget shows at a point, as drawn (styles may paint over the palette's colours).
+inline QColor shownColour(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+} // namespace vajh::test
