@@ -1,7 +1,5 @@
 #include "import_mdb_command.h"
 
-#include "argument_checks.h"
-
 #include "data/clock.h"
 #include "data/connection.h"
 #include "movein/legacy_import.h"
@@ -18,10 +16,8 @@ ImportMdbCommand::ImportMdbCommand()
     addFlag(QStringLiteral("replace"), QStringLiteral("copy a store that holds data into backups/, then replace it"));
 }
 
-int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
 {
-    if (refusedOnServer(name(), err))
-        return 1;
     MdbTableReader reader(arguments.positionalArguments().constFirst());
     LegacyImport import(reader);
     QString current;
