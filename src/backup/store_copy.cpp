@@ -119,10 +119,9 @@ StoreImage readStore()
             table.fields = StoreSchema::columnsOf(name);
             const bool keyed = std::any_of(table.fields.cbegin(), table.fields.cend(),
                                            [](const Field &field) { return field.type == FieldType::AutoNumber; });
-            const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
-                                    .arg(columnList(table.fields), StoreSchema::quotedName(name),
-                                         keyed ? QStringLiteral(" ORDER BY ") + StoreSchema::quotedName(QStringLiteral("ID"))
-                                               : QString());
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table.fields), StoreSchema::quotedName(name));
+            if (keyed)
+                sql += QStringLiteral(" ORDER BY %1").arg(StoreSchema::quotedName(QStringLiteral("ID")));
             FieldList fields = table.fields;
             table.rows = SnapshotReader::read(sql, fields, table.fields);
             table.counter = std::max(StoreDialect::counterOf(name), highestKey(table));
@@ -177,11 +176,10 @@ FieldList targetColumns(const TableImage &table)
 
 QString insertStatement(const QString &table, const FieldList &columns, int rows)
 {
-    QStringList marks(columns.size(), QStringLiteral("?"));
-    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    QStringList values(rows, row);
+    const QString row = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QStringList marks(rows, row); // "(?,?,…)" for each row
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(StoreSchema::quotedName(table), columnList(columns), values.join(QLatin1Char(',')));
+        .arg(StoreSchema::quotedName(table), columnList(columns), marks.join(QLatin1Char(',')));
 }
 
 void insertRows(const TableImage &table)

@@ -171,15 +171,13 @@ bool hasSequenceTable()
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"), {}).toInt() > 0;
 }
 
-// The server's identity sequence of a table's key, found by the server from the quoted table name.
-const char *const kKeySequence = "pg_get_serial_sequence(?, 'id')::regclass";
-
 } // namespace
 
 qint64 counterOf(const QString &table)
 {
     if (onServer())
-        return scalar(QStringLiteral("SELECT coalesce(pg_sequence_last_value(%1), 0)").arg(QLatin1String(kKeySequence)),
+        // The identity sequence of the key, found by the server from the quoted table name.
+        return scalar(QStringLiteral("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, 'id')::regclass), 0)"),
                       {quotedName(table)})
             .toLongLong();
     if (!hasSequenceTable())
@@ -193,8 +191,7 @@ void advanceCounter(const QString &table, qint64 highest)
         return;
     if (onServer()) {
         scalar(QStringLiteral("SELECT setval(s, greatest(?::bigint, coalesce(pg_sequence_last_value(s), 0))) "
-                              "FROM (SELECT %1 AS s) AS key_sequence WHERE s IS NOT NULL")
-                   .arg(QLatin1String(kKeySequence)),
+                              "FROM (SELECT pg_get_serial_sequence(?, 'id')::regclass AS s) AS key_sequence WHERE s IS NOT NULL"),
                {highest, quotedName(table)});
         return;
     }
