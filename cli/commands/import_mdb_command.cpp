@@ -9,7 +9,7 @@ namespace vajh::cli {
 
 ImportMdbCommand::ImportMdbCommand()
     : Command(QStringLiteral("import-mdb"),
-              QStringLiteral("copy the old program's Jet file into the store (--replace: back up and replace a store that holds data)"),
+              QStringLiteral("copy the old program's Jet file into the store (--replace: back up and replace a store file that holds data)"),
               QStringLiteral("import-mdb needs one Jet file, for example kelbor.mdb"))
 {
     addArgument(QStringLiteral("FILE"), QStringLiteral("the old program's Jet file, for example kelbor.mdb"));
