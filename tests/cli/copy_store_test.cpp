@@ -115,12 +115,6 @@ const QStringList kOurTables = [] {
     return tables;
 }();
 
-void requireServer()
-{
-    if (!serverAvailable())
-        QSKIP("no PostgreSQL server for the tests (run them through scripts/with-postgres.sh)");
-}
-
 } // namespace
 
 // copy-store as an agency uses it to move onto the server and back: every row exact, the target
@@ -141,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, throughServer);
         if (throughServer)
-            requireServer();
+            VAJH_REQUIRE_SERVER();
         QTemporaryDir source;
         QTemporaryDir back;
         makeAwkwardStore(source);
@@ -204,7 +198,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         if (server)
-            requireServer();
+            VAJH_REQUIRE_SERVER();
         QTemporaryDir source;
         QTemporaryDir target;
         makeAwkwardStore(source);
@@ -244,7 +238,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, server);
         if (server)
-            requireServer();
+            VAJH_REQUIRE_SERVER();
         QTemporaryDir dir;
         std::unique_ptr<ServerDatabase> database;
         if (server) {
@@ -272,7 +266,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         if (target != QLatin1String("empty file"))
-            requireServer();
+            VAJH_REQUIRE_SERVER();
         QTemporaryDir source;
         QTemporaryDir home;
         ServerDatabase *database = nullptr;

@@ -14,6 +14,14 @@
 #include <QStringList>
 #include <QTest>
 
+// Skips the test function it stands in when no PostgreSQL server is there for the tests (QSKIP
+// returns from the function it is written in, so this cannot be a function).
+#define VAJH_REQUIRE_SERVER()                                                                                   \
+    do {                                                                                                        \
+        if (!vajh::test::serverAvailable())                                                                     \
+            QSKIP("no PostgreSQL server for the tests (run them through scripts/with-postgres.sh)");             \
+    } while (false)
+
 namespace vajh::test {
 
 // An empty database of the test server for one test, dropped at its end.

@@ -11,12 +11,6 @@ namespace {
 
 const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T14:35:07"); // 1405: request tables up to 1406
 
-void requireServer()
-{
-    if (!serverAvailable())
-        QSKIP("no PostgreSQL server for the tests (run them through scripts/with-postgres.sh)");
-}
-
 } // namespace
 
 // The store verbs run on a server store as a workstation's vajh.ini names it: the same answers as
@@ -28,7 +22,7 @@ class ServerVerbsTest : public QObject
 private Q_SLOTS:
     void storeVerbsAnswerAsOnAStoreFile()
     {
-        requireServer();
+        VAJH_REQUIRE_SERVER();
         ServerDatabase server;
         QTemporaryDir onServer;
         QTemporaryDir onFile;
@@ -81,7 +75,7 @@ private Q_SLOTS:
     void fileVerbsRefuseWithTheServersTools()
     {
         QFETCH(QStringList, arguments);
-        requireServer();
+        VAJH_REQUIRE_SERVER();
         ServerDatabase server;
         QTemporaryDir dir;
         server.configure(dir.path());
