@@ -110,6 +110,9 @@ StoreImage readStore()
     try {
         image.identity = StoreDialect::storeIdentity();
         const QStringList ours = StoreSchema::tablesOfOurs();
+        // A store setting that names the wrong database or file must not pass for an empty agency.
+        if (ours.isEmpty())
+            throw DataError(QStringLiteral("هیچ‌یک از جدول‌های این برنامه در آن نیست."));
         for (const QString &name : StoreSchema::tableNames())
             if (!ours.contains(name) && !name.startsWith(QLatin1String("sqlite_"))) // the engine's own
                 image.skippedTables.append(name);

@@ -317,6 +317,17 @@ private Q_SLOTS:
         QCOMPARE(database->run({"SELECT count(*) FROM list_tarh"}), QStringList{"0"});
     }
 
+    void refusesASourceThatIsNoStore()
+    {
+        QTemporaryDir source;
+        QTemporaryDir home;
+        writeFile(source.filePath("kelbor.db"), QByteArray());
+        const ToolRun run = runTool(source.path(), {"copy-store", "--to", "sqlite", "--file", home.filePath("kelbor.db")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("هیچ‌یک از جدول‌های این برنامه در آن نیست"), qPrintable(run.err));
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList());
+    }
+
     void refusesWhileTheProgramHasTheSource()
     {
         QTemporaryDir source;
