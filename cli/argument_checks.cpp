@@ -32,10 +32,16 @@ bool acceptAgencyCode(const QString &code, QTextStream &err)
 
 bool refusedOnServer(const QString &verb, QTextStream &err)
 {
-    if (!Connection::config().isServer())
+    const StoreConfig &config = Connection::config();
+    if (!config.isServer())
         return false;
-    err << verb << " works on a store file only, and this store is on a PostgreSQL server ("
-        << Connection::storeDescription() << "); see \"A shared store on PostgreSQL\" in the README\n";
+    const QString database = config.database.isEmpty() ? QStringLiteral("DATABASE") : config.database;
+    err << QStringLiteral("این بانک روی سرور PostgreSQL است (%1) و %2 فقط با فایل بانک کار می‌کند. "
+                          "از بانک سرور با ابزار خود سرور پشتیبان بگیرید: pg_dump -Fc -d %3 -f vajh.dump "
+                          "و برای بازگرداندن، در پایگاهی خالی: pg_restore -d %3 vajh.dump. "
+                          "رونوشت همه داده‌ها در یک فایل بانک هم با vajh-tool copy-store --to sqlite --file FILE ساخته می‌شود.")
+               .arg(Connection::storeDescription(), verb, database)
+        << "\n";
     return true;
 }
 

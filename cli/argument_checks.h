@@ -11,8 +11,9 @@ bool sameFile(const QString &a, const QString &b);
 bool isStoreOrSettings(const QString &path);
 // Checks an agency code given on the command line; prints the refusal and returns false.
 bool acceptAgencyCode(const QString &code, QTextStream &err);
-// True (after printing why) when the store is on a PostgreSQL server: `verb` works on a store file
-// only; a server store is backed up and restored with the server's own tools.
+// True (after printing why, in Persian, with the pg_dump/pg_restore and copy-store advice) when the
+// store is on a PostgreSQL server: `verb` works on a store file only; a server store is backed up
+// and restored with the server's own tools.
 bool refusedOnServer(const QString &verb, QTextStream &err);
 
 } // namespace vajh::cli

@@ -3,6 +3,7 @@
 #include "commands/add_year_command.h"
 #include "commands/agency_command.h"
 #include "commands/backup_command.h"
+#include "commands/copy_store_command.h"
 #include "commands/decrypt_command.h"
 #include "commands/demo_command.h"
 #include "commands/encrypt_command.h"
@@ -29,6 +30,7 @@ CommandTable::CommandTable()
     m_commands.push_back(std::make_unique<AddYearCommand>());
     m_commands.push_back(std::make_unique<AgencyCommand>());
     m_commands.push_back(std::make_unique<BackupCommand>());
+    m_commands.push_back(std::make_unique<CopyStoreCommand>());
     m_commands.push_back(std::make_unique<DecryptCommand>());
     m_commands.push_back(std::make_unique<DemoCommand>());
     m_commands.push_back(std::make_unique<EncryptCommand>());

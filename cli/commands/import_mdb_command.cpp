@@ -1,7 +1,5 @@
 #include "import_mdb_command.h"
 
-#include "argument_checks.h"
-
 #include "data/clock.h"
 #include "data/connection.h"
 #include "movein/legacy_import.h"
@@ -11,17 +9,15 @@ namespace vajh::cli {
 
 ImportMdbCommand::ImportMdbCommand()
     : Command(QStringLiteral("import-mdb"),
-              QStringLiteral("copy the old program's Jet file into the store (--replace: back up and replace a store that holds data)"),
+              QStringLiteral("copy the old program's Jet file into the store (--replace: back up and replace a store file that holds data)"),
               QStringLiteral("import-mdb needs one Jet file, for example kelbor.mdb"))
 {
     addArgument(QStringLiteral("FILE"), QStringLiteral("the old program's Jet file, for example kelbor.mdb"));
     addFlag(QStringLiteral("replace"), QStringLiteral("copy a store that holds data into backups/, then replace it"));
 }
 
-int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
+int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
 {
-    if (refusedOnServer(name(), err))
-        return 1;
     MdbTableReader reader(arguments.positionalArguments().constFirst());
     LegacyImport import(reader);
     QString current;

@@ -83,13 +83,7 @@ void Connection::configureFromSettingsBesideStore()
 
 QString Connection::storeDescription()
 {
-    const StoreConfig &config = configured();
-    if (!config.isServer())
-        return storePath();
-    QString where = config.host.isEmpty() ? QStringLiteral("localhost") : config.host;
-    if (config.port > 0)
-        where += QLatin1Char(':') + QString::number(config.port);
-    return QStringLiteral("postgresql://%1/%2").arg(where, config.database);
+    return configured().isServer() ? configured().description() : storePath();
 }
 
 bool Connection::canWrite(const QString &path)
@@ -192,6 +186,13 @@ void Connection::reset()
 void Connection::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(database());
+    // The server cannot prepare transaction control (BEGIN, COMMIT, LOCK TABLE): a statement
+    // without values runs as it is.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw DataError(StoreDialect::messageOf(query.lastError()));
+        return;
+    }
     if (!query.prepare(sql))
         throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)

@@ -4,7 +4,9 @@
 #include "data/data_error.h"
 #include "data/settings.h"
 
+#include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace vajh {
 
@@ -28,6 +30,14 @@ StoreConfig StoreConfig::fromSettings(const Settings &settings)
             throw DataError(QStringLiteral("در فایل تنظیمات «%1» درگاه «%2» عدد درستی نیست.").arg(settings.filePath(), port));
     }
     return config;
+}
+
+QString StoreConfig::description() const
+{
+    QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (port > 0)
+        where += QLatin1Char(':') + QString::number(port);
+    return QStringLiteral("postgresql://%1/%2").arg(where, database);
 }
 
 namespace StoreDialect {
@@ -113,6 +123,100 @@ void beginWriteOf(const QString &table)
         Connection::exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+void beginSnapshot()
+{
+    // The embedded store reads in write-ahead-log mode, where a read transaction sees the file as
+    // of its first read until it ends.
+    Connection::exec(onServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") : QStringLiteral("BEGIN"));
+}
+
+void beginWriteOfStore(const QStringList &tables)
+{
+    if (!onServer()) {
+        Connection::exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    Connection::exec(QStringLiteral("BEGIN"));
+    try {
+        Connection::exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kStoreBuildLock));
+        QStringList names;
+        for (const QString &table : tables)
+            names.append(quotedName(table));
+        if (!names.isEmpty())
+            Connection::exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(names.join(QStringLiteral(", "))));
+    } catch (...) {
+        Connection::exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+namespace {
+
+QVariant scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(Connection::database());
+    if (!query.prepare(sql))
+        throw DataError(messageOf(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DataError(messageOf(query.lastError()));
+    return query.next() ? query.value(0) : QVariant();
+}
+
+bool hasSequenceTable()
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"), {}).toInt() > 0;
+}
+
+} // namespace
+
+qint64 counterOf(const QString &table)
+{
+    if (onServer())
+        // The identity sequence of the key, found by the server from the quoted table name.
+        return scalar(QStringLiteral("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, 'id')::regclass), 0)"),
+                      {quotedName(table)})
+            .toLongLong();
+    if (!hasSequenceTable())
+        return 0;
+    return scalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = ?"), {table}).toLongLong();
+}
+
+void advanceCounter(const QString &table, qint64 highest)
+{
+    if (highest <= 0)
+        return;
+    if (onServer()) {
+        scalar(QStringLiteral("SELECT setval(s, greatest(?::bigint, coalesce(pg_sequence_last_value(s), 0))) "
+                              "FROM (SELECT pg_get_serial_sequence(?, 'id')::regclass AS s) AS key_sequence WHERE s IS NOT NULL"),
+               {highest, quotedName(table)});
+        return;
+    }
+    // The engine keeps the counter of every AUTOINCREMENT table in sqlite_sequence, one row each.
+    QSqlQuery update(Connection::database());
+    if (!update.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?")))
+        throw DataError(messageOf(update.lastError()));
+    update.addBindValue(highest);
+    update.addBindValue(table);
+    if (!update.exec())
+        throw DataError(messageOf(update.lastError()));
+    if (update.numRowsAffected() == 0)
+        Connection::exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, highest});
+}
+
+QString storeIdentity()
+{
+    if (!onServer())
+        return QStringLiteral("file:") + QFileInfo(Connection::storePath()).canonicalFilePath();
+    // One database of one running server: its name and the moment that server started.
+    return QStringLiteral("server:")
+        + scalar(QStringLiteral("SELECT current_database() || ' ' || pg_postmaster_start_time()::text || ' ' || "
+                                "coalesce(inet_server_port(), 0)::text"),
+                 {})
+              .toString();
 }
 
 QString messageOf(const QSqlError &error)

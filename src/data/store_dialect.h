@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlError;
 
@@ -25,6 +26,8 @@ struct StoreConfig
     // store/user. Throws DataError for an unknown driver or a port that is not a number.
     static StoreConfig fromSettings(const Settings &settings);
     bool isServer() const { return kind == StoreKind::Postgres; }
+    // The server's database as the clerk and the tool name it ("postgresql://host:port/database").
+    QString description() const;
 };
 
 // Everything that differs between the two stores' SQL is decided here, for the kind of store the
@@ -50,6 +53,29 @@ QString nullSafeEquals(const QString &quotedColumn);
 // Starts a write transaction that holds `table` against other writers until COMMIT or ROLLBACK,
 // so a look-up and the write that depends on it are one step for every other copy.
 void beginWriteOf(const QString &table);
+
+// The key of the server's advisory lock that orders building a store's tables and copying a whole
+// store into it.
+constexpr long long kStoreBuildLock = 7426501;
+
+// Starts a transaction that reads every table as of one moment, whatever other clerks write
+// meanwhile (a copy of the whole store).
+void beginSnapshot();
+
+// Starts a write transaction over the whole store: no other copy builds tables or writes a row of
+// `tables` until COMMIT or ROLLBACK.
+void beginWriteOfStore(const QStringList &tables);
+
+// The highest number the auto-number key of `table` has given out (rows deleted since included),
+// 0 when it has given none.
+qint64 counterOf(const QString &table);
+// Makes the auto-number key of `table` give numbers above `highest` from now on; a counter that is
+// already past it stays.
+void advanceCounter(const QString &table, qint64 highest);
+
+// A text that names the store the shared connection reaches, the same however it is reached (a
+// file through a link, a server through another host name): tells whether two stores are one.
+QString storeIdentity();
 
 // The engine's error in the words the clerk sees: a store busy with another clerk's write reads
 // the same on both stores; any other error keeps the engine's own message.

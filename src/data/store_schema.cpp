@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,23 +54,36 @@ QString requestTable(int year)
                   text("shobe", 255), amount("mablagh_darkhasti")});
 }
 
-QStringList baseTables()
+constexpr std::array<const char *, 4> kBaseTableNames{"list_manb", "list_tarh", "masolin", "agencies"};
+
+struct BaseTable
 {
+    QString name;
+    QString statement;
+};
+
+QList<BaseTable> baseTables()
+{
+    const auto named = [](const char *name, const QStringList &columns) {
+        return BaseTable{QLatin1String(name), table(QLatin1String(name), columns)};
+    };
     return {
-        table(QStringLiteral("list_manb"), {integer("Cod_manb"), text("onvan_manb", 250), integer("tik")}),
-        table(QStringLiteral("list_tarh"),
+        named("list_manb", {integer("Cod_manb"), text("onvan_manb", 250), integer("tik")}),
+        named("list_tarh",
               {integer("Cod_manb"), text("onvan_manb", 250), text("cod_tarh", 20), text("onvan_tarh", 255),
                amount("jazb"), integer("tik"), amount("atbar"), amount("takhsis")}),
-        table(QStringLiteral("masolin"),
+        named("masolin",
               {text("sh_hesab", 255), text("name_bank", 255), text("shobe", 255), integer("sal"),
                text("sh_hesab_2", 255), text("name_bank_2", 255), text("shobe_2", 255), text("temp1", 255),
                text("temp2", 255), text("temp3", 255), text("temp4", 255), text("temp5", 255),
                text("temp6", 255), amount("temp1_1"), amount("temp2_2"), amount("temp3_3"), amount("temp4_4"),
                amount("temp5_5"), amount("temp6_6")}),
         // Agency code -> name, for the main menu's header.
-        table(QStringLiteral("agencies"), {text("code", 50), text("name", 255)}),
+        named("agencies", {text("code", 50), text("name", 255)}),
     };
 }
+
+const char *const kAgencyCodeIndex = "CREATE UNIQUE INDEX \"agencies_code\" ON \"agencies\" (\"code\")";
 
 void run(QSqlQuery &query, const QString &sql)
 {
@@ -142,11 +157,11 @@ bool holdsTablesOfOurs(QSqlQuery &query)
 
 void createEveryTable(QSqlQuery &query, int lastYear)
 {
-    for (const QString &statement : baseTables()) {
-        run(query, statement);
+    for (const BaseTable &base : baseTables()) {
+        run(query, base.statement);
         pauseForTests();
     }
-    run(query, QStringLiteral("CREATE UNIQUE INDEX \"agencies_code\" ON \"agencies\" (\"code\")"));
+    run(query, QLatin1String(kAgencyCodeIndex));
     for (int year = kFirstYear; year <= qMax(kFirstYear, lastYear); ++year) {
         run(query, requestTable(year));
         pauseForTests();
@@ -218,36 +233,6 @@ StoreOutcome completeInPlace(const QString &path, int lastYear)
     return buildTables(path, lastYear) ? StoreOutcome::Completed : StoreOutcome::Existing;
 }
 
-// Puts `from` in place of `to` only while `to` does not exist, atomically. QFile::rename is not
-// enough: when the target appears after its own check it falls back to copying over it, which would
-// overwrite a store another process has just put in place.
-bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the flag: a hard link never replaces a file either.
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return true;
-        }
-    }
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-}
-
-// Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // The store is built whole in a side file of the same folder and then renamed into place. The
 // rename never replaces a file, so when another process was quicker its store stays and ours goes.
 StoreOutcome createBySideFile(const QString &path, int lastYear)
@@ -286,7 +271,7 @@ StoreOutcome prepareServerStore(int lastYear)
     QSqlQuery query(Connection::database());
     run(query, QStringLiteral("BEGIN"));
     try {
-        run(query, QStringLiteral("SELECT pg_advisory_xact_lock(7426501)"));
+        run(query, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(StoreDialect::kStoreBuildLock));
         if (serverHoldsTablesOfOurs(query)) {
             run(query, QStringLiteral("ROLLBACK"));
             return StoreOutcome::Existing;
@@ -351,6 +336,36 @@ Field fieldFromDeclaration(const QString &name, const QString &declared, bool pr
 
 } // namespace
 
+// Puts `from` in place of `to` only while `to` does not exist, atomically. QFile::rename is not
+// enough: when the target appears after its own check it falls back to copying over it, which would
+// overwrite a store another process has just put in place.
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link never replaces a file either.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return true;
+        }
+    }
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool isValidYear(int year)
 {
     return year >= 1300 && year <= 1600;
@@ -394,6 +409,20 @@ bool createIfMissing(const QString &path, int lastYear)
     return prepareStore(path, lastYear) != StoreOutcome::Existing;
 }
 
+void ensureTables(const QList<int> &years)
+{
+    QSqlQuery query(Connection::database());
+    for (const BaseTable &base : baseTables()) {
+        if (tableExists(base.name))
+            continue;
+        run(query, base.statement);
+        if (base.name == QLatin1String("agencies"))
+            run(query, QLatin1String(kAgencyCodeIndex));
+    }
+    for (int year : years)
+        addYear(year);
+}
+
 bool addYear(int year)
 {
     if (!isValidYear(year))
@@ -433,6 +462,28 @@ QStringList tableNames()
     while (query.next())
         names.append(query.value(0).toString());
     return names;
+}
+
+int yearOfRequestTable(const QString &table)
+{
+    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_([1-9]\\d{3})$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = yearTable.match(table);
+    const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return isValidYear(year) ? year : 0;
+}
+
+QStringList tablesOfOurs()
+{
+    QStringList ours;
+    for (const QString &name : tableNames()) {
+        const bool base = std::any_of(kBaseTableNames.cbegin(), kBaseTableNames.cend(), [&](const char *fixed) {
+            return name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0;
+        });
+        if (base || yearOfRequestTable(name) > 0)
+            ours.append(name);
+    }
+    return ours;
 }
 
 FieldList columnsOf(const QString &table)

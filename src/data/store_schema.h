@@ -2,6 +2,7 @@
 
 #include "data/field.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,12 +31,27 @@ StoreOutcome prepareStore(const QString &path, int lastYear);
 // prepareStore(); true when it created or completed the store.
 bool createIfMissing(const QString &path, int lastYear);
 
+// Inside a transaction the caller holds on the open store: creates every table of a store that is
+// missing there, and the request tables of `years` (each a valid year) that are missing.
+void ensureTables(const QList<int> &years);
+
 // Adds one year's request table to the open store; false when it already exists.
 bool addYear(int year);
+
+// Puts the file `from` in place of `to` in one step, and only while no file `to` exists (never over
+// one); false with the system's reason otherwise.
+bool renameWithoutReplacing(const QString &from, const QString &to, QString *error);
+// Makes a rename in `folder` survive a power cut (best effort).
+void syncFolder(const QString &folder);
 
 bool tableExists(const QString &table);
 // The names of the store's tables, sorted.
 QStringList tableNames();
+// The store's tables that this program makes (list_manb, list_tarh, masolin, agencies and the
+// request table of every valid year), as the store names them, sorted.
+QStringList tablesOfOurs();
+// The fiscal year a request table is named for, or 0 when `table` is no request table.
+int yearOfRequestTable(const QString &table);
 // The columns of a table as the data layer types them; throws DataError for a missing table.
 FieldList columnsOf(const QString &table);
 // A table or column name that may be put into a statement (letters, digits, underscore).

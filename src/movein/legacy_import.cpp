@@ -6,6 +6,7 @@
 #include "data/data_error.h"
 #include "data/field.h"
 #include "data/persian_date.h"
+#include "data/store_dialect.h"
 #include "data/store_schema.h"
 #include "data/whole_number.h"
 #include "movein/store_contents.h"
@@ -66,12 +67,12 @@ QString insertStatement(const QString &table, const FieldList &fields)
     QStringList names;
     QStringList marks;
     for (const Field &field : fields) {
-        names.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
+        names.append(StoreSchema::quotedName(field.name));
         marks.append(QStringLiteral("?"));
     }
     // Table and column names are the store's own (checked plain names), never the file's.
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(StoreSchema::quotedName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 void exec(const QString &sql)
@@ -79,6 +80,18 @@ void exec(const QString &sql)
     QSqlQuery query(Connection::database());
     if (!query.exec(sql))
         throw DataError(query.lastError().text());
+}
+
+// Keys are copied from the file, so the store's auto-number must go on after the highest of them
+// (the server's counter does not move by itself when a key is given).
+void advanceCounterPastKeys(const QString &table)
+{
+    QSqlQuery query(Connection::database());
+    if (!query.exec(QStringLiteral("SELECT max(%1) FROM %2")
+                        .arg(StoreSchema::quotedName(QStringLiteral("ID")), StoreSchema::quotedName(table)))
+        || !query.next())
+        throw DataError(query.lastError().text());
+    StoreDialect::advanceCounter(table, query.value(0).toLongLong());
 }
 
 int tableOrder(const QString &target)
@@ -258,9 +271,11 @@ LegacyImportReport LegacyImport::copyIntoOpenStore(bool replace)
         if (replace)
             for (const QString &table : StoreContents::dataTables())
                 if (StoreSchema::tableExists(table))
-                    exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
-        for (const auto &copy : copies)
+                    exec(QStringLiteral("DELETE FROM %1").arg(StoreSchema::quotedName(table)));
+        for (const auto &copy : copies) {
             result.tables.append(copyTable(copy.first, copy.second));
+            advanceCounterPastKeys(copy.second);
+        }
         if (!db.commit())
             throw DataError(db.lastError().text());
     } catch (...) {
@@ -270,8 +285,23 @@ LegacyImportReport LegacyImport::copyIntoOpenStore(bool replace)
     return result;
 }
 
+LegacyImportReport LegacyImport::runOnServer(bool replace)
+{
+    const QString store = Connection::storeDescription();
+    if (replace)
+        throw DataError(QStringLiteral("بانک روی سرور PostgreSQL است (%1) و این برنامه از آن پشتیبان نمی‌گیرد؛ "
+                                       "پیش از جایگزینی با pg_dump پشتیبان بگیرید و انتقال را در پایگاه خالی تازه‌ای انجام دهید.")
+                            .arg(store));
+    StoreSchema::prepareStore(Connection::storePath(), PersianDate::currentYear() + 1);
+    if (StoreContents::holdsData())
+        throw DataError(QStringLiteral("بانک %1 داده دارد؛ انتقال فقط در بانک خالی انجام می‌شود.").arg(store));
+    return copyIntoOpenStore(false);
+}
+
 LegacyImportReport LegacyImport::run(const QString &storePath, bool replace, const QDateTime &now)
 {
+    if (Connection::config().isServer())
+        return runOnServer(replace);
     if (StoreInUse::isHeld(storePath))
         throw DataError(QStringLiteral("برنامه این بانک را باز کرده است (%1)؛ پیش از انتقال برنامه را ببندید.")
                             .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));

@@ -53,6 +53,8 @@ public:
     // - a store without data: filled in one transaction;
     // - a store with data: refused unless `replace`, which backs it up first (`now` names the backup).
     // Refused while the program has the store open. The shared connection is closed afterwards.
+    // On a server store the tables are made when missing and only a store without data is filled;
+    // `replace` is refused there, since no backup can be made of it here.
     LegacyImportReport run(const QString &storePath, bool replace, const QDateTime &now);
 
     // The legacy table name -> the store's table ("" when the table is not copied).
@@ -62,6 +64,7 @@ public:
     static QVariant storeValue(const Field &field, const LegacyValue &value);
 
 private:
+    LegacyImportReport runOnServer(bool replace);
     LegacyImportReport::Table copyTable(const QString &legacyName, const QString &target);
     void report(const QString &table, qint64 done, qint64 total) const;
 

@@ -27,7 +27,7 @@ bool holdsData()
             continue;
         QSqlQuery query(Connection::database());
         // The name comes from the store's own catalogue and matched a plain pattern above.
-        if (!query.exec(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(table)))
+        if (!query.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(StoreSchema::quotedName(table))))
             throw DataError(query.lastError().text());
         if (query.next())
             return true;

@@ -9,7 +9,7 @@ using namespace vajh::test;
 
 namespace {
 
-const QStringList kVerbs {"add-year", "agency", "backup", "decrypt", "demo", "encrypt", "export-absorption",
+const QStringList kVerbs {"add-year", "agency", "backup", "copy-store", "decrypt", "demo", "encrypt", "export-absorption",
                           "export-request", "help", "import-mdb", "init", "query", "render", "requests", "restore",
                           "set-access-code", "snapshot", "today", "words"};
 

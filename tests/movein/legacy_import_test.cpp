@@ -275,6 +275,34 @@ private Q_SLOTS:
         Connection::setStorePath(QString::fromLatin1(Connection::kDefaultStore));
     }
 
+    void runFillsAnEmptyServerStoreAndItsCountersGoOn()
+    {
+        if (!serverAvailable())
+            QSKIP("no PostgreSQL server for the tests (run them through scripts/with-postgres.sh)");
+        TestStore store(StoreKind::Postgres, 1396);
+        FakeLegacyReader reader = twoSources();
+        reader.add("list_tarh", projectColumns(),
+                   {{"7", "2147483647", "دو درصد نفت", "0012", "ذيحساب كل 'ی'", "999999999999999999", "1",
+                     "-999999999999999999", "42"},
+                    {"9", std::nullopt, "", std::nullopt, "", std::nullopt, std::nullopt, "0", std::nullopt}});
+        reader.add("darkhast_vajh_1410", {integerColumn("ID"), integerColumn("sh_darkhast")}, {{"30", "1"}});
+        QVERIFY_THROWS_EXCEPTION(DataError, LegacyImport(reader).run(store.path(), true, kNow));
+        QCOMPARE(store.count("list_manb"), 0);
+
+        const LegacyImportReport report = LegacyImport(reader).run(store.path(), false, kNow);
+        QCOMPARE(report.totalRows(), 5);
+        QCOMPARE(store.scalar("SELECT jazb::text || ' ' || atbar::text || ' ' || onvan_tarh FROM list_tarh WHERE id = 7").toString(),
+                 QStringLiteral("999999999999999999 -999999999999999999 ذيحساب كل 'ی'"));
+        QCOMPARE(store.scalar("SELECT (cod_manb IS NULL)::text || (onvan_manb = '')::text FROM list_tarh WHERE id = 9").toString(),
+                 QStringLiteral("truetrue"));
+        // Keys came from the file; the next row the program adds takes the key after them.
+        QCOMPARE(store.insert("list_tarh", {{"cod_tarh", "new"}}), 10);
+        QCOMPARE(store.insert("darkhast_vajh_1410", {{"sh_darkhast", 2}}), 31);
+        // A store with data is not filled again.
+        QVERIFY_THROWS_EXCEPTION(DataError, LegacyImport(reader).run(store.path(), false, kNow));
+        QCOMPARE(store.count("list_tarh"), 3);
+    }
+
     void runRefusesWhileTheProgramHasTheStore()
     {
         TestStore store(1396);

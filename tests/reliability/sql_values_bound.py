@@ -19,7 +19,9 @@ LITERAL = re.compile(r'(?:QStringLiteral|QLatin1String|QString::fromLatin1|QStri
 # Identifier expressions that may stand in a statement's text: (file, expression, why). An empty
 # file name allows the expression everywhere.
 IDENTIFIERS = [
-    ("", r"^quotedName\(.*\)$", "quotes a name and doubles its quotes"),
+    ("", r"^(StoreSchema::)?quotedName\(.*\)$", "quotes a name and doubles its quotes"),
+    ("", r"^(StoreDialect::)?kStoreBuildLock$", "the advisory lock's key, a compile-time integer"),
+    ("store_copy.cpp", r"^columnList\(.*\)$", "the store's own column names, each through quotedName()"),
     ("", r"^(names|marks|sets|checks)\.join\(.*\)$", "column lists and \"?\" marks built beside the statement"),
     ("dataset.cpp", r"^m_fields\.at\(m_idColumn\)\.name$", "the key column's name as the store's own schema reports it"),
     ("store_schema.cpp", r"^QLatin1String\(name\)$", "the schema's own column names, compile-time constants"),

@@ -22,6 +22,8 @@ StoreKind &defaultKindSetting()
     return kind;
 }
 
+} // namespace
+
 StoreConfig serverConfig(const QString &database)
 {
     StoreConfig config;
@@ -32,6 +34,8 @@ StoreConfig serverConfig(const QString &database)
     config.database = database;
     return config;
 }
+
+namespace {
 
 // Runs one statement on the server's maintenance database (creating or dropping a database
 // cannot run inside the store's own connection).
@@ -91,11 +95,26 @@ TestStore::TestStore(StoreKind kind, int lastYear)
     Connection::setStorePath(m_path);
 }
 
-void TestStore::createServerDatabase()
+QString createServerDatabase()
 {
     static QAtomicInt next;
-    m_database = QStringLiteral("vajh_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(next.fetchAndAddRelaxed(1));
-    onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_database));
+    const QString name = QStringLiteral("vajh_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(next.fetchAndAddRelaxed(1));
+    onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    return name;
+}
+
+void dropServerDatabase(const QString &name)
+{
+    try {
+        onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (const DataError &error) {
+        qWarning("test database %s was not dropped: %s", qPrintable(name), qPrintable(error.message()));
+    }
+}
+
+void TestStore::createServerDatabase()
+{
+    m_database = vajh::test::createServerDatabase();
     m_config = serverConfig(m_database);
 }
 
@@ -104,13 +123,8 @@ TestStore::~TestStore()
     Connection::reset();
     Connection::setConfig(StoreConfig());
     Connection::setStorePath(QString::fromLatin1(Connection::kDefaultStore));
-    if (onServer()) {
-        try {
-            onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
-        } catch (const DataError &error) {
-            qWarning("test database %s was not dropped: %s", qPrintable(m_database), qPrintable(error.message()));
-        }
-    }
+    if (onServer())
+        dropServerDatabase(m_database);
 }
 
 void addStoreRows()

@@ -50,6 +50,12 @@ private:
 // clerk); throws DataError when it cannot.
 void openServerConnection(const QString &name, const StoreConfig &config);
 
+// The test server's connection settings for `database`.
+StoreConfig serverConfig(const QString &database);
+// A new empty database on the test server (no tables), and its removal; its name is returned.
+QString createServerDatabase();
+void dropServerDatabase(const QString &name);
+
 // Runs a test case's functions on both stores: global data rows "sqlite" and "postgresql"; the
 // server rows are skipped without a server. Call from initTestCase_data() and init().
 void addStoreRows();
