@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/modal_window.h"
 #include "data/dataset.h"
 
 #include <QColor>
@@ -13,6 +14,8 @@
 
 class QAction;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -29,7 +32,7 @@ class RecordGrid;
 // panel, a filter panel for searching, function keys, hover colours, a record counter, painted
 // rows, a confirmed delete, and one order of steps for saving and printing. A register supplies its
 // table, columns, texts and checks through a Description and a few virtual functions.
-class RegisterWindow : public QDialog
+class RegisterWindow : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -79,8 +82,9 @@ public:
         QList<GridColumn> gridColumns;
         QString keyFilterLabel;
         QString titleFilterLabel;
-        QString keyFragment;   // Edit11
-        QString titleFragment; // Edit10
+        // The filter's conditions: a fragment naming the column, then the typed text.
+        QString keyFragment;
+        QString titleFragment;
         // The key condition as a contains pattern ('*K*') instead of a whole quoted value ('K').
         bool keyConditionIsPattern = false;
         QString cancelCaption;
@@ -103,9 +107,9 @@ public:
     void showEntryLayout();
     // The filter from the two filter boxes, set on the records.
     void applyFilter();
-    // The key and title conditions of the filter, from what the filter boxes hold.
-    void buildKeyCondition();
-    void buildTitleCondition();
+    // The filter the two boxes make: the key condition (a whole quoted value or a contains pattern),
+    // then the title's contains pattern, joined by " and "; empty when both boxes are.
+    QString filterExpression() const;
     // The actions of the button bar and their function keys.
     void printRecords();
     void startSearch();
@@ -125,10 +129,8 @@ public:
     QLineEdit *keyBox() const { return entryBox(0); }
     QLineEdit *titleBox() const { return entryBox(1); }
 
-
-public Q_SLOTS:
     // Runs the window's show steps and shows it modally (without a nested event loop).
-    void showModal();
+    void showModal() override;
 
 protected:
     // The show steps: filter panel hidden, browse layout, table reopened, counter set.
@@ -175,15 +177,40 @@ protected:
     void reject() override;
 
 private:
+    // The window's parts, top to bottom, each built once by the constructor.
     void buildWindow();
+    QLabel *buildHeading();
+    QGridLayout *buildEntryStrip();
+    QLineEdit *makeEntryBox(const EntryBox &entry);
+    QPushButton *makePickerButton(const QString &objectName);
     void buildFilterPanel();
-    void buildButtons();
+    RecordGrid *buildGrid();
+    QHBoxLayout *buildCounter();
+    QHBoxLayout *buildCommandRow();
+    void buildButtonBar();
+    void buildEntryPanel();
+    void buildContextMenu();
     void buildKeys();
+    void followRecords();
+
+    // Typing into an entry box puts the current record into edit.
+    void startEditingRecord(QLineEdit *box);
+    void sortBy(const QString &ordering);
+    // The entry panel opened for a new or an edited record.
+    void openEntryPanel(PendingAction action, State state);
     void setBarShown(bool shown);
     void paintEntryBoxes(const QColor &colour);
     void selectRecord();
     void cancelEntry();
     void save();
+    // Save step 2: the record's ID, the saved fields and the key as the record holds them.
+    QVariantMap recordValues() const;
+    // Save step 4: whether another row has the key (leaves the duplicate filter set).
+    bool keyIsTaken(const QVariantMap &values, const QVariant &key);
+    // Save steps 4 and 5: a fresh record for a new one, or the edited row found again by its ID.
+    void returnToRecord(bool isNew, const QVariantMap &values);
+    // Save step 5: the values read in step 2 written into the record.
+    void writeSavedValues(const QVariantMap &values, const QVariant &key);
     bool hasCurrentRow() const;
     // Throws the data layer's error when the table is not open (it failed to open on showing).
     void requireOpenTable() const;
@@ -216,10 +243,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QLineEdit *m_keyFilterBox = nullptr;
     QLineEdit *m_titleFilterBox = nullptr;
-    QLineEdit *m_titleFragmentBox = nullptr;
-    QLineEdit *m_keyFragmentBox = nullptr;
-    QLineEdit *m_joinBox = nullptr; // " and "
-    QLineEdit *m_filterExpressionBox = nullptr; // the built expression
+    QLineEdit *m_filterExpressionBox = nullptr; // the built expression, never shown
     QLabel *m_counterCaption = nullptr;
     QLabel *m_counterLabel = nullptr;
     QMenu *m_contextMenu = nullptr;

@@ -11,29 +11,28 @@
 #include "ui/registers/project_picker.h"
 #include "ui/registers/source_picker.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "requests/request_book.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/centre_on_screen.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -47,7 +46,6 @@ const QString kNoRequestLoaded =
 const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی هيچ درخواستی ثبت نشده است");
 
 const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
-const QColor kFocusText(128, 0, 0);            // maroon
 
 const QString kAmount = QStringLiteral("mablagh_darkhasti");
 const QString kProjectNumber = QStringLiteral("cod_tarh");
@@ -108,8 +106,7 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
 
     buildWindow();
     setFixedSize(900, 640);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 FundRequestEditor::~FundRequestEditor() = default;
@@ -312,7 +309,7 @@ void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 {
     QPalette colours = box->palette();
     colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
-    colours.setColor(QPalette::Text, focused ? kFocusText : QColor(Qt::black));
+    colours.setColor(QPalette::Text, focused ? Colours::kMaroon : QColor(Qt::black));
     box->setPalette(colours);
 }
 
@@ -325,10 +322,7 @@ void FundRequestEditor::showModal()
     runGuarded(m_context.messages(), [&] { opened = openingSteps(); });
     if (!opened)
         return;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
     m_requestNumberBox->setFocus();
 }
 
@@ -858,8 +852,8 @@ void FundRequestEditor::printLetter()
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
                                                           m_context.headerText());
-        ReportPreview::runDocument(QString::fromLatin1(ReportDocuments::kLetter), letter,
-                                   ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
+        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
+                             ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
     });
 }
 

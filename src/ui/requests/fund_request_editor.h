@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -22,7 +24,7 @@ class RequestLinesGrid;
 // deletes the requests of the fiscal year. A request is the set of lines of the year table that
 // share one request number; the header lives in the boxes above the grid and is stamped onto the
 // lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
-class FundRequestEditor : public QDialog
+class FundRequestEditor : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -53,12 +55,13 @@ public:
     // A request number has been entered (Enter, F3, F4 or the request list) and its lines are shown.
     bool isRequestLoaded() const { return m_requestLoaded; }
 
+    // Runs the opening steps and shows the window modally, without a nested event loop. With no
+    // table for the fiscal year it says so and stays closed.
+    void showModal() override;
+
 public Q_SLOTS:
     // Shows the export panel Panel4 over the lines.
     void showExportPanel();
-    // Runs the opening steps and shows the window modally, without a nested event loop. With no
-    // table for the fiscal year it says so and stays closed.
-    void showModal();
     // The next showing loads the year's highest request, for pictures of the window.
     void prepareSnapshot();
 

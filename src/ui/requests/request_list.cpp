@@ -6,19 +6,17 @@
 #include "data/filter_expression.h"
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "ui/requests/fund_request_editor.h"
 #include "requests/request_book.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -45,8 +43,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("لیست درخواست ها"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(720, 520);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_requests = new Dataset(this);
     m_requests->setObjectName(QStringLiteral("requests"));
@@ -110,10 +107,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
 void RequestList::showModal()
 {
     showSteps();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
     m_grid->setFocus();
 }
 
@@ -180,7 +174,7 @@ void RequestList::printList()
         const ReportData list =
             ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.headerText(), m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
-        ReportPreview::runDocument(document, list, ReportDocuments::pdfPath(document), this);
+        m_context.showReport(document, list, ReportDocuments::pdfPath(document), this);
     });
 }
 
