@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -46,8 +48,10 @@ protected:
     void reject() override; // no key closes the list
 
 private:
+    RecordGrid *buildGrid();
+    QGridLayout *buildFilterBoxes();
+    QHBoxLayout *buildButtons();
     void showSteps();
-    QLineEdit *addFilterBox(const QString &name);
 
     AppContext &m_context;
     Dataset *m_requests = nullptr;
