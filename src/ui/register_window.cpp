@@ -249,7 +249,7 @@ RecordGrid *RegisterWindow::buildGrid()
     m_grid = new RecordGrid(m_records, m_model, m_context.messages(), this);
     m_grid->setSelectionColours(Colours::kSelectedRow, Qt::black);
     m_grid->setColumnWidths(widths);
-    connect(m_grid, &QTableView::clicked, this, [this] { gridClicked(); });
+    connect(m_grid, &QTableView::clicked, this, [this] { dropPendingChange(); });
     return m_grid;
 }
 
@@ -682,7 +682,7 @@ void RegisterWindow::selectRecord()
     showBrowseLayout();
 }
 
-void RegisterWindow::gridClicked()
+void RegisterWindow::dropPendingChange()
 {
     guarded([this] {
         if (m_records->isOpen())
@@ -727,24 +727,14 @@ void RegisterWindow::save()
     const QVariant key = recordKey();
 
     // 3: required values of a new record.
-    if (isNew) {
-        const QString missing = requiredValuesMessage(values);
-        if (!missing.isEmpty()) {
-            m_context.messages().info(missing);
-            return;
-        }
-    }
+    if (isNew && refuseMissingValues(values))
+        return;
 
     if (isNew || editChangesKey(key, values)) {
         m_records->cancel();
         // 4: a new key must not be taken already.
         if (keyIsTaken(values, key)) {
-            m_context.messages().info(duplicateMessage());
-            m_records->setFilter(QString());
-            returnToRecord(isNew, values);
-            if (isNew)
-                afterDuplicateAppend(values);
-            keyBox()->setFocus();
+            refuseDuplicate(isNew, values);
             return;
         }
         // 5: write the values into a fresh record, or back into the edited row.
@@ -771,6 +761,24 @@ QVariantMap RegisterWindow::recordValues() const
         values.insert(field, valueOf(field));
     values.insert(m_description.keyField, valueOf(m_description.keyField));
     return values;
+}
+
+bool RegisterWindow::refuseMissingValues(const QVariantMap &values)
+{
+    const QString missing = requiredValuesMessage(values);
+    if (!missing.isEmpty())
+        m_context.messages().info(missing);
+    return !missing.isEmpty();
+}
+
+void RegisterWindow::refuseDuplicate(bool isNew, const QVariantMap &values)
+{
+    m_context.messages().info(duplicateMessage());
+    m_records->setFilter(QString());
+    returnToRecord(isNew, values);
+    if (isNew)
+        afterDuplicateAppend(values);
+    keyBox()->setFocus();
 }
 
 bool RegisterWindow::keyIsTaken(const QVariantMap &values, const QVariant &key)

@@ -118,8 +118,9 @@ public:
     void deleteRecord();
     void exitOrCancel(); // exit, or cancel while the entry panel shows
     void saveOrSelect(); // save, or select the record while searching
-    void cancelAction();
-    void gridClicked();
+    void cancelAction(); // the entry panel's cancel button
+    // A click in the grid drops any pending change of the current record.
+    void dropPendingChange();
     // The counter label: the number of rows the grid shows.
     void updateCounter();
     // Row colours: the selected row, else alternating by record number (the first row tinted).
@@ -147,10 +148,10 @@ protected:
     // Save step 4, new record: the fresh record appended after a duplicate (put values back into it).
     virtual void afterDuplicateAppend(const QVariantMap &values) { Q_UNUSED(values); }
     // Save step 4, edited record: whether the duplicate check runs (by default when the key differs
-    // from EditStartKey). `values` are those the save read from the record.
+    // from the key the record had when editing began). `values` are those the save read from it.
     virtual bool editChangesKey(const QVariant &key, const QVariantMap &values) const;
-    // The key of the current record as the save compares it with EditStartKey: a number key as an
-    // integer (0 when empty), a text key as text.
+    // The key of the current record as the save compares it with the key editing began with: a
+    // number key as an integer (0 when empty), a text key as text.
     virtual QVariant recordKey() const;
     // Shows the report of the rows (title and date given) in its modal preview.
     virtual void previewReport(const QString &title, const QString &date) { Q_UNUSED(title); Q_UNUSED(date); }
@@ -205,8 +206,12 @@ private:
     void save();
     // Save step 2: the record's ID, the saved fields and the key as the record holds them.
     QVariantMap recordValues() const;
+    // Save step 3: says which required value is missing, if one is; true when the save must stop.
+    bool refuseMissingValues(const QVariantMap &values);
     // Save step 4: whether another row has the key (leaves the duplicate filter set).
     bool keyIsTaken(const QVariantMap &values, const QVariant &key);
+    // Save step 4: the duplicate's message, then the clerk back in a fresh record or the edited row.
+    void refuseDuplicate(bool isNew, const QVariantMap &values);
     // Save steps 4 and 5: a fresh record for a new one, or the edited row found again by its ID.
     void returnToRecord(bool isNew, const QVariantMap &values);
     // Save step 5: the values read in step 2 written into the record.
