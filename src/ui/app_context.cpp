@@ -12,10 +12,11 @@
 #include "ui/registers/source_picker.h"
 #include "ui/requests/fund_request_editor.h"
 #include "ui/requests/request_list.h"
+#include "ui/modal_window.h"
+#include "ui/reports/report_preview.h"
 #include "ui/wait_dialog.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 namespace vajh {
 
@@ -120,23 +121,14 @@ void AppContext::deleteWindows()
         delete m_windows.takeLast();
 }
 
-void AppContext::showModal(const QString &name) const
-{
-    if (QWidget *target = window(name))
-        showModal(target);
-}
-
 void AppContext::showModal(QWidget *window)
 {
     if (!window) // a test context registers only the windows it drives
         return;
-    if (window->metaObject()->indexOfMethod("showModal()") >= 0) {
-        QMetaObject::invokeMethod(window, "showModal");
-        return;
-    }
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    window->activateWindow();
+    if (auto *modal = dynamic_cast<ModalWindow *>(window))
+        modal->showModal();
+    else
+        ModalWindow::bringUpModal(window);
 }
 
 WaitDialog *AppContext::waitDialog()
@@ -152,6 +144,12 @@ void AppContext::quit() const
 {
     if (m_quit)
         m_quit();
+}
+
+void AppContext::showReport(const QString &document, const ReportData &data, const QString &pdfPath,
+                            QWidget *parent) const
+{
+    ReportPreview::runDocument(document, data, pdfPath, parent, m_previewHandler);
 }
 
 } // namespace vajh

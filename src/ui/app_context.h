@@ -27,6 +27,8 @@ class Clock;
 class Messages;
 class Settings;
 class WaitDialog;
+class ReportPreview;
+struct ReportData;
 
 // What the windows share for the whole run: the values other windows read (agency code, header text,
 // date text, the main menu's reading of the fiscal year), the settings, messages and clock, and the
@@ -80,9 +82,8 @@ public:
     // Deletes the windows in reverse creation order.
     void deleteWindows();
 
-    // Shows a window of the run modally without a nested event loop; a window with a
-    // `showModal()` slot runs its own show steps.
-    void showModal(const QString &name) const;
+    // Shows a window of the run modally without a nested event loop; a ModalWindow runs its own
+    // show steps first.
     static void showModal(QWidget *window);
 
     // The wait dialog TForm4: the registered instance, or one the context makes when none is registered.
@@ -98,6 +99,11 @@ public:
     void quit() const;
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
 
+    // Shows a document's report in the modal preview over `parent`, keeping a PDF copy at pdfPath.
+    // Tests replace the modal run with a look at the built preview; an empty handler restores it.
+    void showReport(const QString &document, const ReportData &data, const QString &pdfPath, QWidget *parent) const;
+    void setPreviewHandler(std::function<void(ReportPreview &)> handler) { m_previewHandler = std::move(handler); }
+
 private:
     Settings &m_settings;
     Messages &m_messages;
@@ -111,6 +117,7 @@ private:
     InternetProbe::Checker m_probeChecker;
     int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;
     std::function<void()> m_quit;
+    std::function<void(ReportPreview &)> m_previewHandler;
 };
 
 } // namespace vajh

@@ -7,27 +7,16 @@
 #include <QLabel>
 
 namespace vajh {
-namespace {
-
-const int kFilterPanelColour = 13170639; // RGB #CFF7C8
-const QColor kMaroon(128, 0, 0);
-
-} // namespace
 
 QGridLayout *layOutFilterPanel(QFrame *panel, const QString &heading)
 {
-    panel->setAutoFillBackground(true);
-    QPalette panelColour = panel->palette();
-    panelColour.setColor(QPalette::Window, toolkitColour(kFilterPanelColour));
-    panel->setPalette(panelColour);
+    paintBackground(panel, Colours::kFilterPanel);
 
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(10, 6, 10, 6);
     auto *label = new QLabel(heading, panel);
     label->setObjectName(QStringLiteral("FilterHeading"));
-    QPalette maroon = label->palette();
-    maroon.setColor(QPalette::WindowText, kMaroon);
-    label->setPalette(maroon);
+    setTextColour(label, Colours::kMaroon);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);

@@ -45,7 +45,7 @@ RecordGrid::RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages
     horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; border: none;"
                        " border-left: 1px solid %2; border-bottom: 1px solid %2; padding: 2px; }")
-            .arg(toolkitColour(kTitleColour).name(), toolkitColour(kTitleColour).darker(140).name()));
+            .arg(Colours::kGridTitle.name(), Colours::kGridTitle.darker(140).name()));
     setFont(QFont(QStringLiteral("B Yekan")));
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {

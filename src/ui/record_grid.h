@@ -17,8 +17,6 @@ class RecordGrid : public QTableView
 {
     Q_OBJECT
 public:
-    static constexpr int kTitleColour = 8643829;
-
     RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages, QWidget *parent = nullptr);
 
     void setColumnWidths(const QList<int> &widths);

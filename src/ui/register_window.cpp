@@ -9,17 +9,18 @@
 #include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
+#include "ui/filter_builder.h"
 #include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/centre_on_screen.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,31 +28,31 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
 namespace {
 
-const QColor kMaroon(128, 0, 0);
-const int kBarColour = 16768185;      // the bar's and the entry panel's background
-const int kHoverColour = 10350587;    // the button under the mouse
-const int kIdleBoxColour = 14938354;  // entry boxes while they cannot be typed into
-const int kSelectedRowColour = 8454016;
-const int kEvenRowColour = 16777215;
-const int kOddRowColour = 15987699;
-
-void paintBackground(QWidget *widget, const QColor &colour)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-}
+const QString kIdField = QStringLiteral("ID");
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
     return makeCommandButton(parent, name, caption, QSize(92, 32));
+}
+
+// Fills a button panel with its coloured background, which lays the panel's buttons out in a row.
+QFrame *addButtonBackground(QFrame *panel, const QString &objectName)
+{
+    auto *panelLayout = new QHBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *background = new QFrame(panel);
+    background->setObjectName(objectName);
+    paintBackground(background, Colours::kButtonBar);
+    panelLayout->addWidget(background);
+    auto *buttons = new QHBoxLayout(background);
+    buttons->setContentsMargins(10, 6, 10, 6);
+    buttons->setSpacing(8);
+    return background;
 }
 
 } // namespace
@@ -74,7 +75,20 @@ RegisterWindow::RegisterWindow(AppContext &context, Description description, QWi
 
     buildWindow();
     buildKeys();
+    followRecords();
 
+    setBarShown(true);
+    m_filterPanel->hide();
+    setEntryEnabled(false);
+    paintEntryBoxes(Colours::kIdleEntryBox);
+}
+
+RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::followRecords()
+{
+    // The counter and the entry boxes show the records as they stand; a box keeps what the clerk
+    // typed while the row it belongs to changes underneath.
     connect(m_records, &Dataset::rowsReset, this, [this] {
         updateCounter();
         loadEntryBoxes(false);
@@ -84,59 +98,52 @@ RegisterWindow::RegisterWindow(AppContext &context, Description description, QWi
         if (row == m_records->currentRow())
             loadEntryBoxes(true);
     });
-
-    setBarShown(true);
-    m_filterPanel->hide();
-    setEntryEnabled(false);
-    paintEntryBoxes(toolkitColour(kIdleBoxColour));
 }
-
-RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::buildWindow()
 {
-    const Description &d = m_description;
-    setFixedSize(d.clientSize);
-    if (d.background.isValid())
-        paintBackground(this, d.background);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    setFixedSize(m_description.clientSize);
+    if (m_description.background.isValid())
+        paintBackground(this, m_description.background);
+    centreOnScreen(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
+    column->addWidget(buildHeading());
+    column->addLayout(buildEntryStrip());
+    buildFilterPanel();
+    // The filter panel lies over the entry strip or under the grid, as the register chooses.
+    if (m_description.filterPanelAtTop)
+        column->addWidget(m_filterPanel);
+    column->addWidget(buildGrid(), 1);
+    if (!m_description.filterPanelAtTop)
+        column->addWidget(m_filterPanel);
+    column->addLayout(buildCounter());
+    column->addLayout(buildCommandRow());
+    buildContextMenu();
+}
 
-    auto *heading = new QLabel(d.heading, this);
+QLabel *RegisterWindow::buildHeading()
+{
+    auto *heading = new QLabel(m_description.heading, this);
     heading->setObjectName(QStringLiteral("Heading"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral(
         "color: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 black, stop:1 red); font-weight: bold; font-size: 16px;"));
-    column->addWidget(heading);
+    return heading;
+}
 
-    // Entry strip: labels over the boxes bound to the current record.
+QGridLayout *RegisterWindow::buildEntryStrip()
+{
+    // Labels over the boxes that show the current record.
     auto *strip = new QGridLayout;
-    for (int i = 0; i < d.entryBoxes.size(); ++i) {
-        const EntryBox &entry = d.entryBoxes.at(i);
+    const QList<EntryBox> &entries = m_description.entryBoxes;
+    for (int i = 0; i < entries.size(); ++i) {
+        const EntryBox &entry = entries.at(i);
         auto *label = new QLabel(entry.label, this);
         label->setObjectName(entry.objectName + QStringLiteral("Label"));
-        auto *box = new QLineEdit(this);
-        box->setObjectName(entry.objectName);
-        box->setReadOnly(entry.readOnly);
-        box->setMinimumWidth(entry.width);
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this, box] {
-            if (m_state != State::New && m_state != State::Edit)
-                return;
-            if (m_records->state() == Dataset::State::Browse) {
-                // Typing puts the record into edit; keep what was typed through the reload that follows.
-                const QString typed = box->text();
-                const int cursor = box->cursorPosition();
-                guarded([this] { m_records->edit(); });
-                box->setText(typed);
-                box->setCursorPosition(cursor);
-                box->setModified(true);
-            }
-        });
+        QLineEdit *box = makeEntryBox(entry);
         strip->addWidget(label, 0, i);
         if (entry.pickerButton.isEmpty()) {
             strip->addWidget(box, 1, i);
@@ -144,27 +151,92 @@ void RegisterWindow::buildWindow()
             auto *boxRow = new QHBoxLayout;
             boxRow->setSpacing(2);
             boxRow->addWidget(box, 1);
-            auto *picker = new QPushButton(QStringLiteral("F1"), this);
-            picker->setObjectName(entry.pickerButton);
-            picker->setAutoDefault(false);
-            picker->setFocusPolicy(Qt::NoFocus);
-            picker->setFixedWidth(32);
-            boxRow->addWidget(picker);
+            boxRow->addWidget(makePickerButton(entry.pickerButton));
             strip->addLayout(boxRow, 1, i);
-            m_pickerButtons.append(picker);
         }
         m_boxes.append(box);
     }
-    strip->setColumnStretch(d.entryBoxes.size() > 1 ? 1 : 0, 1);
-    column->addLayout(strip);
+    strip->setColumnStretch(entries.size() > 1 ? 1 : 0, 1);
+    return strip;
+}
 
-    buildFilterPanel();
-    if (d.filterPanelAtTop)
-        column->addWidget(m_filterPanel);
+QLineEdit *RegisterWindow::makeEntryBox(const EntryBox &entry)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(entry.objectName);
+    box->setReadOnly(entry.readOnly);
+    box->setMinimumWidth(entry.width);
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, this, [this, box] { startEditingRecord(box); });
+    return box;
+}
 
+QPushButton *RegisterWindow::makePickerButton(const QString &objectName)
+{
+    auto *picker = new QPushButton(QStringLiteral("F1"), this);
+    picker->setObjectName(objectName);
+    picker->setAutoDefault(false);
+    picker->setFocusPolicy(Qt::NoFocus);
+    picker->setFixedWidth(32);
+    m_pickerButtons.append(picker);
+    return picker;
+}
+
+void RegisterWindow::startEditingRecord(QLineEdit *box)
+{
+    if (m_state != State::New && m_state != State::Edit)
+        return;
+    if (m_records->state() != Dataset::State::Browse)
+        return;
+    // Typing puts the record into edit; keep what was typed through the reload that follows.
+    const QString typed = box->text();
+    const int cursor = box->cursorPosition();
+    guarded([this] { m_records->edit(); });
+    box->setText(typed);
+    box->setCursorPosition(cursor);
+    box->setModified(true);
+}
+
+void RegisterWindow::buildFilterPanel()
+{
+    m_filterPanel = new QFrame(this);
+    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
+    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي "));
+    auto label = [this](const QString &text, const QString &name) {
+        auto *l = new QLabel(text, m_filterPanel);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignCenter);
+        if (m_description.filterLabelColour.isValid())
+            paintBackground(l, m_description.filterLabelColour);
+        return l;
+    };
+    m_keyFilterBox = new QLineEdit(m_filterPanel);
+    m_keyFilterBox->setObjectName(QStringLiteral("Edit1"));
+    m_titleFilterBox = new QLineEdit(m_filterPanel);
+    m_titleFilterBox->setObjectName(QStringLiteral("Edit2"));
+    grid->addWidget(label(m_description.keyFilterLabel, QStringLiteral("Edit1Label")), 0, 1);
+    grid->addWidget(label(m_description.titleFilterLabel, QStringLiteral("Edit2Label")), 0, 2);
+    grid->addWidget(m_keyFilterBox, 1, 1);
+    grid->addWidget(m_titleFilterBox, 1, 2);
+    grid->setColumnStretch(2, 1);
+    connect(m_keyFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(m_titleFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+
+    // The expression last built from the boxes, kept as the window's record of its filter.
+    m_filterExpressionBox = new QLineEdit(this);
+    m_filterExpressionBox->setObjectName(QStringLiteral("Edit19"));
+    m_filterExpressionBox->setReadOnly(true);
+    m_filterExpressionBox->hide();
+}
+
+RecordGrid *RegisterWindow::buildGrid()
+{
     QList<DatasetModel::Column> columns;
-    for (const GridColumn &c : d.gridColumns)
+    QList<int> widths;
+    for (const GridColumn &c : m_description.gridColumns) {
         columns.append({c.field, c.title});
+        widths.append(c.width);
+    }
     m_model = new DatasetModel(m_records, columns, this);
     m_model->setRoleHook([this](int row, int, int role) -> QVariant {
         if (role == Qt::BackgroundRole)
@@ -175,64 +247,88 @@ void RegisterWindow::buildWindow()
     });
 
     m_grid = new RecordGrid(m_records, m_model, m_context.messages(), this);
-    m_grid->setSelectionColours(toolkitColour(kSelectedRowColour), Qt::black);
-    QList<int> widths;
-    for (const GridColumn &c : d.gridColumns)
-        widths.append(c.width);
+    m_grid->setSelectionColours(Colours::kSelectedRow, Qt::black);
     m_grid->setColumnWidths(widths);
-    connect(m_grid, &QTableView::clicked, this, [this] { gridClicked(); });
-    column->addWidget(m_grid, 1);
+    connect(m_grid, &QTableView::clicked, this, [this] { dropPendingChange(); });
+    return m_grid;
+}
 
-    if (!d.filterPanelAtTop)
-        column->addWidget(m_filterPanel);
-
+QHBoxLayout *RegisterWindow::buildCounter()
+{
     auto *counter = new QHBoxLayout;
     m_counterCaption = new QLabel(QStringLiteral("تعداد ركورد ها :"), this);
     m_counterCaption->setObjectName(QStringLiteral("Label1"));
     m_counterLabel = new QLabel(this);
     m_counterLabel->setObjectName(QStringLiteral("Label2"));
-    QPalette maroon = m_counterLabel->palette();
-    maroon.setColor(QPalette::WindowText, kMaroon);
-    m_counterLabel->setPalette(maroon);
+    setTextColour(m_counterLabel, Colours::kMaroon);
     counter->addWidget(m_counterCaption);
     counter->addWidget(m_counterLabel);
     counter->addStretch(1);
-    column->addLayout(counter);
+    return counter;
+}
 
-    buildButtons();
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_buttonBar);
-    buttonRow->addWidget(m_entryPanel);
-    buttonRow->addStretch(1);
-    column->addLayout(buttonRow);
+QHBoxLayout *RegisterWindow::buildCommandRow()
+{
+    buildButtonBar();
+    buildEntryPanel();
+    m_hover = new HoverColouring({m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton, m_saveButton, m_cancelButton},
+                               Colours::kButtonHover, HoverColouring::buttonFace(), this);
+    m_hover->addResetArea(m_buttonBarBackground);
+    m_hover->addResetArea(this);
 
-    // Fixed texts of the window, kept in boxes that are never shown.
-    auto hiddenText = [this](const QString &name, const QString &text) {
-        auto *box = new QLineEdit(text, this);
-        box->setObjectName(name);
-        box->hide();
-        return box;
-    };
-    m_keyFragmentBox = hiddenText(QStringLiteral("Edit11"), d.keyFragment);
-    m_titleFragmentBox = hiddenText(QStringLiteral("Edit10"), d.titleFragment);
-    m_joinBox = hiddenText(QStringLiteral("Edit18"), QStringLiteral(" and "));
-    m_filterExpressionBox = hiddenText(QStringLiteral("Edit19"), QString());
+    // The bar and the entry panel share one place: only one of them shows at a time.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_buttonBar);
+    row->addWidget(m_entryPanel);
+    row->addStretch(1);
+    return row;
+}
 
+void RegisterWindow::buildButtonBar()
+{
+    m_buttonBar = new QFrame(this);
+    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
+    m_buttonBarBackground = addButtonBackground(m_buttonBar, QStringLiteral("Shape1"));
+    // Right to left: print, search, edit, new, delete, exit.
+    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), m_buttonBarBackground);
+    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), m_buttonBarBackground);
+    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), m_buttonBarBackground);
+    m_newButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("F5  جديد "), m_buttonBarBackground);
+    m_deleteButton = makeButton(QStringLiteral("RzBitBtn5"), QStringLiteral("F7 حذف "), m_buttonBarBackground);
+    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), m_buttonBarBackground);
+    for (QPushButton *b : {m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton})
+        m_buttonBarBackground->layout()->addWidget(b);
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printRecords(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { startSearch(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { startEdit(); });
+    connect(m_newButton, &QPushButton::clicked, this, [this] { startNew(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOrCancel(); });
+}
+
+void RegisterWindow::buildEntryPanel()
+{
+    m_entryPanel = new QFrame(this);
+    m_entryPanel->setObjectName(QStringLiteral("Panel2"));
+    QFrame *background = addButtonBackground(m_entryPanel, QStringLiteral("Shape2"));
+    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), background);
+    m_cancelButton = makeButton(QStringLiteral("RzBitBtn8"), m_description.cancelCaption, background);
+    background->layout()->addWidget(m_saveButton);
+    background->layout()->addWidget(m_cancelButton);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOrSelect(); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelAction(); });
+}
+
+void RegisterWindow::buildContextMenu()
+{
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const SortEntry &entry : d.sortEntries) {
-        if (entry.caption.isEmpty()) {
+    for (const SortEntry &entry : m_description.sortEntries) {
+        if (entry.caption.isEmpty())
             m_contextMenu->addSeparator();
-            continue;
-        }
-        const QString ordering = entry.ordering;
-        m_contextMenu->addAction(entry.caption, this, [this, ordering] {
-            // Sorting leaves the record, which would write a new or edited one past the save's checks.
-            if (m_state == State::New || m_state == State::Edit)
-                return;
-            guarded([this, ordering] { m_records->setSort(ordering); });
-        });
+        else
+            m_contextMenu->addAction(entry.caption, this, [this, ordering = entry.ordering] { sortBy(ordering); });
     }
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_grid)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -243,94 +339,12 @@ void RegisterWindow::buildWindow()
     }
 }
 
-void RegisterWindow::buildFilterPanel()
+void RegisterWindow::sortBy(const QString &ordering)
 {
-    const Description &d = m_description;
-    m_filterPanel = new QFrame(this);
-    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
-    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي "));
-    auto label = [&](const QString &text, const QString &name) {
-        auto *l = new QLabel(text, m_filterPanel);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignCenter);
-        if (d.filterLabelColour.isValid())
-            paintBackground(l, d.filterLabelColour);
-        return l;
-    };
-    m_keyFilterBox = new QLineEdit(m_filterPanel);
-    m_keyFilterBox->setObjectName(QStringLiteral("Edit1"));
-    m_titleFilterBox = new QLineEdit(m_filterPanel);
-    m_titleFilterBox->setObjectName(QStringLiteral("Edit2"));
-    grid->addWidget(label(d.keyFilterLabel, QStringLiteral("Edit1Label")), 0, 1);
-    grid->addWidget(label(d.titleFilterLabel, QStringLiteral("Edit2Label")), 0, 2);
-    grid->addWidget(m_keyFilterBox, 1, 1);
-    grid->addWidget(m_titleFilterBox, 1, 2);
-    grid->setColumnStretch(2, 1);
-    connect(m_keyFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(m_titleFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-}
-
-void RegisterWindow::buildButtons()
-{
-    m_buttonBar = new QFrame(this);
-    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
-    auto *barLayout = new QHBoxLayout(m_buttonBar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    m_buttonBarBackground = new QFrame(m_buttonBar);
-    m_buttonBarBackground->setObjectName(QStringLiteral("Shape1"));
-    paintBackground(m_buttonBarBackground, toolkitColour(kBarColour));
-    barLayout->addWidget(m_buttonBarBackground);
-    auto *bar = new QHBoxLayout(m_buttonBarBackground);
-    bar->setContentsMargins(10, 6, 10, 6);
-    bar->setSpacing(8);
-    // Right to left: print, search, edit, new, delete, exit.
-    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), m_buttonBarBackground);
-    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), m_buttonBarBackground);
-    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), m_buttonBarBackground);
-    m_newButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("F5  جديد "), m_buttonBarBackground);
-    m_deleteButton = makeButton(QStringLiteral("RzBitBtn5"), QStringLiteral("F7 حذف "), m_buttonBarBackground);
-    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), m_buttonBarBackground);
-    for (QPushButton *b : {m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton})
-        bar->addWidget(b);
-
-    m_entryPanel = new QFrame(this);
-    m_entryPanel->setObjectName(QStringLiteral("Panel2"));
-    auto *entryLayout = new QHBoxLayout(m_entryPanel);
-    entryLayout->setContentsMargins(0, 0, 0, 0);
-    auto *shape2 = new QFrame(m_entryPanel);
-    shape2->setObjectName(QStringLiteral("Shape2"));
-    paintBackground(shape2, toolkitColour(kBarColour));
-    entryLayout->addWidget(shape2);
-    auto *entry = new QHBoxLayout(shape2);
-    entry->setContentsMargins(10, 6, 10, 6);
-    entry->setSpacing(8);
-    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), shape2);
-    m_cancelButton = makeButton(QStringLiteral("RzBitBtn8"), m_description.cancelCaption, shape2);
-    entry->addWidget(m_saveButton);
-    entry->addWidget(m_cancelButton);
-
-    auto *button5 = new QPushButton(QStringLiteral("منوي اصلي"), this);
-    button5->setObjectName(QStringLiteral("Button5"));
-    button5->hide();
-    auto *button6 = new QPushButton(QStringLiteral("منوي فرعي"), this);
-    button6->setObjectName(QStringLiteral("Button6"));
-    button6->hide();
-    connect(button5, &QPushButton::clicked, this, [this] { showBrowseLayout(); });
-    connect(button6, &QPushButton::clicked, this, [this] { showEntryLayout(); });
-
-    connect(m_printButton, &QPushButton::clicked, this, [this] { printRecords(); });
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { startSearch(); });
-    connect(m_editButton, &QPushButton::clicked, this, [this] { startEdit(); });
-    connect(m_newButton, &QPushButton::clicked, this, [this] { startNew(); });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
-    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOrCancel(); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOrSelect(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelAction(); });
-
-    m_hover = new HoverColouring({m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton, m_saveButton, m_cancelButton},
-                               toolkitColour(kHoverColour), HoverColouring::buttonFace(), this);
-    m_hover->addResetArea(m_buttonBarBackground);
-    m_hover->addResetArea(this);
+    // Sorting leaves the record, which would write a new or edited one past the save's checks.
+    if (m_state == State::New || m_state == State::Edit)
+        return;
+    guarded([this, ordering] { m_records->setSort(ordering); });
 }
 
 QAction *RegisterWindow::addKey(const QString &objectName, const QString &caption, const QKeySequence &key,
@@ -392,9 +406,7 @@ bool RegisterWindow::guarded(const std::function<void()> &body)
 void RegisterWindow::showModal()
 {
     guarded([this] { showSteps(); });
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    activateWindow();
+    bringUpModal(this);
 }
 
 void RegisterWindow::showSteps()
@@ -449,7 +461,7 @@ void RegisterWindow::showBrowseLayout()
     setEntryEnabled(false);
     m_filterPanel->hide();
     m_grid->setEnabled(true);
-    paintEntryBoxes(toolkitColour(kIdleBoxColour));
+    paintEntryBoxes(Colours::kIdleEntryBox);
     setBarShown(true);
     m_state = State::Browse;
     afterBrowseLayout();
@@ -473,8 +485,8 @@ void RegisterWindow::updateCounter()
 QColor RegisterWindow::rowColour(int row) const
 {
     if (row == m_records->currentRow())
-        return toolkitColour(kSelectedRowColour);
-    return toolkitColour((row + 1) % 2 == 0 ? kEvenRowColour : kOddRowColour);
+        return Colours::kSelectedRow;
+    return (row + 1) % 2 == 0 ? Colours::kEvenRow : Colours::kOddRow;
 }
 
 void RegisterWindow::loadEntryBoxes(bool keepTyped)
@@ -505,36 +517,26 @@ void RegisterWindow::writeEntryBoxes()
 // ---------------------------------------------------------------------------------------------
 // Filter
 
-void RegisterWindow::buildKeyCondition()
+QString RegisterWindow::filterExpression() const
 {
-    const QString typed = m_keyFilterBox->text();
-    if (typed.isEmpty())
-        return;
-    const QString condition = m_description.keyConditionIsPattern ? FilterExpression::containsPattern(typed)
-                                                                   : FilterExpression::quoted(typed);
-    m_filterExpressionBox->setText(m_filterExpressionBox->text() + m_keyFragmentBox->text() + condition);
-}
-
-void RegisterWindow::buildTitleCondition()
-{
-    const QString typed = m_titleFilterBox->text();
-    if (typed.isEmpty())
-        return;
-    QString expression = m_filterExpressionBox->text();
-    if (!expression.isEmpty())
-        expression += m_joinBox->text();
-    m_filterExpressionBox->setText(expression + m_titleFragmentBox->text() + FilterExpression::containsPattern(typed));
+    const QString key = m_keyFilterBox->text();
+    FilterBuilder filter;
+    if (m_description.keyConditionIsPattern)
+        filter.addContains(m_description.keyFragment, key);
+    else
+        filter.addQuoted(m_description.keyFragment, key);
+    filter.addContains(m_description.titleFragment, m_titleFilterBox->text());
+    return filter.text();
 }
 
 void RegisterWindow::applyFilter()
 {
-    m_filterExpressionBox->setText(QString());
-    buildKeyCondition();
-    buildTitleCondition();
+    const QString expression = filterExpression();
+    m_filterExpressionBox->setText(expression);
     if (!m_records->isOpen())
         return;
     try {
-        m_records->setFilter(m_filterExpressionBox->text());
+        m_records->setFilter(expression);
     } catch (const DataError &) {
         filterRejected();
     }
@@ -559,12 +561,7 @@ void RegisterWindow::startNew()
             return;
         // The record first: if the dataset refuses it, the window stays as it was.
         m_records->append();
-        showEntryLayout();
-        m_filterPanel->hide();
-        m_pendingAction = PendingAction::New;
-        m_state = State::New;
-        keyBox()->setFocus();
-        m_saveButton->setText(QStringLiteral(" F2 ثبت "));
+        openEntryPanel(PendingAction::New, State::New);
     });
 }
 
@@ -577,13 +574,18 @@ void RegisterWindow::startEdit()
         if (!beforeEdit())
             return;
         m_editStartKey = recordKey();
-        showEntryLayout();
-        m_filterPanel->hide();
-        m_pendingAction = PendingAction::Edit;
-        m_state = State::Edit;
-        keyBox()->setFocus();
-        m_saveButton->setText(QStringLiteral(" F2 ثبت "));
+        openEntryPanel(PendingAction::Edit, State::Edit);
     });
+}
+
+void RegisterWindow::openEntryPanel(PendingAction action, State state)
+{
+    showEntryLayout();
+    m_filterPanel->hide();
+    m_pendingAction = action;
+    m_state = state;
+    keyBox()->setFocus();
+    m_saveButton->setText(QStringLiteral(" F2 ثبت "));
 }
 
 void RegisterWindow::deleteRecord()
@@ -607,7 +609,7 @@ void RegisterWindow::startSearch()
     m_filterPanel->show();
     setBarShown(false);
     setEntryEnabled(false);
-    paintEntryBoxes(toolkitColour(kIdleBoxColour));
+    paintEntryBoxes(Colours::kIdleEntryBox);
     m_grid->setEnabled(true);
     applyFilter();
     m_saveButton->setText(QStringLiteral("انتخاب ركورد"));
@@ -672,15 +674,15 @@ void RegisterWindow::saveOrSelect()
 void RegisterWindow::selectRecord()
 {
     guarded([this] {
-        const QVariant id = hasCurrentRow() ? m_records->value(QStringLiteral("ID")) : QVariant();
+        const QVariant id = hasCurrentRow() ? m_records->value(kIdField) : QVariant();
         m_records->setFilter(QString());
         if (!id.isNull())
-            m_records->locate(QStringLiteral("ID"), id);
+            m_records->locate(kIdField, id);
     });
     showBrowseLayout();
 }
 
-void RegisterWindow::gridClicked()
+void RegisterWindow::dropPendingChange()
 {
     guarded([this] {
         if (m_records->isOpen())
@@ -719,58 +721,26 @@ QString RegisterWindow::duplicateFilter(const QVariantMap &values) const
 void RegisterWindow::save()
 {
     const bool isNew = m_pendingAction == PendingAction::New;
-    const QString idField = QStringLiteral("ID");
-
     // 1-2: what was typed goes into the record; then the values are read back from it.
     writeEntryBoxes();
-    QVariantMap values;
-    values.insert(idField, hasCurrentRow() ? m_records->value(idField) : QVariant());
-    for (const QString &field : std::as_const(m_description.savedFields))
-        values.insert(field, hasCurrentRow() ? m_records->value(field) : QVariant());
+    const QVariantMap values = recordValues();
     const QVariant key = recordKey();
-    values.insert(m_description.keyField, hasCurrentRow() ? m_records->value(m_description.keyField) : QVariant());
-    const QVariant id = values.value(idField);
 
     // 3: required values of a new record.
-    if (isNew) {
-        const QString missing = requiredValuesMessage(values);
-        if (!missing.isEmpty()) {
-            m_context.messages().info(missing);
-            return;
-        }
-    }
+    if (isNew && refuseMissingValues(values))
+        return;
 
-    // 4: a new key must not be taken already.
     if (isNew || editChangesKey(key, values)) {
         m_records->cancel();
-        QVariantMap keyed = values;
-        keyed.insert(m_description.keyField, key);
-        m_records->setFilter(duplicateFilter(keyed));
-        m_records->first();
-        if (m_records->recordCount() > 0) {
-            m_context.messages().info(duplicateMessage());
-            m_records->setFilter(QString());
-            if (isNew) {
-                m_records->append();
-                afterDuplicateAppend(values);
-            } else {
-                m_records->locate(idField, id);
-            }
-            keyBox()->setFocus();
+        // 4: a new key must not be taken already.
+        if (keyIsTaken(values, key)) {
+            refuseDuplicate(isNew, values);
             return;
         }
         // 5: write the values into a fresh record, or back into the edited row.
         m_records->setFilter(QString());
-        if (isNew)
-            m_records->append();
-        else
-            m_records->locate(idField, id);
-        m_records->edit();
-        for (const QString &field : std::as_const(m_description.savedFields))
-            m_records->setValue(field, values.value(field));
-        // A number key goes in as the save read it: a cleared box is written as 0, not left empty.
-        if (m_records->field(m_description.keyField).isNumeric())
-            m_records->setValue(m_description.keyField, key);
+        returnToRecord(isNew, values);
+        writeSavedValues(values, key);
         titleBox()->setFocus();
     } else {
         // 6: the key stayed; the record is written as it stands.
@@ -779,6 +749,63 @@ void RegisterWindow::save()
     m_context.waitDialog()->popup();
     m_records->refresh();
     showBrowseLayout();
+}
+
+QVariantMap RegisterWindow::recordValues() const
+{
+    const bool hasRow = hasCurrentRow();
+    auto valueOf = [&](const QString &field) { return hasRow ? m_records->value(field) : QVariant(); };
+    QVariantMap values;
+    values.insert(kIdField, valueOf(kIdField));
+    for (const QString &field : std::as_const(m_description.savedFields))
+        values.insert(field, valueOf(field));
+    values.insert(m_description.keyField, valueOf(m_description.keyField));
+    return values;
+}
+
+bool RegisterWindow::refuseMissingValues(const QVariantMap &values)
+{
+    const QString missing = requiredValuesMessage(values);
+    if (!missing.isEmpty())
+        m_context.messages().info(missing);
+    return !missing.isEmpty();
+}
+
+void RegisterWindow::refuseDuplicate(bool isNew, const QVariantMap &values)
+{
+    m_context.messages().info(duplicateMessage());
+    m_records->setFilter(QString());
+    returnToRecord(isNew, values);
+    if (isNew)
+        afterDuplicateAppend(values);
+    keyBox()->setFocus();
+}
+
+bool RegisterWindow::keyIsTaken(const QVariantMap &values, const QVariant &key)
+{
+    QVariantMap keyed = values;
+    keyed.insert(m_description.keyField, key);
+    m_records->setFilter(duplicateFilter(keyed));
+    m_records->first();
+    return m_records->recordCount() > 0;
+}
+
+void RegisterWindow::returnToRecord(bool isNew, const QVariantMap &values)
+{
+    if (isNew)
+        m_records->append();
+    else
+        m_records->locate(kIdField, values.value(kIdField));
+}
+
+void RegisterWindow::writeSavedValues(const QVariantMap &values, const QVariant &key)
+{
+    m_records->edit();
+    for (const QString &field : std::as_const(m_description.savedFields))
+        m_records->setValue(field, values.value(field));
+    // A number key goes in as the save read it: a cleared box is written as 0, not left empty.
+    if (m_records->field(m_description.keyField).isNumeric())
+        m_records->setValue(m_description.keyField, key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/modal_window.h"
 #include "data/dataset.h"
 
 #include <QColor>
@@ -13,6 +14,8 @@
 
 class QAction;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -29,7 +32,7 @@ class RecordGrid;
 // panel, a filter panel for searching, function keys, hover colours, a record counter, painted
 // rows, a confirmed delete, and one order of steps for saving and printing. A register supplies its
 // table, columns, texts and checks through a Description and a few virtual functions.
-class RegisterWindow : public QDialog
+class RegisterWindow : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -79,8 +82,9 @@ public:
         QList<GridColumn> gridColumns;
         QString keyFilterLabel;
         QString titleFilterLabel;
-        QString keyFragment;   // Edit11
-        QString titleFragment; // Edit10
+        // The filter's conditions: a fragment naming the column, then the typed text.
+        QString keyFragment;
+        QString titleFragment;
         // The key condition as a contains pattern ('*K*') instead of a whole quoted value ('K').
         bool keyConditionIsPattern = false;
         QString cancelCaption;
@@ -103,9 +107,9 @@ public:
     void showEntryLayout();
     // The filter from the two filter boxes, set on the records.
     void applyFilter();
-    // The key and title conditions of the filter, from what the filter boxes hold.
-    void buildKeyCondition();
-    void buildTitleCondition();
+    // The filter the two boxes make: the key condition (a whole quoted value or a contains pattern),
+    // then the title's contains pattern, joined by " and "; empty when both boxes are.
+    QString filterExpression() const;
     // The actions of the button bar and their function keys.
     void printRecords();
     void startSearch();
@@ -114,8 +118,9 @@ public:
     void deleteRecord();
     void exitOrCancel(); // exit, or cancel while the entry panel shows
     void saveOrSelect(); // save, or select the record while searching
-    void cancelAction();
-    void gridClicked();
+    void cancelAction(); // the entry panel's cancel button
+    // A click in the grid drops any pending change of the current record.
+    void dropPendingChange();
     // The counter label: the number of rows the grid shows.
     void updateCounter();
     // Row colours: the selected row, else alternating by record number (the first row tinted).
@@ -125,10 +130,8 @@ public:
     QLineEdit *keyBox() const { return entryBox(0); }
     QLineEdit *titleBox() const { return entryBox(1); }
 
-
-public Q_SLOTS:
     // Runs the window's show steps and shows it modally (without a nested event loop).
-    void showModal();
+    void showModal() override;
 
 protected:
     // The show steps: filter panel hidden, browse layout, table reopened, counter set.
@@ -145,10 +148,10 @@ protected:
     // Save step 4, new record: the fresh record appended after a duplicate (put values back into it).
     virtual void afterDuplicateAppend(const QVariantMap &values) { Q_UNUSED(values); }
     // Save step 4, edited record: whether the duplicate check runs (by default when the key differs
-    // from EditStartKey). `values` are those the save read from the record.
+    // from the key the record had when editing began). `values` are those the save read from it.
     virtual bool editChangesKey(const QVariant &key, const QVariantMap &values) const;
-    // The key of the current record as the save compares it with EditStartKey: a number key as an
-    // integer (0 when empty), a text key as text.
+    // The key of the current record as the save compares it with the key editing began with: a
+    // number key as an integer (0 when empty), a text key as text.
     virtual QVariant recordKey() const;
     // Shows the report of the rows (title and date given) in its modal preview.
     virtual void previewReport(const QString &title, const QString &date) { Q_UNUSED(title); Q_UNUSED(date); }
@@ -175,15 +178,44 @@ protected:
     void reject() override;
 
 private:
+    // The window's parts, top to bottom, each built once by the constructor.
     void buildWindow();
+    QLabel *buildHeading();
+    QGridLayout *buildEntryStrip();
+    QLineEdit *makeEntryBox(const EntryBox &entry);
+    QPushButton *makePickerButton(const QString &objectName);
     void buildFilterPanel();
-    void buildButtons();
+    RecordGrid *buildGrid();
+    QHBoxLayout *buildCounter();
+    QHBoxLayout *buildCommandRow();
+    void buildButtonBar();
+    void buildEntryPanel();
+    void buildContextMenu();
     void buildKeys();
+    void followRecords();
+
+    // Typing into an entry box puts the current record into edit.
+    void startEditingRecord(QLineEdit *box);
+    void sortBy(const QString &ordering);
+    // The entry panel opened for a new or an edited record.
+    void openEntryPanel(PendingAction action, State state);
     void setBarShown(bool shown);
     void paintEntryBoxes(const QColor &colour);
     void selectRecord();
     void cancelEntry();
     void save();
+    // Save step 2: the record's ID, the saved fields and the key as the record holds them.
+    QVariantMap recordValues() const;
+    // Save step 3: says which required value is missing, if one is; true when the save must stop.
+    bool refuseMissingValues(const QVariantMap &values);
+    // Save step 4: whether another row has the key (leaves the duplicate filter set).
+    bool keyIsTaken(const QVariantMap &values, const QVariant &key);
+    // Save step 4: the duplicate's message, then the clerk back in a fresh record or the edited row.
+    void refuseDuplicate(bool isNew, const QVariantMap &values);
+    // Save steps 4 and 5: a fresh record for a new one, or the edited row found again by its ID.
+    void returnToRecord(bool isNew, const QVariantMap &values);
+    // Save step 5: the values read in step 2 written into the record.
+    void writeSavedValues(const QVariantMap &values, const QVariant &key);
     bool hasCurrentRow() const;
     // Throws the data layer's error when the table is not open (it failed to open on showing).
     void requireOpenTable() const;
@@ -216,10 +248,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QLineEdit *m_keyFilterBox = nullptr;
     QLineEdit *m_titleFilterBox = nullptr;
-    QLineEdit *m_titleFragmentBox = nullptr;
-    QLineEdit *m_keyFragmentBox = nullptr;
-    QLineEdit *m_joinBox = nullptr; // " and "
-    QLineEdit *m_filterExpressionBox = nullptr; // the built expression
+    QLineEdit *m_filterExpressionBox = nullptr; // the built expression, never shown
     QLabel *m_counterCaption = nullptr;
     QLabel *m_counterLabel = nullptr;
     QMenu *m_contextMenu = nullptr;

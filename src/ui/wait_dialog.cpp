@@ -1,13 +1,12 @@
 #include "ui/wait_dialog.h"
 
 #include "ui/application_title.h"
+#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,10 +22,7 @@ WaitDialog::WaitDialog(QWidget *parent)
 
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
+    paintBackground(panel, Qt::white);
 
     Label1 = new QLabel(QStringLiteral("لطفا کمي صبر کنيد"), panel);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -34,9 +30,7 @@ WaitDialog::WaitDialog(QWidget *parent)
     QFont font(QStringLiteral("B Yekan"));
     font.setPointSize(10);
     Label1->setFont(font);
-    QPalette maroon = Label1->palette();
-    maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    Label1->setPalette(maroon);
+    setTextColour(Label1, Colours::kMaroon);
 
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -65,8 +59,7 @@ WaitDialog::WaitDialog(QWidget *parent)
 void WaitDialog::popup()
 {
     ProgressBar1->setValue(0);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     show();
     Timer2->start();
 }

@@ -99,7 +99,7 @@ private Q_SLOTS:
                                                              {"tik", p.number == "05" ? QVariant() : QVariant(1)}});
         m_template.clear();
         m_printed.clear();
-        ReportPreview::setRunHook([this](ReportPreview &preview) {
+        m_fx->context.setPreviewHandler([this](ReportPreview &preview) {
             m_template = preview.report().name;
             m_printed = preview.report().texts(QStringLiteral("Memo23"));
             m_groupSums = preview.report().texts(QStringLiteral("Memo12"));
@@ -109,7 +109,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ReportPreview::setRunHook({});
         m_window.reset();
         m_fx.reset();
     }

@@ -108,7 +108,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ReportPreview::setRunHook({});
         m_window.reset();
         m_context.reset();
         m_fx.reset();
@@ -354,7 +353,7 @@ private Q_SLOTS:
     {
         QStringList codes, titles;
         QString header, date;
-        ReportPreview::setRunHook([&](ReportPreview &preview) {
+        m_context->setPreviewHandler([&](ReportPreview &preview) {
             codes = preview.report().texts("Memo23");
             titles = preview.report().texts("Memo24");
             header = preview.report().texts("Memo1").value(0);

@@ -113,7 +113,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ReportPreview::setRunHook({});
         m_window.reset();
         m_fx->context.deleteWindows();
         m_fx.reset();
@@ -430,7 +429,7 @@ private Q_SLOTS:
     {
         QStringList numbers, titles, sources;
         QString header, date;
-        ReportPreview::setRunHook([&](ReportPreview &preview) {
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
             numbers = preview.report().texts("Memo23");
             titles = preview.report().texts("Memo24");
             sources = preview.report().texts("Memo8");

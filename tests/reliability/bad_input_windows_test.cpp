@@ -53,8 +53,9 @@ QWidget *openWindow(WindowFixture &f, const QString &name)
     seed(f.store, f.context);
     Startup::createWindows(f.context);
     QWidget *shown = f.context.window(name);
-    if (!shown || !QMetaObject::invokeMethod(shown, "showModal"))
+    if (!shown)
         return nullptr;
+    AppContext::showModal(shown);
     QApplication::setActiveWindow(shown);
     return QTest::qWaitForWindowActive(shown) ? shown : nullptr;
 }

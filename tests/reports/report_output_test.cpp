@@ -328,7 +328,7 @@ void ReportOutputTest::documentPreviews()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(document + QStringLiteral(".pdf"));
     bool ran = false;
-    ReportPreview::setRunHook([&](ReportPreview &preview) {
+    const ReportPreview::Runner lookAtPreview = [&](ReportPreview &preview) {
         ran = true;
         QCOMPARE(preview.report().name, document);
         QCOMPARE(preview.zoom(), 1.0);
@@ -339,9 +339,8 @@ void ReportOutputTest::documentPreviews()
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("ToolsButton")) != nullptr, tools);
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("OpenButton")) != nullptr, open);
         QCOMPARE(preview.pdfPath(), pdf);
-    });
-    ReportPreview::runDocument(document, ReportData{}, pdf);
-    ReportPreview::setRunHook({});
+    };
+    ReportPreview::runDocument(document, ReportData{}, pdf, nullptr, lookAtPreview);
     QVERIFY(ran);
     QVERIFY(QFile::exists(pdf));
 }

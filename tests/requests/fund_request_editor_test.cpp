@@ -127,7 +127,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ReportPreview::setRunHook({});
         m_fx->context.deleteWindows();
         m_fx.reset();
     }
@@ -499,7 +498,7 @@ private Q_SLOTS:
         QVERIFY(messages().lastText().contains("18"));
         // The letter is not printed with a wrong total either.
         bool previewed = false;
-        ReportPreview::setRunHook([&](ReportPreview &) { previewed = true; });
+        m_fx->context.setPreviewHandler([&](ReportPreview &) { previewed = true; });
         key(Qt::Key_F12);
         QVERIFY(!previewed);
         QCOMPARE(messages().shown.size(), 2);
@@ -605,7 +604,7 @@ private Q_SLOTS:
         QString total, words, number;
         QStringList projects;
         QString pdf;
-        ReportPreview::setRunHook([&](ReportPreview &preview) {
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
             total = preview.report().texts("Memo37").value(0);
             words = preview.report().texts("Memo39").value(0);
             projects = preview.report().texts("Memo51");

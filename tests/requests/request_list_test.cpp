@@ -65,7 +65,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ReportPreview::setRunHook({});
         m_fx->context.deleteWindows();
         m_fx.reset();
     }
@@ -170,7 +169,7 @@ private Q_SLOTS:
     {
         QStringList numbers, titles;
         QString header, date;
-        ReportPreview::setRunHook([&](ReportPreview &preview) {
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
             numbers = preview.report().texts("Memo23");
             titles = preview.report().texts("Memo10");
             header = preview.report().texts("Memo1").value(0);

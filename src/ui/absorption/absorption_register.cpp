@@ -13,25 +13,23 @@
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/centre_on_screen.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
 namespace {
 
 const int kReadOnlyGridColour = 15263976; // light grey
-const QColor kNavy(0, 0, 128);
 const QString kTitle = QStringLiteral("جذب ارسالی به خزانه");
 
 const QString kCredit = QStringLiteral("atbar");
@@ -73,8 +71,7 @@ AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
     setWindowTitle(kTitle);
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(1021, 584);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_projects = new Dataset(this);
     m_projects->setObjectName(QStringLiteral("list_tarh"));
@@ -129,7 +126,7 @@ void AbsorptionRegister::buildGrid()
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         if (role == Qt::ForegroundRole)
-            return kNavy;
+            return Colours::kNavy;
         return {};
     });
     m_grid = new AmountGrid(m_projects, m_model, {kCredit, kAllocation, kAbsorbed}, m_context.messages(), this);
@@ -230,9 +227,7 @@ void AbsorptionRegister::buildKeys()
 void AbsorptionRegister::showModal()
 {
     prepareSnapshot();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    activateWindow();
+    bringUpModal(this);
 }
 
 void AbsorptionRegister::prepareSnapshot()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -19,7 +21,7 @@ class ExportPanel;
 // read-only until edit makes the three amounts typeable; save writes and re-reads, the sort choice
 // lasts for the run, print opens the report options, export shows the absorption export panel, and
 // the search filters by project number and title.
-class AbsorptionRegister : public QDialog
+class AbsorptionRegister : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -38,9 +40,10 @@ public:
     bool isEditable() const;
     bool isSearching() const;
 
-public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
-    void showModal();
+    void showModal() override;
+
+public Q_SLOTS:
     // The show steps alone, for pictures of the window.
     void prepareSnapshot();
     // The export panel shown, for its picture.

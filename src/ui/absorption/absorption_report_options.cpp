@@ -5,20 +5,18 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -54,8 +52,7 @@ AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *p
     setWindowTitle(QString());
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(349, 479);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_sources = new Dataset(this);
     m_sources->setObjectName(QStringLiteral("list_manb"));
@@ -158,9 +155,7 @@ void AbsorptionReportOptions::buildWindow()
 void AbsorptionReportOptions::showModal()
 {
     prepareSnapshot();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    activateWindow();
+    bringUpModal(this);
 }
 
 void AbsorptionReportOptions::prepareSnapshot()
@@ -334,8 +329,8 @@ void AbsorptionReportOptions::printReport()
     const ReportTable rows = ReportTable::fromDataset(
         *m_projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
                     QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
-    ReportPreview::runDocument(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
-                               ReportDocuments::pdfPath(document), this);
+    m_context.showReport(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
+                         ReportDocuments::pdfPath(document), this);
 }
 
 void AbsorptionReportOptions::closeOptions()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -16,7 +18,7 @@ class Dataset;
 // by source, or hand-picked sources (ticked in the source list), and the order; the choice travels
 // to the report as the mark `tik` of the sources and projects, and the report prints the projects
 // marked 1. Choices and ticks last for the run.
-class AbsorptionReportOptions : public QDialog
+class AbsorptionReportOptions : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -30,9 +32,10 @@ public:
     void printChosenReport(); // print, errors shown
     void closeOptions();      // close
 
-public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
-    void showModal();
+    void showModal() override;
+
+public Q_SLOTS:
     // The show steps alone, for pictures of the window.
     void prepareSnapshot();
 

@@ -6,7 +6,6 @@
 #include "data/access_code.h"
 #include "data/credit_source_list.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "ui/colours.h"
 #include "ui/record_grid.h"
 
@@ -121,9 +120,9 @@ void CreditSourceRegister::previewReport(const QString &title, const QString &da
 {
     const ReportTable sources = ReportTable::fromDataset(
         records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
-    ReportPreview::runDocument(QLatin1String(ReportDocuments::kSources),
-                               ReportDocuments::sourcesList(sources, title, date),
-                               ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
+    context().showReport(QLatin1String(ReportDocuments::kSources),
+                         ReportDocuments::sourcesList(sources, title, date),
+                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
 }
 
 void CreditSourceRegister::afterBrowseLayout()

@@ -9,18 +9,17 @@
 #include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/centre_on_screen.h"
 
 #include <QAction>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -76,8 +75,7 @@ FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *par
     setWindowTitle(QStringLiteral("اطلاعات ثابت"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(425, 468);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_fixedInformation = new Dataset(this);
     m_fixedInformation->setObjectName(QStringLiteral("masolin"));
@@ -207,10 +205,7 @@ void FixedInformationWindow::setAccountsLocked(bool locked)
 void FixedInformationWindow::showModal()
 {
     prepareSnapshot();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
 }
 
 void FixedInformationWindow::prepareSnapshot()

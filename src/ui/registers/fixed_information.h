@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -16,7 +18,7 @@ class Dataset;
 // accounts with bank and branch, the fiscal year, and the five names the request letter carries.
 // The account and year fields open locked; edit unlocks them; save writes the row (inserting it when
 // the table is empty) and closes; Esc closes without writing.
-class FixedInformationWindow : public QDialog
+class FixedInformationWindow : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -35,9 +37,10 @@ public:
     // Whether the seven account and year fields are locked.
     bool accountsLocked() const;
 
-public Q_SLOTS:
     // Runs the show steps and shows the window modally, without a nested event loop.
-    void showModal();
+    void showModal() override;
+
+public Q_SLOTS:
     // The show steps alone, for pictures of the window.
     void prepareSnapshot();
 

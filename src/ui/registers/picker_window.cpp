@@ -9,22 +9,19 @@
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
 namespace {
-
-const int kSelectedRowColour = 8454016; // (128,255,128)
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -43,8 +40,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
     setFixedSize(m_description.clientSize);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_list = new Dataset(this);
     m_list->setObjectName(QStringLiteral("list"));
@@ -136,10 +132,7 @@ void PickerWindow::setCallerMode(CallerMode mode, PickerTarget target)
 void PickerWindow::showModal()
 {
     runGuarded(m_context.messages(), [this] { showSteps(); });
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
     m_grid->setFocus();
 }
 
@@ -214,7 +207,7 @@ void PickerWindow::closeWith(int result)
 
 void PickerWindow::paintSelection(bool painted)
 {
-    m_grid->setSelectionColours(painted ? toolkitColour(kSelectedRowColour) : m_grid->palette().color(QPalette::Base),
+    m_grid->setSelectionColours(painted ? Colours::kSelectedRow : m_grid->palette().color(QPalette::Base),
                                  Qt::black);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/modal_window.h"
 #include "ui/registers/picker_target.h"
 #include "ui/record_grid.h"
 
@@ -23,7 +24,7 @@ class DatasetModel;
 // for the current mode, then closes as cancel does (button, Esc): mode back to None, list closed and
 // its filter cleared. A caller that must act after the picker closes listens to finished(int),
 // which carries Accepted or Rejected.
-class PickerWindow : public QDialog
+class PickerWindow : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -60,10 +61,10 @@ public:
     // Rebuilds the filter from the filter boxes and sets it on the list (while the list is open).
     void applyFilter();
 
+    // Runs the show steps and shows the window modally, without a nested event loop.
+    void showModal() override;
 
 public Q_SLOTS:
-    // Runs the show steps and shows the window modally, without a nested event loop.
-    void showModal();
     // The show steps alone, for pictures of the window.
     void prepareSnapshot();
 

@@ -8,7 +8,6 @@
 #include "ui/registers/picker_window.h"
 #include "ui/registers/source_picker.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "ui/colours.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
@@ -188,9 +187,9 @@ void ProjectRegister::previewReport(const QString &title, const QString &date)
     const ReportTable projects = ReportTable::fromDataset(
         records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
                  QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")});
-    ReportPreview::runDocument(QLatin1String(ReportDocuments::kProjects),
-                               ReportDocuments::projectsList(projects, title, date),
-                               ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);
+    context().showReport(QLatin1String(ReportDocuments::kProjects),
+                         ReportDocuments::projectsList(projects, title, date),
+                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);
 }
 
 void ProjectRegister::afterCancel()

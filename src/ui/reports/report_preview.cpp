@@ -83,12 +83,6 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 constexpr qreal kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
-std::function<void(ReportPreview &)> &runHook()
-{
-    static std::function<void(ReportPreview &)> hook;
-    return hook;
-}
-
 } // namespace
 
 ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWidget *parent)
@@ -197,21 +191,22 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     updateControls();
 }
 
-void ReportPreview::run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent)
+void ReportPreview::run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent,
+                        const Runner &runner)
 {
     ReportPreview preview(report, buttons, parent);
     if (!pdfPath.isEmpty())
         preview.savePdf(pdfPath);
-    if (runHook())
-        runHook()(preview);
+    if (runner)
+        runner(preview);
     else
         preview.exec();
 }
 
 void ReportPreview::runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
-                                QWidget *parent)
+                                QWidget *parent, const Runner &runner)
 {
-    run(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), pdfPath, parent);
+    run(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), pdfPath, parent, runner);
 }
 
 ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
@@ -224,11 +219,6 @@ ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
         || document == QLatin1String(D::kAbsorptionGrouped))
         buttons |= Search | Open;
     return buttons;
-}
-
-void ReportPreview::setRunHook(std::function<void(ReportPreview &)> hook)
-{
-    runHook() = std::move(hook);
 }
 
 void ReportPreview::setPage(int page)

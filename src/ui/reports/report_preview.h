@@ -27,19 +27,23 @@ public:
     enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10, Open = 0x20 };
     Q_DECLARE_FLAGS(Buttons, Button)
 
+    // What runs a built preview in place of its modal run (tests look at the built dialog);
+    // empty: the preview runs modally.
+    using Runner = std::function<void(ReportPreview &)>;
+
     ReportPreview(const PreparedReport &report, Buttons buttons, QWidget *parent = nullptr);
 
-    // Builds the preview, saves the PDF at pdfPath (when given) and runs it modally.
-    static void run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent = nullptr);
+    // Builds the preview, saves the PDF at pdfPath (when given) and runs it modally, or hands it
+    // to the runner.
+    static void run(const PreparedReport &report, Buttons buttons, const QString &pdfPath, QWidget *parent = nullptr,
+                    const Runner &runner = {});
     // Loads the document's template (built-in or the working folder's), lays the data out and runs
     // the preview with that document's buttons, keeping a PDF copy at pdfPath. A template that cannot
     // be read or a total that cannot be printed throws DataError before any window shows.
     static void runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
-                            QWidget *parent = nullptr);
+                            QWidget *parent = nullptr, const Runner &runner = {});
     // The buttons each document's preview offers.
     static Buttons buttonsFor(const QString &document);
-    // Tests replace the modal run with a look at the built dialog; an empty function restores it.
-    static void setRunHook(std::function<void(ReportPreview &)> hook);
 
     const PreparedReport &report() const { return m_report; }
     int currentPage() const { return m_page; } // 0-based

@@ -11,29 +11,28 @@
 #include "ui/registers/project_picker.h"
 #include "ui/registers/source_picker.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "requests/request_book.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/centre_on_screen.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -47,7 +46,6 @@ const QString kNoRequestLoaded =
 const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی هيچ درخواستی ثبت نشده است");
 
 const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
-const QColor kFocusText(128, 0, 0);            // maroon
 
 const QString kAmount = QStringLiteral("mablagh_darkhasti");
 const QString kProjectNumber = QStringLiteral("cod_tarh");
@@ -97,8 +95,8 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     // the clerk who saves a request expects; a line deleted elsewhere still refuses the write.
     m_lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     m_fixedInformation->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    m_requestList = new Dataset(this);
-    m_requestList->setObjectName(QStringLiteral("requestList"));
+    m_requestNumbers = new Dataset(this);
+    m_requestNumbers->setObjectName(QStringLiteral("requestList"));
 
     // The program's first store check: the first year's lines and the fixed information open while
     // the windows are made, so a store that cannot serve them ends start-up before any window shows.
@@ -108,8 +106,7 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
 
     buildWindow();
     setFixedSize(900, 640);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 FundRequestEditor::~FundRequestEditor() = default;
@@ -131,7 +128,19 @@ void FundRequestEditor::buildWindow()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(8);
+    column->addWidget(buildTitle());
+    // The request number and its list button stay visible; the rest of the header and the grid
+    // form the editing area.
+    column->addLayout(buildNumberRow());
+    column->addWidget(buildEditingArea(), 1);
+    column->addLayout(buildTotalRow());
+    buildExportPanel();
+    column->addWidget(buildButtonBar());
+    buildKeys();
+}
 
+QLabel *FundRequestEditor::buildTitle()
+{
     auto *title = new QLabel(QStringLiteral("درخواست وجه از خزانه"), this);
     title->setObjectName(QStringLiteral("titleBand"));
     title->setAlignment(Qt::AlignCenter);
@@ -139,21 +148,15 @@ void FundRequestEditor::buildWindow()
     titleFont.setPointSize(16);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    column->addWidget(title);
+    return title;
+}
 
-    // The request number and its list button stay visible; the rest of the header and the grid
-    // form the editing area.
+QHBoxLayout *FundRequestEditor::buildNumberRow()
+{
     m_requestNumberBox = makeBox(QStringLiteral("Edit1"), 10);
     m_requestNumberBox->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
-    connect(m_requestNumberBox, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString latin = latinDigits(text);
-        if (latin != text) {
-            const int cursor = m_requestNumberBox->cursorPosition();
-            m_requestNumberBox->setText(latin);
-            m_requestNumberBox->setCursorPosition(cursor);
-        }
-    });
+    connect(m_requestNumberBox, &QLineEdit::textEdited, this, &FundRequestEditor::keepNumberDigitsLatin);
     m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
     m_requestListButton->setObjectName(QStringLiteral("BitBtn1"));
     m_requestListButton->setAutoDefault(false);
@@ -165,20 +168,36 @@ void FundRequestEditor::buildWindow()
     numberRow->addWidget(m_requestNumberBox);
     numberRow->addWidget(m_requestListButton);
     numberRow->addStretch(1);
-    column->addLayout(numberRow);
+    return numberRow;
+}
 
+void FundRequestEditor::keepNumberDigitsLatin(const QString &typed)
+{
+    const QString latin = latinDigits(typed);
+    if (latin != typed) {
+        const int cursor = m_requestNumberBox->cursorPosition();
+        m_requestNumberBox->setText(latin);
+        m_requestNumberBox->setCursorPosition(cursor);
+    }
+}
+
+QWidget *FundRequestEditor::buildEditingArea()
+{
     m_editingArea = new QWidget(this);
     m_editingArea->setObjectName(QStringLiteral("editingArea"));
     auto *area = new QVBoxLayout(m_editingArea);
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(buildHeader());
     m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
-    connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool shift) { gridEnter(shift); });
+    connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool backwards) { moveOnFromGridCell(backwards); });
     connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
     connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
     area->addWidget(m_grid, 1);
-    column->addWidget(m_editingArea, 1);
+    return m_editingArea;
+}
 
+QHBoxLayout *FundRequestEditor::buildTotalRow()
+{
     m_totalBox = new QLineEdit(this);
     m_totalBox->setObjectName(QStringLiteral("Edit9"));
     m_totalBox->setReadOnly(true);
@@ -191,48 +210,26 @@ void FundRequestEditor::buildWindow()
     totalLabel->setObjectName(QStringLiteral("Label9"));
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_totalBox);
-    column->addLayout(totalRow);
+    return totalRow;
+}
 
+void FundRequestEditor::buildExportPanel()
+{
     // The export panel lies over the lines, hidden until the export button shows it.
     m_exportPanel = new ExportPanel(m_context, ExportPanel::request(),
                                     [this](const QString &path) { return exportLines(path); }, this);
     m_exportPanel->setRequestNumber([this] {
         return m_lines->currentRow() >= 0 ? m_lines->text(QStringLiteral("sh_darkhast")) : QString();
     });
-
-    column->addWidget(buildButtonBar());
 }
 
 QWidget *FundRequestEditor::buildHeader()
 {
     auto *header = new QWidget(m_editingArea);
+    makeHeaderBoxes(header);
     auto *grid = new QGridLayout(header);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
-
-    m_sourceTitleBox = makeBox(QStringLiteral("Edit2"), 250);
-    m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
-    m_sourcePickerButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_sourcePickerButton->setAutoDefault(false);
-    connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
-    m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
-    m_sourceCodeBox->hide();
-    m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
-    // The hint is kept with the box but not shown: hints are off in this window.
-    m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
-    m_accountBox = new QComboBox(header);
-    m_accountBox->setObjectName(QStringLiteral("Edit4"));
-    m_accountBox->setEditable(true);
-    m_accountBox->setInsertPolicy(QComboBox::NoInsert);
-    m_accountBox->lineEdit()->setMaxLength(255);
-    m_accountBox->installEventFilter(this);
-    m_accountBox->lineEdit()->installEventFilter(this);
-    connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
-    m_bankBox = makeBox(QStringLiteral("Edit5"), 255);
-    m_branchBox = makeBox(QStringLiteral("Edit6"), 255);
-    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
-        paintFocus(box, false);
-
     auto label = [header](const QString &caption, QWidget *buddy) {
         auto *l = new QLabel(caption, header);
         l->setObjectName(buddy->objectName() + QStringLiteral("Label"));
@@ -255,6 +252,32 @@ QWidget *FundRequestEditor::buildHeader()
     return header;
 }
 
+void FundRequestEditor::makeHeaderBoxes(QWidget *header)
+{
+    m_sourceTitleBox = makeBox(QStringLiteral("Edit2"), 250);
+    m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
+    m_sourcePickerButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_sourcePickerButton->setAutoDefault(false);
+    connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
+    m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
+    m_sourceCodeBox->hide();
+    m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
+    // The hint is kept with the box but not shown: hints are off in this window.
+    m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
+    m_accountBox = new QComboBox(header);
+    m_accountBox->setObjectName(QStringLiteral("Edit4"));
+    m_accountBox->setEditable(true);
+    m_accountBox->setInsertPolicy(QComboBox::NoInsert);
+    m_accountBox->lineEdit()->setMaxLength(255);
+    m_accountBox->installEventFilter(this);
+    m_accountBox->lineEdit()->installEventFilter(this);
+    connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
+    m_bankBox = makeBox(QStringLiteral("Edit5"), 255);
+    m_branchBox = makeBox(QStringLiteral("Edit6"), 255);
+    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
+        paintFocus(box, false);
+}
+
 QFrame *FundRequestEditor::buildButtonBar()
 {
     m_buttonBar = new QFrame(this);
@@ -269,7 +292,7 @@ QFrame *FundRequestEditor::buildButtonBar()
     };
     const QList<ButtonEntry> buttons = {
         {"RzBitBtn1", QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
-        {"RzBitBtn3", QStringLiteral("خروجی فایل"), [this] { checkBeforeExport(); }},
+        {"RzBitBtn3", QStringLiteral("خروجی فایل"), [this] { openExportPanel(); }},
         {"RzBitBtn8", QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
         {"RzBitBtn9", QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
         {"RzBitBtn7", QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
@@ -285,7 +308,11 @@ QFrame *FundRequestEditor::buildButtonBar()
         });
         row->addWidget(button);
     }
+    return m_buttonBar;
+}
 
+void FundRequestEditor::buildKeys()
+{
     // The form-wide keys work from every control of the window.
     addKey(Qt::Key_F12, [this] { printLetter(); });
     addKey(Qt::Key_F3, [this] { nextRequest(); });
@@ -293,7 +320,6 @@ QFrame *FundRequestEditor::buildButtonBar()
     addKey(Qt::Key_F2, [this] { saveRequest(); });
     addKey(Qt::Key_F5, [this] { proposeNewNumber(); });
     addKey(Qt::Key_F7, [this] { deleteRequest(); });
-    return m_buttonBar;
 }
 
 void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void()> &run)
@@ -312,7 +338,7 @@ void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 {
     QPalette colours = box->palette();
     colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
-    colours.setColor(QPalette::Text, focused ? kFocusText : QColor(Qt::black));
+    colours.setColor(QPalette::Text, focused ? Colours::kMaroon : QColor(Qt::black));
     box->setPalette(colours);
 }
 
@@ -322,13 +348,10 @@ void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 void FundRequestEditor::showModal()
 {
     bool opened = false;
-    runGuarded(m_context.messages(), [&] { opened = openingSteps(); });
+    runGuarded(m_context.messages(), [&] { opened = prepareForShowing(); });
     if (!opened)
         return;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
     m_requestNumberBox->setFocus();
 }
 
@@ -337,7 +360,24 @@ void FundRequestEditor::prepareSnapshot()
     m_loadHighestOnShow = true;
 }
 
-bool FundRequestEditor::openingSteps()
+bool FundRequestEditor::prepareForShowing()
+{
+    if (!openYearTable())
+        return false;
+    m_requestNumbers->close();
+    m_exportPanel->hide();
+    RequestBook::deleteZeroAmountLines(*m_lines);
+    reloadAccounts();
+    clearPage();
+    setEditingAreaVisible(true);
+    if (m_loadHighestOnShow) {
+        m_loadHighestOnShow = false;
+        loadHighestRequest();
+    }
+    return true;
+}
+
+bool FundRequestEditor::openYearTable()
 {
     const QString yearText = m_context.fiscalYearText();
     bool numeric = false;
@@ -356,28 +396,26 @@ bool FundRequestEditor::openingSteps()
     m_lines->setTable(StoreSchema::requestTableName(year));
     m_lines->setFilter(QString());
     m_lines->setSort(QStringLiteral("sh_darkhast"));
-    m_requestList->close();
-    m_exportPanel->hide();
-    RequestBook::deleteZeroAmountLines(*m_lines);
+    return true;
+}
 
+void FundRequestEditor::reloadAccounts()
+{
     m_fixedInformation->close();
     m_fixedInformation->open();
     m_fixedInformation->first();
     m_accountBox->clear();
     m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab")));
     m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab_2")));
-    clearPage();
-    setEditingAreaVisible(true);
+}
 
-    if (m_loadHighestOnShow) {
-        m_loadHighestOnShow = false;
-        RequestBook::openRequestList(*m_requestList, m_year);
-        if (m_requestList->recordCount() > 0) {
-            m_requestList->last();
-            loadRequestNumber(m_requestList->text(QStringLiteral("sh_darkhast")));
-        }
+void FundRequestEditor::loadHighestRequest()
+{
+    RequestBook::openRequestList(*m_requestNumbers, m_year);
+    if (m_requestNumbers->recordCount() > 0) {
+        m_requestNumbers->last();
+        loadRequestNumber(m_requestNumbers->text(QStringLiteral("sh_darkhast")));
     }
-    return true;
 }
 
 void FundRequestEditor::exitEditor()
@@ -385,7 +423,7 @@ void FundRequestEditor::exitEditor()
     m_exportPanel->hide();
     m_lines->close();
     m_fixedInformation->close();
-    m_requestList->close();
+    m_requestNumbers->close();
     m_requestLoaded = false;
     done(QDialog::Rejected);
 }
@@ -441,7 +479,7 @@ void FundRequestEditor::showTotal()
         m_context.messages().warning(RequestBook::totalTooLargeMessage());
 }
 
-void FundRequestEditor::stampHeader()
+void FundRequestEditor::writeHeaderIntoLine()
 {
     m_lines->edit(); // a new line when the request has none
     m_lines->setValue(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
@@ -517,7 +555,7 @@ void FundRequestEditor::loadRequest()
             m_totalBox->clear();
             // A single account is the one every new request uses.
             if (!fixedText(QStringLiteral("sh_hesab")).isEmpty() && fixedText(QStringLiteral("sh_hesab_2")).isEmpty())
-                fillAccount(0);
+                useAccount(0);
         }
         m_sourceTitleBox->setFocus();
     });
@@ -558,17 +596,17 @@ void FundRequestEditor::stepRequest(bool forward)
     m_exportPanel->hide();
     QString number;
     if (!runGuarded(m_context.messages(), [&] {
-            m_requestList->close();
-            RequestBook::openRequestList(*m_requestList, m_year);
-            if (m_requestList->recordCount() == 0)
+            m_requestNumbers->close();
+            RequestBook::openRequestList(*m_requestNumbers, m_year);
+            if (m_requestNumbers->recordCount() == 0)
                 return;
             // A number without lines is not in the list: the step starts from its first row.
-            m_requestList->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
+            m_requestNumbers->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
             if (forward)
-                m_requestList->next(); // stays on the last row
+                m_requestNumbers->next(); // stays on the last row
             else
-                m_requestList->prior(); // stays on the first row
-            number = m_requestList->text(QStringLiteral("sh_darkhast"));
+                m_requestNumbers->prior(); // stays on the first row
+            number = m_requestNumbers->text(QStringLiteral("sh_darkhast"));
         }))
         return;
     if (number.isEmpty())
@@ -590,7 +628,7 @@ bool FundRequestEditor::eventFilter(QObject *watched, QEvent *event)
                 paintFocus(box, box->hasFocus());
     } else if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isEnter(key) && headerEnter(watched))
+        if (isEnter(key) && moveOnFromHeaderBox(watched))
             return true;
         if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && watched == m_sourceTitleBox) {
             openSourcePicker();
@@ -600,7 +638,7 @@ bool FundRequestEditor::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool FundRequestEditor::headerEnter(QObject *box)
+bool FundRequestEditor::moveOnFromHeaderBox(QObject *box)
 {
     if (box == m_requestNumberBox) {
         loadRequest();
@@ -626,7 +664,7 @@ bool FundRequestEditor::headerEnter(QObject *box)
     } else if (box == m_bankBox) {
         m_branchBox->setFocus();
     } else if (box == m_branchBox) {
-        enterBranch();
+        moveFromHeaderToLines();
     } else {
         return false;
     }
@@ -646,23 +684,23 @@ void FundRequestEditor::completeDateBox()
 void FundRequestEditor::accountChosen(int index)
 {
     if (index == 0 || index == 1)
-        fillAccount(index);
+        useAccount(index);
 }
 
-void FundRequestEditor::fillAccount(int which)
+void FundRequestEditor::useAccount(int account)
 {
-    const QString suffix = which == 0 ? QString() : QStringLiteral("_2");
+    const QString suffix = account == 0 ? QString() : QStringLiteral("_2");
     m_accountBox->setEditText(fixedText(QStringLiteral("sh_hesab") + suffix));
     m_bankBox->setText(fixedText(QStringLiteral("name_bank") + suffix));
     m_branchBox->setText(fixedText(QStringLiteral("shobe") + suffix));
 }
 
-void FundRequestEditor::enterBranch()
+void FundRequestEditor::moveFromHeaderToLines()
 {
     if (!requireLoadedRequest() || !typedRequestNumber())
         return;
     m_grid->setFocus();
-    runGuarded(m_context.messages(), [this] { stampHeader(); });
+    runGuarded(m_context.messages(), [this] { writeHeaderIntoLine(); });
     m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
 }
 
@@ -688,19 +726,18 @@ void FundRequestEditor::openSourcePicker()
 
 void FundRequestEditor::openRequestList()
 {
-    QWidget *list = m_context.requestList();
+    RequestList *list = m_context.requestList();
     if (!list || m_year == 0)
         return;
     m_buttonBar->hide();
-    if (auto *dialog = qobject_cast<QDialog *>(list))
-        connect(
-            dialog, &QDialog::finished, this,
-            [this](int) {
-                m_requestNumberBox->setFocus();
-                m_buttonBar->show();
-            },
-            Qt::SingleShotConnection);
-    AppContext::showModal(list);
+    connect(
+        list, &QDialog::finished, this,
+        [this](int) {
+            m_requestNumberBox->setFocus();
+            m_buttonBar->show();
+        },
+        Qt::SingleShotConnection);
+    list->showModal();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -733,16 +770,16 @@ void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards
     picker->showModal();
 }
 
-void FundRequestEditor::gridEnter(bool shift)
+void FundRequestEditor::moveOnFromGridCell(bool backwards)
 {
     if (!requireLoadedRequest() || !typedRequestNumber())
         return;
     const int column = m_grid->currentColumn();
     if (column == RequestLinesGrid::ProjectNumber && currentLineLacksProject()) {
         // The walk goes on from the column the picker leaves the cursor in.
-        runProjectPicker([this, shift] {
-            if (runGuarded(m_context.messages(), [this] { stampHeader(); }))
-                moveInGrid(shift);
+        runProjectPicker([this, backwards] {
+            if (runGuarded(m_context.messages(), [this] { writeHeaderIntoLine(); }))
+                stepToNextCell(backwards);
         });
         return;
     }
@@ -751,18 +788,18 @@ void FundRequestEditor::gridEnter(bool shift)
         m_context.messages().warning(kMissingProject);
         m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
     }
-    if (!runGuarded(m_context.messages(), [this] { stampHeader(); }))
+    if (!runGuarded(m_context.messages(), [this] { writeHeaderIntoLine(); }))
         return;
     // After the warning the cursor waits in the project number column.
     if (!warned)
-        moveInGrid(shift);
+        stepToNextCell(backwards);
 }
 
-void FundRequestEditor::moveInGrid(bool shift)
+void FundRequestEditor::stepToNextCell(bool backwards)
 {
     const int column = m_grid->currentColumn();
     runGuarded(m_context.messages(), [&] {
-        if (shift) {
+        if (backwards) {
             if (column > RequestLinesGrid::ProjectNumber) {
                 m_grid->goToColumn(column - 1);
             } else {
@@ -780,7 +817,7 @@ void FundRequestEditor::moveInGrid(bool shift)
             m_lines->next(); // writes the line left
         } else {
             m_lines->append();
-            stampHeader();
+            writeHeaderIntoLine();
         }
         m_grid->goToColumn(RequestLinesGrid::ProjectNumber);
     });
@@ -804,7 +841,7 @@ void FundRequestEditor::saveRequest()
         return;
     bool lacksProject = false;
     const bool saved = runGuarded(m_context.messages(), [&] {
-        stampHeader();
+        writeHeaderIntoLine();
         m_lines->next(); // writes the line
         m_exportPanel->hide();
         RequestBook::deleteZeroAmountLines(*m_lines);
@@ -813,7 +850,7 @@ void FundRequestEditor::saveRequest()
         // Every line gets the header and counts in the total, with or without a project number.
         for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
             lacksProject = lacksProject || currentLineLacksProject();
-            stampHeader();
+            writeHeaderIntoLine();
         }
         if (m_lines->state() != Dataset::State::Browse)
             m_lines->post(); // the last line (next() at the end stays on it)
@@ -858,12 +895,12 @@ void FundRequestEditor::printLetter()
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
                                                           m_context.headerText());
-        ReportPreview::runDocument(QString::fromLatin1(ReportDocuments::kLetter), letter,
-                                   ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
+        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
+                             ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
     });
 }
 
-void FundRequestEditor::checkBeforeExport()
+void FundRequestEditor::openExportPanel()
 {
     if (!requireLoadedRequest())
         return;

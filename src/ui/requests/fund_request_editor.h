@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -7,6 +9,7 @@
 
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +25,7 @@ class RequestLinesGrid;
 // deletes the requests of the fiscal year. A request is the set of lines of the year table that
 // share one request number; the header lives in the boxes above the grid and is stamped onto the
 // lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
-class FundRequestEditor : public QDialog
+class FundRequestEditor : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -41,7 +44,7 @@ public:
     void deleteRequest();     // F7
     void deleteCurrentLine(); // the grid's context menu
     void printLetter();       // F12
-    void checkBeforeExport(); // "خروجی فایل"
+    void openExportPanel();   // "خروجی فایل", once every line has a project
     void exitEditor();        // Esc
     void openRequestList();   // the F1 button beside the number box
     void openSourcePicker();  // F1 in the source box and its button
@@ -53,12 +56,13 @@ public:
     // A request number has been entered (Enter, F3, F4 or the request list) and its lines are shown.
     bool isRequestLoaded() const { return m_requestLoaded; }
 
+    // Runs the opening steps and shows the window modally, without a nested event loop. With no
+    // table for the fiscal year it says so and stays closed.
+    void showModal() override;
+
 public Q_SLOTS:
     // Shows the export panel Panel4 over the lines.
     void showExportPanel();
-    // Runs the opening steps and shows the window modally, without a nested event loop. With no
-    // table for the fiscal year it says so and stays closed.
-    void showModal();
     // The next showing loads the year's highest request, for pictures of the window.
     void prepareSnapshot();
 
@@ -67,27 +71,48 @@ protected:
     void reject() override;
 
 private:
+    // The window's parts, top to bottom, each built once by the constructor.
     void buildWindow();
+    QLabel *buildTitle();
+    QHBoxLayout *buildNumberRow();
+    QWidget *buildEditingArea();
     QWidget *buildHeader();
+    void makeHeaderBoxes(QWidget *header);
+    QHBoxLayout *buildTotalRow();
+    void buildExportPanel();
     QFrame *buildButtonBar();
+    void buildKeys();
     void addKey(const QKeySequence &key, const std::function<void()> &run);
     QLineEdit *makeBox(const QString &name, int maxLength);
+    // Persian or Arabic digits typed into the number box become ASCII digits as they are typed.
+    void keepNumberDigitsLatin(const QString &typed);
     // The export panel's accept step: the lines with the header boxes into the transfer file.
     bool exportLines(const QString &transferPath);
 
-    bool openingSteps();
+    // What every showing does first: the year's table opened (false, with a message, when the
+    // fiscal year names no table), the fixed information read afresh and an empty page.
+    bool prepareForShowing();
+    bool openYearTable();
+    void reloadAccounts();
+    void loadHighestRequest();
+    // F3 and F4: the next or previous request number of the year.
     void stepRequest(bool forward);
-    bool headerEnter(QObject *box);
-    void gridEnter(bool shift);
-    void moveInGrid(bool shift);
+    // Enter in a header box: the walk through the header, which ends in the grid.
+    bool moveOnFromHeaderBox(QObject *box);
+    void moveFromHeaderToLines();
+    // Enter in the grid: the walk through a line's cells, with the project picker on a line
+    // without a project; Shift+Enter walks back.
+    void moveOnFromGridCell(bool backwards);
+    void stepToNextCell(bool backwards);
     void completeDateBox();
-    void enterBranch();
     void accountChosen(int index);
-    void fillAccount(int which);
+    // Account 0 or 1 of the fixed information, with its bank and branch, into the header boxes.
+    void useAccount(int account);
     void loadHeader();
     void clearPage();
     void setEditingAreaVisible(bool visible);
-    void stampHeader();
+    // The header boxes copied onto the current line (a new line when the request has none).
+    void writeHeaderIntoLine();
     void showTotal();
     void paintFocus(QLineEdit *box, bool focused);
     void runProjectPicker(const std::function<void()> &afterwards);
@@ -107,7 +132,7 @@ private:
 
     Dataset *m_lines = nullptr;            // the year table's lines
     Dataset *m_fixedInformation = nullptr; // masolin, first row
-    Dataset *m_requestList = nullptr;      // the distinct requests, for F3 and F4
+    Dataset *m_requestNumbers = nullptr;   // the distinct requests, for F3 and F4
 
     QLineEdit *m_requestNumberBox = nullptr; // Edit1
     QPushButton *m_requestListButton = nullptr; // BitBtn1

@@ -162,7 +162,7 @@ RequestLinesGrid::RequestLinesGrid(Dataset *lines, Messages &messages, QWidget *
     verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; font-family: 'B Yekan'; }")
-                                          .arg(toolkitColour(RecordGrid::kTitleColour).name()));
+                                          .arg(Colours::kGridTitle.name()));
     setFont(QFont(QStringLiteral("B Yekan")));
     horizontalHeader()->setSectionResizeMode(ProjectTitle, QHeaderView::Stretch);
     setColumnWidth(ProjectNumber, 130);

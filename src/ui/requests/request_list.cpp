@@ -3,22 +3,20 @@
 #include "ui/app_context.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "data/filter_expression.h"
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
-#include "ui/reports/report_preview.h"
 #include "ui/requests/fund_request_editor.h"
 #include "requests/request_book.h"
+#include "ui/filter_builder.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -45,8 +43,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("لیست درخواست ها"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(720, 520);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_requests = new Dataset(this);
     m_requests->setObjectName(QStringLiteral("requests"));
@@ -63,6 +60,13 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     });
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildGrid(), 1);
+    layout->addLayout(buildFilterBoxes());
+    layout->addLayout(buildButtons());
+}
+
+RecordGrid *RequestList::buildGrid()
+{
     m_grid = new RecordGrid(m_requests, m_model, m_context.messages(), this);
     m_grid->setColumnWidths({110, 100, 80, 380});
     m_grid->setSelectionColours(palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText));
@@ -70,8 +74,12 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
         if (index.isValid())
             acceptRequest();
     });
-    layout->addWidget(m_grid, 1);
+    return m_grid;
+}
 
+QGridLayout *RequestList::buildFilterBoxes()
+{
+    // Each box narrows the list as the clerk types, a caption above it.
     auto *boxes = new QGridLayout;
     auto addBox = [&](const QString &name, const QString &caption, int column) {
         auto *label = new QLabel(caption, this);
@@ -89,8 +97,11 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     m_sourceCodeBox = addBox(QStringLiteral("Edit1"), QStringLiteral("کد منبع"), 2);
     m_sourceTitleBox = addBox(QStringLiteral("Edit7"), QStringLiteral("عنوان منبع"), 3);
     boxes->setColumnStretch(3, 1);
-    layout->addLayout(boxes);
+    return boxes;
+}
 
+QHBoxLayout *RequestList::buildButtons()
+{
     m_acceptButton = makeButton(QStringLiteral("BitBtn5"), QStringLiteral(" قبول "), this);
     m_acceptButton->setDefault(true);
     m_exitButton = makeButton(QStringLiteral("BitBtn6"), QStringLiteral("خروج  "), this);
@@ -104,16 +115,13 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     buttons->addWidget(m_exitButton);
     buttons->addWidget(m_printButton);
     buttons->addStretch(1);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void RequestList::showModal()
 {
     showSteps();
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
+    bringUpModal(this);
     m_grid->setFocus();
 }
 
@@ -136,15 +144,14 @@ void RequestList::showSteps()
 
 QString RequestList::filterText() const
 {
-    QStringList parts;
     const QList<QPair<QString, QLineEdit *>> boxes = {{QStringLiteral("sh_darkhast"), m_numberBox},
                                                       {QStringLiteral("tarikh"), m_dateBox},
                                                       {QStringLiteral("Cod_manb"), m_sourceCodeBox},
                                                       {QStringLiteral("onvan_manb"), m_sourceTitleBox}};
+    FilterBuilder filter;
     for (const auto &[column, box] : boxes)
-        if (!box->text().isEmpty())
-            parts.append(column + QStringLiteral(" like ") + FilterExpression::containsPattern(box->text()));
-    return parts.join(QStringLiteral(" and "));
+        filter.addContains(column + QStringLiteral(" like "), box->text());
+    return filter.text();
 }
 
 void RequestList::applyFilter()
@@ -180,7 +187,7 @@ void RequestList::printList()
         const ReportData list =
             ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.headerText(), m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
-        ReportPreview::runDocument(document, list, ReportDocuments::pdfPath(document), this);
+        m_context.showReport(document, list, ReportDocuments::pdfPath(document), this);
     });
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QDialog>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +20,7 @@ struct ReportTable;
 // TForm11: the fiscal year's requests, one row per distinct request header, from which the clerk
 // opens one in the request editor. The four boxes under the grid narrow the list as the clerk
 // types; print prints the list as it is narrowed.
-class RequestList : public QDialog
+class RequestList : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -33,18 +37,21 @@ public:
     Dataset *requests() const { return m_requests; }
     DatasetModel *model() const { return m_model; }
 
-public Q_SLOTS:
     // Empties the boxes, reads the year's requests afresh and shows the window modally without a
     // nested event loop.
-    void showModal();
+    void showModal() override;
+
+public Q_SLOTS:
     void prepareSnapshot();
 
 protected:
     void reject() override; // no key closes the list
 
 private:
+    RecordGrid *buildGrid();
+    QGridLayout *buildFilterBoxes();
+    QHBoxLayout *buildButtons();
     void showSteps();
-    QLineEdit *addFilterBox(const QString &name);
 
     AppContext &m_context;
     Dataset *m_requests = nullptr;

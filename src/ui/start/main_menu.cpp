@@ -8,20 +8,24 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "ui/absorption/absorption_register.h"
+#include "ui/registers/credit_source_register.h"
+#include "ui/registers/fixed_information.h"
+#include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
 #include "ui/application_title.h"
+#include "ui/colours.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,22 +36,22 @@ namespace {
 const QColor kBase(60, 157, 255);
 const QColor kGlow(141, 189, 255);
 const QColor kHover(252, 165, 3);
-const QColor kMaroon(128, 0, 0);
 
 struct EntryInfo
 {
     const char *objectName;
     const char *caption;
-    const char *window; // empty: handled by its own click function
+    // The window the entry shows; none for the entries handled by a click function of their own.
+    QWidget *(*window)(AppContext &context);
 };
 
 const EntryInfo kEntries[MainMenu::EntryCount] = {
-    {"FixedInfoButton", "اطلاعات ثابت", "TForm14"},
-    {"SourcesButton", "معرفی منابع ", "Tform3"},
-    {"ProjectsButton", "معرفی طرح ها", "Tform6"},
-    {"AbsorptionButton", "جذب ارسالی", "TForm7"},
-    {"RequestButton", "درخواست وجه", ""},
-    {"SendButton", "ارسال به خزانه", ""},
+    {"FixedInfoButton", "اطلاعات ثابت", [](AppContext &c) -> QWidget * { return c.fixedInformationWindow(); }},
+    {"SourcesButton", "معرفی منابع ", [](AppContext &c) -> QWidget * { return c.creditSourceRegister(); }},
+    {"ProjectsButton", "معرفی طرح ها", [](AppContext &c) -> QWidget * { return c.projectRegister(); }},
+    {"AbsorptionButton", "جذب ارسالی", [](AppContext &c) -> QWidget * { return c.absorptionRegister(); }},
+    {"RequestButton", "درخواست وجه", nullptr},
+    {"SendButton", "ارسال به خزانه", nullptr},
 };
 
 // Hours, minutes and seconds in ASCII digits, whatever the system's locale: its own long format
@@ -69,8 +73,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     clearWindowTitle(this);
     // An outer size of 673 x 492 with the usual frame and title bar.
     setFixedSize(665, 461);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -94,9 +97,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     headerFont.setBold(true);
     headerFont.setPointSize(headerFont.pointSize() + 2);
     m_headerLabel->setFont(headerFont);
-    QPalette maroon = m_headerLabel->palette();
-    maroon.setColor(QPalette::WindowText, kMaroon);
-    m_headerLabel->setPalette(maroon);
+    setTextColour(m_headerLabel, Colours::kMaroon);
     column->addWidget(m_headerLabel);
 
     m_menuPanel = new QFrame(this);
@@ -129,10 +130,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
         auto *bar = new QFrame(m_menuPanel);
         bar->setObjectName(QLatin1String(kEntries[i].objectName).chopped(6) + QStringLiteral("Bar"));
         bar->setFixedSize(120, 7);
-        bar->setAutoFillBackground(true);
-        QPalette red = bar->palette();
-        red.setColor(QPalette::Window, Qt::red);
-        bar->setPalette(red);
+        paintBackground(bar, Qt::red);
         QSizePolicy keepPlace = bar->sizePolicy();
         keepPlace.setRetainSizeWhenHidden(true);
         bar->setSizePolicy(keepPlace);
@@ -156,10 +154,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomStrip"));
-    bottom->setAutoFillBackground(true);
-    QPalette strip = bottom->palette();
-    strip.setColor(QPalette::Window, QColor(222, 234, 248));
-    bottom->setPalette(strip);
+    paintBackground(bottom, QColor(222, 234, 248));
     auto *row = new QHBoxLayout(bottom);
     row->setContentsMargins(10, 4, 10, 4);
     m_dateLabel = new QLabel(bottom);
@@ -210,9 +205,7 @@ void MainMenu::showTime()
 void MainMenu::showModal()
 {
     m_headerLabel->setText(m_context.headerText());
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    activateWindow();
+    bringUpModal(this);
 }
 
 void MainMenu::showEvent(QShowEvent *event)
@@ -238,7 +231,7 @@ void MainMenu::openEntry(int entry)
     else if (entry == Send)
         startSender();
     else
-        m_context.showModal(QString::fromLatin1(kEntries[entry].window));
+        AppContext::showModal(kEntries[entry].window(m_context));
 }
 
 void MainMenu::openFundRequestEditor()

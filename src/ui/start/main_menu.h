@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modal_window.h"
+
 #include <QWidget>
 
 #include <array>
@@ -18,7 +20,7 @@ class HoverColouring;
 
 // The main menu, shown modally over the hidden start window; every other window and the
 // two sibling programs are reached from it, and closing it ends the program.
-class MainMenu : public QWidget
+class MainMenu : public QWidget, public ModalWindow
 {
     Q_OBJECT
 public:
@@ -37,9 +39,8 @@ public:
     // Sets the clock label from the clock; the timer calls it just after each second begins.
     void showTime();
 
-public Q_SLOTS:
     // Shown modally from the start window's confirm.
-    void showModal();
+    void showModal() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

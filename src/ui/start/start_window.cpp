@@ -8,19 +8,19 @@
 #include "data/agency_code.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "ui/colours.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
+#include "ui/centre_on_screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vajh {
@@ -77,8 +77,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QString::fromUtf8(kMakerName));
     setFixedSize(400, 450);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_backPanel = new QWidget(this);
     m_backPanel->setObjectName(QStringLiteral("BackPanel"));
@@ -107,10 +106,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     statusRow->addWidget(icon);
     auto *strip = new QFrame(rounded);
     strip->setObjectName(QStringLiteral("StatusStrip"));
-    strip->setAutoFillBackground(true);
-    QPalette yellow = strip->palette();
-    yellow.setColor(QPalette::Window, kStripYellow);
-    strip->setPalette(yellow);
+    paintBackground(strip, kStripYellow);
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(8, 4, 8, 4);
     auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
@@ -152,10 +148,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomStrip"));
-    bottom->setAutoFillBackground(true);
-    QPalette grey = bottom->palette();
-    grey.setColor(QPalette::Window, QColor(226, 232, 240));
-    bottom->setPalette(grey);
+    paintBackground(bottom, QColor(226, 232, 240));
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(10, 4, 10, 4);
     const QString site = m_context.settings()
