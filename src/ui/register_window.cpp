@@ -1,6 +1,7 @@
 #include "ui/register_window.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/data_error.h"
 #include "data/dataset_model.h"
 #include "data/filter_expression.h"
@@ -543,7 +544,7 @@ void RegisterWindow::applyFilter()
 void RegisterWindow::filterRejected()
 {
     // No ID is negative: the fixed expression that no row passes.
-    guarded([this] { m_records->setFilter(QStringLiteral("ID < 0")); });
+    guarded([this] { m_records->setFilter(kRowKey + QStringLiteral(" < 0")); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -672,10 +673,10 @@ void RegisterWindow::saveOrSelect()
 void RegisterWindow::selectRecord()
 {
     guarded([this] {
-        const QVariant id = hasCurrentRow() ? m_records->value(QStringLiteral("ID")) : QVariant();
+        const QVariant id = hasCurrentRow() ? m_records->value(kRowKey) : QVariant();
         m_records->setFilter(QString());
         if (!id.isNull())
-            m_records->locate(QStringLiteral("ID"), id);
+            m_records->locate(kRowKey, id);
     });
     showBrowseLayout();
 }
@@ -719,7 +720,7 @@ QString RegisterWindow::duplicateFilter(const QVariantMap &values) const
 void RegisterWindow::save()
 {
     const bool isNew = m_pendingAction == PendingAction::New;
-    const QString idField = QStringLiteral("ID");
+    const QString idField = kRowKey;
 
     // 1-2: what was typed goes into the record; then the values are read back from it.
     writeEntryBoxes();
