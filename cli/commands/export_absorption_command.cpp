@@ -23,7 +23,8 @@ ExportAbsorptionCommand::ExportAbsorptionCommand()
 int ExportAbsorptionCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
     const QString agency = arguments.value(QStringLiteral("agency"));
-    const QString sort = arguments.isSet(QStringLiteral("sort")) ? arguments.value(QStringLiteral("sort")) : ProjectTable::kNumber;
+    const QString sort =
+        arguments.isSet(QStringLiteral("sort")) ? arguments.value(QStringLiteral("sort")) : ProjectTable::kNumber;
     if (sort != ProjectTable::kNumber && sort != ProjectTable::kSourceCode)
         return refuse(err);
     if (!acceptAgencyCode(agency, err))

@@ -54,8 +54,8 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
     }
     lines.first();
     // The editor's header boxes hold the request's own values, which its first line repeats.
-    const RequestFileHeader header {lines.text(RequestTable::kSourceCode), lines.text(RequestTable::kSourceTitle),
-                                    QString::number(number)};
+    const RequestFileHeader header{lines.text(RequestTable::kSourceCode), lines.text(RequestTable::kSourceTitle),
+                                   QString::number(number)};
     TransferNameParts parts = transferNameParts(arguments.positionalArguments().constFirst(), agency);
     parts.requestNumber = lines.text(RequestTable::kRequestNumber);
 

@@ -66,7 +66,8 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     if (auto *projects = context.projectPicker()) {
         QSqlQuery first(Connection::database());
         if (first.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
-                           .arg(ProjectTable::kSourceTitle, ProjectTable::kName, kRowKey)) && first.next())
+                           .arg(ProjectTable::kSourceTitle, ProjectTable::kName, kRowKey))
+            && first.next())
             projects->setSourceTitle(first.value(0).toString());
     }
 

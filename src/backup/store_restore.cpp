@@ -30,8 +30,8 @@ const QList<QPair<QString, QStringList>> &requiredTables()
     static const QList<QPair<QString, QStringList>> tables{
         {Sources::kName, {kRowKey, Sources::kCode, Sources::kTitle, Sources::kMark}},
         {Projects::kName,
-         {kRowKey, Projects::kSourceCode, Projects::kSourceTitle, Projects::kNumber, Projects::kTitle, Projects::kAbsorbed,
-          Projects::kMark, Projects::kCredit, Projects::kAllocation}},
+         {kRowKey, Projects::kSourceCode, Projects::kSourceTitle, Projects::kNumber, Projects::kTitle,
+          Projects::kAbsorbed, Projects::kMark, Projects::kCredit, Projects::kAllocation}},
         {Fixed::kName,
          {kRowKey, Fixed::kAccount, Fixed::kBank, Fixed::kBranch, Fixed::kYear, Fixed::kAccountant,
           Fixed::kTreasuryCreditOfficer}},

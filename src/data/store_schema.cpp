@@ -48,10 +48,9 @@ QString table(const QString &name, const QStringList &columns)
 QString requestTable(int year)
 {
     using namespace RequestTable;
-    return table(requestTableName(year),
-                 {integer(kSourceCode), text(kSourceTitle, 250), text(kProjectNumber, 20), text(kProjectTitle, 255),
-                  integer(kRequestNumber), text(kDate, 255), text(kAccount, 255), text(kBank, 255),
-                  text(kBranch, 255), amount(kAmount)});
+    return table(requestTableName(year), {integer(kSourceCode), text(kSourceTitle, 250), text(kProjectNumber, 20),
+                                          text(kProjectTitle, 255), integer(kRequestNumber), text(kDate, 255),
+                                          text(kAccount, 255), text(kBank, 255), text(kBranch, 255), amount(kAmount)});
 }
 
 QString creditSourceTable()
@@ -70,12 +69,12 @@ QString projectTable()
 QString fixedInformationTable()
 {
     using namespace FixedInformationTable;
-    return table(kName, {text(kAccount, 255), text(kBank, 255), text(kBranch, 255), integer(kYear),
-                         text(kSecondAccount, 255), text(kSecondBank, 255), text(kSecondBranch, 255),
-                         text(kAccountant, 255), text(kCreditOfficer, 255), text(kTreasuryDeputy, 255),
-                         text(kTreasurySectionHead, 255), text(kTreasuryCreditOfficer, 255), text(kSpareText, 255),
-                         amount(kSpareAmount1), amount(kSpareAmount2), amount(kSpareAmount3), amount(kSpareAmount4),
-                         amount(kSpareAmount5), amount(kSpareAmount6)});
+    return table(kName,
+                 {text(kAccount, 255), text(kBank, 255), text(kBranch, 255), integer(kYear), text(kSecondAccount, 255),
+                  text(kSecondBank, 255), text(kSecondBranch, 255), text(kAccountant, 255), text(kCreditOfficer, 255),
+                  text(kTreasuryDeputy, 255), text(kTreasurySectionHead, 255), text(kTreasuryCreditOfficer, 255),
+                  text(kSpareText, 255), amount(kSpareAmount1), amount(kSpareAmount2), amount(kSpareAmount3),
+                  amount(kSpareAmount4), amount(kSpareAmount5), amount(kSpareAmount6)});
 }
 
 QStringList baseTables()
@@ -150,7 +149,8 @@ void pauseForTests()
         QThread::msleep(pause);
 }
 
-// "`column` names one of our tables", for a catalogue query; `likeEscape` ends the pattern.
+// The condition that the table named in `column` of the store's catalogue is one of ours;
+// `likeEscape` closes the LIKE pattern where the dialect needs it.
 QString namesTableOfOurs(QLatin1StringView column, QLatin1StringView likeEscape)
 {
     QString requestPrefix = RequestTable::kNamePrefix;
@@ -304,8 +304,9 @@ StoreOutcome createBySideFile(const QString &path, int lastYear)
 // preparing the same database at once build them once; the server's DDL is transactional.
 bool serverHoldsTablesOfOurs(QSqlQuery &query)
 {
-    run(query, QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND ")
-                   + namesTableOfOurs(QLatin1String("table_name"), {}));
+    run(query,
+        QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND ")
+            + namesTableOfOurs(QLatin1String("table_name"), {}));
     return query.next() && query.value(0).toInt() > 0;
 }
 

@@ -94,9 +94,9 @@ QString sourceTitle(int code)
 void writeFixedInformation(int year)
 {
     using namespace FixedInformationTable;
-    QSqlQuery query = prepared(insertInto(kName, {kAccount, kBank, kBranch, kYear, kSecondAccount, kSecondBank, kSecondBranch,
-                                                  kAccountant, kCreditOfficer, kTreasuryDeputy, kTreasurySectionHead,
-                                                  kTreasuryCreditOfficer}));
+    QSqlQuery query = prepared(
+        insertInto(kName, {kAccount, kBank, kBranch, kYear, kSecondAccount, kSecondBank, kSecondBranch, kAccountant,
+                           kCreditOfficer, kTreasuryDeputy, kTreasurySectionHead, kTreasuryCreditOfficer}));
     run(query, {account(0).number, account(0).bank, account(0).branch, year, account(1).number, account(1).bank,
                 account(1).branch, QStringLiteral("محمدرضا کریمی"), QStringLiteral("زهرا احمدی"),
                 QStringLiteral("علی‌اکبر موسوی"), QStringLiteral("حسن رضایی"), QStringLiteral("مریم صادقی")});
@@ -189,8 +189,8 @@ int writeRequests(const QList<Project> &projects, const JalaliDate &today, Draw 
         StoreSchema::addYear(today.year);
     using namespace RequestTable;
     QSqlQuery query = prepared(insertInto(StoreSchema::quotedName(StoreSchema::requestTableName(today.year)),
-                                          {kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber, kDate,
-                                           kAccount, kBank, kBranch, kAmount}));
+                                          {kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber,
+                                           kDate, kAccount, kBank, kBranch, kAmount}));
 
     const int requests = 36;
     const int lastDay = std::max(1, dayOfYear(today));

@@ -127,8 +127,8 @@ ReportTable storeRequestLines(int year, int number)
         throw DataError(QStringLiteral("'%1' is not a fiscal year").arg(year));
     using namespace RequestTable;
     return read(StoreSchema::requestTableName(year),
-                {kRowKey, kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber, kDate, kAccount, kBank,
-                 kBranch, kAmount},
+                {kRowKey, kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber, kDate, kAccount,
+                 kBank, kBranch, kAmount},
                 kRequestNumber + QStringLiteral(" = ") + QString::number(number), {});
 }
 

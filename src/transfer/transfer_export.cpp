@@ -101,7 +101,8 @@ QStringList absorptionLines(const QString &agencyCode, Dataset &projects)
     return linesOf(agencyCode, projects, [&] {
         QStringList fields;
         using namespace ProjectTable;
-        for (const QLatin1StringView column : {kNumber, kTitle, kSourceCode, kSourceTitle, kCredit, kAllocation, kAbsorbed})
+        for (const QLatin1StringView column :
+             {kNumber, kTitle, kSourceCode, kSourceTitle, kCredit, kAllocation, kAbsorbed})
             fields.append(projects.text(column));
         return fields;
     });

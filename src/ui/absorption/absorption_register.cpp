@@ -75,10 +75,9 @@ AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
 
     m_projects = new Dataset(this);
     m_projects->setObjectName(QStringLiteral("list_tarh"));
-    m_projects->setTable(ProjectTable::kName,
-                         {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle, ProjectTable::kNumber,
-                          ProjectTable::kTitle, ProjectTable::kAbsorbed, ProjectTable::kMark, ProjectTable::kCredit,
-                          ProjectTable::kAllocation});
+    m_projects->setTable(ProjectTable::kName, {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
+                                               ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kAbsorbed,
+                                               ProjectTable::kMark, ProjectTable::kCredit, ProjectTable::kAllocation});
     // The default row location: an amount another copy changed since it was read is not overwritten.
 
     buildWindow();
@@ -373,9 +372,11 @@ void AbsorptionRegister::applySearch()
         return;
     QStringList parts;
     if (!m_numberFilterBox->text().isEmpty())
-        parts.append(ProjectTable::kNumber + QStringLiteral(" like  ") + FilterExpression::containsPattern(m_numberFilterBox->text()));
+        parts.append(ProjectTable::kNumber + QStringLiteral(" like  ")
+                     + FilterExpression::containsPattern(m_numberFilterBox->text()));
     if (!m_titleFilterBox->text().isEmpty())
-        parts.append(ProjectTable::kTitle + QStringLiteral(" like ") + FilterExpression::containsPattern(m_titleFilterBox->text()));
+        parts.append(ProjectTable::kTitle + QStringLiteral(" like ")
+                     + FilterExpression::containsPattern(m_titleFilterBox->text()));
     runGuarded(m_context.messages(), [&] { m_projects->setFilter(parts.join(QStringLiteral(" and "))); });
 }
 

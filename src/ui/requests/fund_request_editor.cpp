@@ -50,7 +50,6 @@ const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی 
 const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
 const QColor kFocusText(128, 0, 0);            // maroon
 
-
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -195,9 +194,8 @@ void FundRequestEditor::buildWindow()
     // The export panel lies over the lines, hidden until the export button shows it.
     m_exportPanel = new ExportPanel(m_context, ExportPanel::request(),
                                     [this](const QString &path) { return exportLines(path); }, this);
-    m_exportPanel->setRequestNumber([this] {
-        return m_lines->currentRow() >= 0 ? m_lines->text(RequestTable::kRequestNumber) : QString();
-    });
+    m_exportPanel->setRequestNumber(
+        [this] { return m_lines->currentRow() >= 0 ? m_lines->text(RequestTable::kRequestNumber) : QString(); });
 
     column->addWidget(buildButtonBar());
 }
@@ -515,7 +513,8 @@ void FundRequestEditor::loadRequest()
             setEditingAreaVisible(true);
             m_totalBox->clear();
             // A single account is the one every new request uses.
-            if (!fixedText(FixedInformationTable::kAccount).isEmpty() && fixedText(FixedInformationTable::kSecondAccount).isEmpty())
+            if (!fixedText(FixedInformationTable::kAccount).isEmpty()
+                && fixedText(FixedInformationTable::kSecondAccount).isEmpty())
                 fillAccount(0);
         }
         m_sourceTitleBox->setFocus();

@@ -248,7 +248,8 @@ void MainMenu::openFundRequestEditor()
         m_fixedInformation->close();
         m_fixedInformation->open();
         m_fixedInformation->first();
-        const QString year = m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(FixedInformationTable::kYear) : QString();
+        const QString year =
+            m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(FixedInformationTable::kYear) : QString();
         if (year.isEmpty()) {
             m_context.messages().info(QStringLiteral("لطفا سال مالی را در اطلاعات ثابت وارد کنيد"));
             return;
