@@ -1,6 +1,7 @@
 #include "export_absorption_command.h"
 
 #include "argument_checks.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "transfer/transfer_export.h"
@@ -22,13 +23,14 @@ ExportAbsorptionCommand::ExportAbsorptionCommand()
 int ExportAbsorptionCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
     const QString agency = arguments.value(QStringLiteral("agency"));
-    const QString sort = arguments.isSet(QStringLiteral("sort")) ? arguments.value(QStringLiteral("sort")) : QStringLiteral("cod_tarh");
-    if (sort != QLatin1String("cod_tarh") && sort != QLatin1String("Cod_manb"))
+    const QString sort =
+        arguments.isSet(QStringLiteral("sort")) ? arguments.value(QStringLiteral("sort")) : ProjectTable::kNumber;
+    if (sort != ProjectTable::kNumber && sort != ProjectTable::kSourceCode)
         return refuse(err);
     if (!acceptAgencyCode(agency, err))
         return 2;
     Dataset projects;
-    projects.setTable(QStringLiteral("list_tarh"));
+    projects.setTable(ProjectTable::kName);
     projects.setSort(sort);
     projects.open();
 

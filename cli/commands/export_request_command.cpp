@@ -1,6 +1,7 @@
 #include "export_request_command.h"
 
 #include "argument_checks.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/store_schema.h"
@@ -33,11 +34,11 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
         return 2;
 
     Dataset fixed;
-    fixed.setTable(QStringLiteral("masolin"), {QStringLiteral("sal")});
+    fixed.setTable(FixedInformationTable::kName, {FixedInformationTable::kYear});
     fixed.open();
     fixed.first();
     bool hasYear = false;
-    const int year = fixed.eof() ? 0 : fixed.text(QStringLiteral("sal")).toInt(&hasYear);
+    const int year = fixed.eof() ? 0 : fixed.text(FixedInformationTable::kYear).toInt(&hasYear);
     if (!hasYear || !StoreSchema::isValidYear(year)) {
         err << "masolin holds no fiscal year\n";
         return 1;
@@ -45,7 +46,7 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
 
     Dataset lines;
     lines.setTable(StoreSchema::requestTableName(year));
-    lines.setFilter(QStringLiteral("sh_darkhast = %1").arg(number));
+    lines.setFilter(RequestTable::kRequestNumber + QStringLiteral(" = %1").arg(number));
     lines.open();
     if (lines.recordCount() == 0) {
         err << "request " << number << " has no lines in " << StoreSchema::requestTableName(year) << "\n";
@@ -53,10 +54,10 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
     }
     lines.first();
     // The editor's header boxes hold the request's own values, which its first line repeats.
-    const RequestFileHeader header {lines.text(QStringLiteral("Cod_manb")), lines.text(QStringLiteral("onvan_manb")),
-                                    QString::number(number)};
+    const RequestFileHeader header{lines.text(RequestTable::kSourceCode), lines.text(RequestTable::kSourceTitle),
+                                   QString::number(number)};
     TransferNameParts parts = transferNameParts(arguments.positionalArguments().constFirst(), agency);
-    parts.requestNumber = lines.text(QStringLiteral("sh_darkhast"));
+    parts.requestNumber = lines.text(RequestTable::kRequestNumber);
 
     const QString transfer = transferFileName(TransferKind::Request, parts);
     ScriptedMessages messages;

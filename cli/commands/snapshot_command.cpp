@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "argument_checks.h"
 #include "data/clock.h"
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
@@ -64,7 +65,9 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {
         QSqlQuery first(Connection::database());
-        if (first.exec(QStringLiteral("SELECT onvan_manb FROM list_tarh ORDER BY ID LIMIT 1")) && first.next())
+        if (first.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+                           .arg(ProjectTable::kSourceTitle, ProjectTable::kName, kRowKey))
+            && first.next())
             projects->setSourceTitle(first.value(0).toString());
     }
 

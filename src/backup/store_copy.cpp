@@ -3,6 +3,7 @@
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
 #include "data/column_store.h"
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/snapshot_reader.h"
@@ -124,7 +125,7 @@ StoreImage readStore()
                                            [](const Field &field) { return field.type == FieldType::AutoNumber; });
             QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table.fields), StoreSchema::quotedName(name));
             if (keyed)
-                sql += QStringLiteral(" ORDER BY %1").arg(StoreSchema::quotedName(QStringLiteral("ID")));
+                sql += QStringLiteral(" ORDER BY %1").arg(StoreSchema::quotedName(kRowKey));
             FieldList fields = table.fields;
             table.rows = SnapshotReader::read(sql, fields, table.fields);
             table.counter = std::max(StoreDialect::counterOf(name), highestKey(table));

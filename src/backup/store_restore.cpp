@@ -2,8 +2,10 @@
 
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/store_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +23,20 @@ namespace {
 // The tables a store must hold for the program to start on it, with the columns it reads.
 const QList<QPair<QString, QStringList>> &requiredTables()
 {
+    namespace Sources = CreditSourceTable;
+    namespace Projects = ProjectTable;
+    namespace Fixed = FixedInformationTable;
+    namespace Requests = RequestTable;
     static const QList<QPair<QString, QStringList>> tables{
-        {QStringLiteral("list_manb"), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("tik")}},
-        {QStringLiteral("list_tarh"),
-         {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"),
-          QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), QStringLiteral("tik"), QStringLiteral("atbar"),
-          QStringLiteral("takhsis")}},
-        {QStringLiteral("masolin"),
-         {QStringLiteral("ID"), QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"),
-          QStringLiteral("sal"), QStringLiteral("temp1"), QStringLiteral("temp5")}},
-        {QStringLiteral("darkhast_vajh_1395"),
-         {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("sh_darkhast"), QStringLiteral("tarikh"),
-          QStringLiteral("mablagh_darkhasti")}},
+        {Sources::kName, {kRowKey, Sources::kCode, Sources::kTitle, Sources::kMark}},
+        {Projects::kName,
+         {kRowKey, Projects::kSourceCode, Projects::kSourceTitle, Projects::kNumber, Projects::kTitle,
+          Projects::kAbsorbed, Projects::kMark, Projects::kCredit, Projects::kAllocation}},
+        {Fixed::kName,
+         {kRowKey, Fixed::kAccount, Fixed::kBank, Fixed::kBranch, Fixed::kYear, Fixed::kAccountant,
+          Fixed::kTreasuryCreditOfficer}},
+        {StoreSchema::requestTableName(StoreSchema::kFirstYear),
+         {kRowKey, Requests::kSourceCode, Requests::kRequestNumber, Requests::kDate, Requests::kAmount}},
     };
     return tables;
 }

@@ -1,5 +1,6 @@
 #include "data/agency_names.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
@@ -14,10 +15,10 @@ namespace {
 // Opens the list at the row of one code (blanks around it ignored); false when it is not listed.
 bool openAt(Dataset &agencies, const QString &code)
 {
-    agencies.setTable(QStringLiteral("agencies"));
-    agencies.setSort(QStringLiteral("ID"));
+    agencies.setTable(AgencyTable::kName);
+    agencies.setSort(kRowKey);
     agencies.open();
-    agencies.setFilter(QStringLiteral("code = ") + FilterExpression::quoted(code.trimmed()));
+    agencies.setFilter(AgencyTable::kCode + QStringLiteral(" = ") + FilterExpression::quoted(code.trimmed()));
     agencies.first();
     return agencies.recordCount() > 0;
 }
@@ -27,7 +28,7 @@ bool openAt(Dataset &agencies, const QString &code)
 QString nameOf(const QString &code)
 {
     Dataset agencies;
-    return openAt(agencies, code) ? agencies.text(QStringLiteral("name")) : QString();
+    return openAt(agencies, code) ? agencies.text(AgencyTable::kAgencyName) : QString();
 }
 
 bool setName(const QString &code, const QString &name)
@@ -37,7 +38,7 @@ bool setName(const QString &code, const QString &name)
         throw DataError(QStringLiteral("The agency code must not be empty."));
     // Looking the code up and adding it are one write transaction, taken before the look-up, so
     // two copies adding the same code at once never leave two rows.
-    StoreDialect::beginWriteOf(QStringLiteral("agencies"));
+    StoreDialect::beginWriteOf(AgencyTable::kName);
     try {
         Dataset agencies;
         const bool known = openAt(agencies, key);
@@ -45,9 +46,9 @@ bool setName(const QString &code, const QString &name)
             agencies.edit();
         } else {
             agencies.append();
-            agencies.setValue(QStringLiteral("code"), key);
+            agencies.setValue(AgencyTable::kCode, key);
         }
-        agencies.setValue(QStringLiteral("name"), name);
+        agencies.setValue(AgencyTable::kAgencyName, name);
         agencies.post();
         Connection::exec(QStringLiteral("COMMIT"));
         return !known;

@@ -1,5 +1,6 @@
 #include "data/dataset.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/snapshot_reader.h"
@@ -242,7 +243,7 @@ ColumnStore Dataset::readRows(FieldList &fields) const
     if (m_declared.isEmpty()) {
         fields = tableFields;
     } else {
-        if (const Field *id = tableField(QStringLiteral("ID")); id && !m_declared.contains(QStringLiteral("ID"), Qt::CaseInsensitive))
+        if (const Field *id = tableField(kRowKey); id && !m_declared.contains(kRowKey, Qt::CaseInsensitive))
             fields.append(*id);
         for (const QString &name : m_declared) {
             const Field *f = tableField(name);

@@ -1,5 +1,6 @@
 #include "data/store_schema.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/store_dialect.h"
@@ -25,36 +26,61 @@
 namespace vajh::StoreSchema {
 namespace {
 
-QString integer(const char *name)
+QString integer(QLatin1StringView name)
 {
-    return StoreDialect::integerColumn(QLatin1String(name));
+    return StoreDialect::integerColumn(name);
 }
 
-QString text(const char *name, int size)
+QString text(QLatin1StringView name, int size)
 {
-    return StoreDialect::textColumn(QLatin1String(name), size);
+    return StoreDialect::textColumn(name, size);
 }
 
-QString amount(const char *name)
+QString amount(QLatin1StringView name)
 {
-    return StoreDialect::amountColumn(QLatin1String(name));
+    return StoreDialect::amountColumn(name);
 }
 
 QString table(const QString &name, const QStringList &columns)
 {
     return QStringLiteral("CREATE TABLE %1 (%2, %3)")
-        .arg(quotedName(name), StoreDialect::autoNumberKey(QStringLiteral("ID")), columns.join(QStringLiteral(", ")));
+        .arg(quotedName(name), StoreDialect::autoNumberKey(kRowKey), columns.join(QStringLiteral(", ")));
 }
 
 QString requestTable(int year)
 {
-    return table(requestTableName(year),
-                 {integer("Cod_manb"), text("onvan_manb", 250), text("cod_tarh", 20), text("onvan_tarh", 255),
-                  integer("sh_darkhast"), text("tarikh", 255), text("sh_hesab", 255), text("name_bank", 255),
-                  text("shobe", 255), amount("mablagh_darkhasti")});
+    using namespace RequestTable;
+    return table(requestTableName(year), {integer(kSourceCode), text(kSourceTitle, 250), text(kProjectNumber, 20),
+                                          text(kProjectTitle, 255), integer(kRequestNumber), text(kDate, 255),
+                                          text(kAccount, 255), text(kBank, 255), text(kBranch, 255), amount(kAmount)});
 }
 
-constexpr std::array<const char *, 4> kBaseTableNames{"list_manb", "list_tarh", "masolin", "agencies"};
+QString creditSourceTable()
+{
+    using namespace CreditSourceTable;
+    return table(kName, {integer(kCode), text(kTitle, 250), integer(kMark)});
+}
+
+QString projectTable()
+{
+    using namespace ProjectTable;
+    return table(kName, {integer(kSourceCode), text(kSourceTitle, 250), text(kNumber, 20), text(kTitle, 255),
+                         amount(kAbsorbed), integer(kMark), amount(kCredit), amount(kAllocation)});
+}
+
+QString fixedInformationTable()
+{
+    using namespace FixedInformationTable;
+    return table(kName,
+                 {text(kAccount, 255), text(kBank, 255), text(kBranch, 255), integer(kYear), text(kSecondAccount, 255),
+                  text(kSecondBank, 255), text(kSecondBranch, 255), text(kAccountant, 255), text(kCreditOfficer, 255),
+                  text(kTreasuryDeputy, 255), text(kTreasurySectionHead, 255), text(kTreasuryCreditOfficer, 255),
+                  text(kSpareText, 255), amount(kSpareAmount1), amount(kSpareAmount2), amount(kSpareAmount3),
+                  amount(kSpareAmount4), amount(kSpareAmount5), amount(kSpareAmount6)});
+}
+
+constexpr std::array<QLatin1StringView, 4> kBaseTableNames{CreditSourceTable::kName, ProjectTable::kName,
+                                                           FixedInformationTable::kName, AgencyTable::kName};
 
 struct BaseTable
 {
@@ -64,26 +90,22 @@ struct BaseTable
 
 QList<BaseTable> baseTables()
 {
-    const auto named = [](const char *name, const QStringList &columns) {
-        return BaseTable{QLatin1String(name), table(QLatin1String(name), columns)};
-    };
     return {
-        named("list_manb", {integer("Cod_manb"), text("onvan_manb", 250), integer("tik")}),
-        named("list_tarh",
-              {integer("Cod_manb"), text("onvan_manb", 250), text("cod_tarh", 20), text("onvan_tarh", 255),
-               amount("jazb"), integer("tik"), amount("atbar"), amount("takhsis")}),
-        named("masolin",
-              {text("sh_hesab", 255), text("name_bank", 255), text("shobe", 255), integer("sal"),
-               text("sh_hesab_2", 255), text("name_bank_2", 255), text("shobe_2", 255), text("temp1", 255),
-               text("temp2", 255), text("temp3", 255), text("temp4", 255), text("temp5", 255),
-               text("temp6", 255), amount("temp1_1"), amount("temp2_2"), amount("temp3_3"), amount("temp4_4"),
-               amount("temp5_5"), amount("temp6_6")}),
+        {CreditSourceTable::kName, creditSourceTable()},
+        {ProjectTable::kName, projectTable()},
+        {FixedInformationTable::kName, fixedInformationTable()},
         // Agency code -> name, for the main menu's header.
-        named("agencies", {text("code", 50), text("name", 255)}),
+        {AgencyTable::kName,
+         table(AgencyTable::kName, {text(AgencyTable::kCode, 50), text(AgencyTable::kAgencyName, 255)})},
     };
 }
 
-const char *const kAgencyCodeIndex = "CREATE UNIQUE INDEX \"agencies_code\" ON \"agencies\" (\"code\")";
+QString agencyCodeIndex()
+{
+    return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+        .arg(quotedName(AgencyTable::kName + QLatin1Char('_') + AgencyTable::kCode), quotedName(AgencyTable::kName),
+             quotedName(AgencyTable::kCode));
+}
 
 void run(QSqlQuery &query, const QString &sql)
 {
@@ -147,11 +169,21 @@ void pauseForTests()
         QThread::msleep(pause);
 }
 
+// The condition that the table named in `column` of the store's catalogue is one of ours;
+// `likeEscape` closes the LIKE pattern where the dialect needs it.
+QString namesTableOfOurs(QLatin1StringView column, QLatin1StringView likeEscape)
+{
+    QString requestPrefix = RequestTable::kNamePrefix;
+    requestPrefix.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QStringLiteral("(%1 IN ('%2', '%3', '%4', '%5') OR %1 LIKE '%6%'%7)")
+        .arg(column, CreditSourceTable::kName, ProjectTable::kName, FixedInformationTable::kName, AgencyTable::kName,
+             requestPrefix, likeEscape);
+}
+
 bool holdsTablesOfOurs(QSqlQuery &query)
 {
-    run(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                              "(name IN ('list_manb', 'list_tarh', 'masolin', 'agencies') "
-                              "OR name LIKE 'darkhast\\_vajh\\_%' ESCAPE '\\')"));
+    run(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND ")
+                   + namesTableOfOurs(QLatin1String("name"), QLatin1String(" ESCAPE '\\'")));
     return query.next() && query.value(0).toInt() > 0;
 }
 
@@ -161,7 +193,7 @@ void createEveryTable(QSqlQuery &query, int lastYear)
         run(query, base.statement);
         pauseForTests();
     }
-    run(query, QLatin1String(kAgencyCodeIndex));
+    run(query, agencyCodeIndex());
     for (int year = kFirstYear; year <= qMax(kFirstYear, lastYear); ++year) {
         run(query, requestTable(year));
         pauseForTests();
@@ -260,9 +292,9 @@ StoreOutcome createBySideFile(const QString &path, int lastYear)
 // preparing the same database at once build them once; the server's DDL is transactional.
 bool serverHoldsTablesOfOurs(QSqlQuery &query)
 {
-    run(query, QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND "
-                              "(table_name IN ('list_manb', 'list_tarh', 'masolin', 'agencies') "
-                              "OR table_name LIKE 'darkhast\\_vajh\\_%')"));
+    run(query,
+        QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() AND ")
+            + namesTableOfOurs(QLatin1String("table_name"), {}));
     return query.next() && query.value(0).toInt() > 0;
 }
 
@@ -288,9 +320,9 @@ StoreOutcome prepareServerStore(int lastYear)
 // The server folds names to lower case; the data layer knows the columns by their own spelling.
 QString canonicalName(const QString &name)
 {
-    for (const char *spelled : {"ID", "Cod_manb"})
-        if (name.compare(QLatin1String(spelled), Qt::CaseInsensitive) == 0)
-            return QLatin1String(spelled);
+    for (const QLatin1StringView spelled : {kRowKey, CreditSourceTable::kCode})
+        if (name.compare(spelled, Qt::CaseInsensitive) == 0)
+            return spelled;
     return name;
 }
 
@@ -373,7 +405,7 @@ bool isValidYear(int year)
 
 QString requestTableName(int year)
 {
-    return QStringLiteral("darkhast_vajh_") + QString::number(year);
+    return RequestTable::kNamePrefix + QString::number(year);
 }
 
 QString quotedName(const QString &name)
@@ -417,7 +449,7 @@ void ensureTables(const QList<int> &years)
             continue;
         run(query, base.statement);
         if (base.name == QLatin1String("agencies"))
-            run(query, QLatin1String(kAgencyCodeIndex));
+            run(query, agencyCodeIndex());
     }
     for (int year : years)
         addYear(year);
@@ -477,8 +509,8 @@ QStringList tablesOfOurs()
 {
     QStringList ours;
     for (const QString &name : tableNames()) {
-        const bool base = std::any_of(kBaseTableNames.cbegin(), kBaseTableNames.cend(), [&](const char *fixed) {
-            return name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0;
+        const bool base = std::any_of(kBaseTableNames.cbegin(), kBaseTableNames.cend(), [&](QLatin1StringView fixed) {
+            return name.compare(fixed, Qt::CaseInsensitive) == 0;
         });
         if (base || yearOfRequestTable(name) > 0)
             ours.append(name);

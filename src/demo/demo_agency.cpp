@@ -1,5 +1,6 @@
 #include "demo/demo_agency.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/store_schema.h"
@@ -73,6 +74,15 @@ QSqlQuery prepared(const QString &sql)
     return query;
 }
 
+// "INSERT INTO table (a, b, ...) VALUES (?,?,...)": one bound value per column.
+QString insertInto(const QString &table, std::initializer_list<QLatin1StringView> columns)
+{
+    const QStringList names(columns.begin(), columns.end());
+    const QStringList marks(names.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
+}
+
 QString sourceTitle(int code)
 {
     for (const CreditSource &source : fixedCreditSources())
@@ -83,9 +93,10 @@ QString sourceTitle(int code)
 
 void writeFixedInformation(int year)
 {
-    QSqlQuery query = prepared(QStringLiteral(
-        "INSERT INTO masolin (sh_hesab, name_bank, shobe, sal, sh_hesab_2, name_bank_2, shobe_2, temp1, temp2, temp3, temp4, temp5)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
+    using namespace FixedInformationTable;
+    QSqlQuery query = prepared(
+        insertInto(kName, {kAccount, kBank, kBranch, kYear, kSecondAccount, kSecondBank, kSecondBranch, kAccountant,
+                           kCreditOfficer, kTreasuryDeputy, kTreasurySectionHead, kTreasuryCreditOfficer}));
     run(query, {account(0).number, account(0).bank, account(0).branch, year, account(1).number, account(1).bank,
                 account(1).branch, QStringLiteral("محمدرضا کریمی"), QStringLiteral("زهرا احمدی"),
                 QStringLiteral("علی‌اکبر موسوی"), QStringLiteral("حسن رضایی"), QStringLiteral("مریم صادقی")});
@@ -93,7 +104,8 @@ void writeFixedInformation(int year)
 
 void writeCreditSources()
 {
-    QSqlQuery query = prepared(QStringLiteral("INSERT INTO list_manb (Cod_manb, onvan_manb, tik) VALUES (?,?,?)"));
+    using namespace CreditSourceTable;
+    QSqlQuery query = prepared(insertInto(kName, {kCode, kTitle, kMark}));
     for (const CreditSource &source : fixedCreditSources())
         run(query, {source.code, source.title, 0});
 }
@@ -136,8 +148,9 @@ QList<Project> makeProjects(Draw &draw)
 
 void writeProjects(const QList<Project> &projects, Draw &draw)
 {
-    QSqlQuery query = prepared(QStringLiteral(
-        "INSERT INTO list_tarh (Cod_manb, onvan_manb, cod_tarh, onvan_tarh, jazb, tik, atbar, takhsis) VALUES (?,?,?,?,?,?,?,?)"));
+    using namespace ProjectTable;
+    QSqlQuery query = prepared(
+        insertInto(kName, {kSourceCode, kSourceTitle, kNumber, kTitle, kAbsorbed, kMark, kCredit, kAllocation}));
     for (const Project &project : projects) {
         const qlonglong credit = qlonglong(draw.between(2'000, 80'000)) * kMillion;
         const qlonglong allocation = credit / 100 * draw.between(40, 90) / kMillion * kMillion;
@@ -174,9 +187,10 @@ int writeRequests(const QList<Project> &projects, const JalaliDate &today, Draw 
 {
     if (!StoreSchema::tableExists(StoreSchema::requestTableName(today.year)))
         StoreSchema::addYear(today.year);
-    QSqlQuery query = prepared(QStringLiteral(
-        "INSERT INTO \"%1\" (Cod_manb, onvan_manb, cod_tarh, onvan_tarh, sh_darkhast, tarikh, sh_hesab, name_bank, shobe, mablagh_darkhasti)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?)").arg(StoreSchema::requestTableName(today.year)));
+    using namespace RequestTable;
+    QSqlQuery query = prepared(insertInto(StoreSchema::quotedName(StoreSchema::requestTableName(today.year)),
+                                          {kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber,
+                                           kDate, kAccount, kBank, kBranch, kAmount}));
 
     const int requests = 36;
     const int lastDay = std::max(1, dayOfYear(today));
@@ -208,9 +222,10 @@ int writeRequests(const QList<Project> &projects, const JalaliDate &today, Draw 
 
 void writeAgencyName()
 {
-    QSqlQuery remove = prepared(QStringLiteral("DELETE FROM agencies WHERE code = ?"));
+    using namespace AgencyTable;
+    QSqlQuery remove = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kName, kCode));
     run(remove, {agencyCode()});
-    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO agencies (code, name) VALUES (?, ?)"));
+    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(kName, kCode, kAgencyName));
     run(insert, {agencyCode(), QStringLiteral("اداره کل نوسازی مدارس استان")});
 }
 
@@ -232,13 +247,13 @@ Counts fill(const JalaliDate &today)
         Draw draw(kSeed);
         Counts counts;
         writeFixedInformation(today.year);
-        Connection::exec(QStringLiteral("DELETE FROM list_manb"));
+        Connection::exec(QStringLiteral("DELETE FROM ") + CreditSourceTable::kName);
         writeCreditSources();
         const QList<Project> projects = makeProjects(draw);
         writeProjects(projects, draw);
         counts.projects = int(projects.size());
         counts.requests = writeRequests(projects, today, draw, counts.requestLines);
-        if (StoreSchema::tableExists(QStringLiteral("agencies")))
+        if (StoreSchema::tableExists(AgencyTable::kName))
             writeAgencyName();
         if (!db.commit())
             throw DataError(db.lastError().text());

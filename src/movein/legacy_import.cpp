@@ -2,6 +2,7 @@
 
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/field.h"
@@ -88,7 +89,7 @@ void advanceCounterPastKeys(const QString &table)
 {
     QSqlQuery query(Connection::database());
     if (!query.exec(QStringLiteral("SELECT max(%1) FROM %2")
-                        .arg(StoreSchema::quotedName(QStringLiteral("ID")), StoreSchema::quotedName(table)))
+                        .arg(StoreSchema::quotedName(kRowKey), StoreSchema::quotedName(table)))
         || !query.next())
         throw DataError(query.lastError().text());
     StoreDialect::advanceCounter(table, query.value(0).toLongLong());
@@ -96,7 +97,7 @@ void advanceCounterPastKeys(const QString &table)
 
 int tableOrder(const QString &target)
 {
-    static const QStringList fixed{QStringLiteral("list_manb"), QStringLiteral("list_tarh"), QStringLiteral("masolin")};
+    static const QStringList fixed = StoreContents::fixedTables();
     const qsizetype at = fixed.indexOf(target);
     return at >= 0 ? int(at) : 3;
 }
@@ -159,10 +160,10 @@ LegacyImport::LegacyImport(LegacyTableReader &reader) : m_reader(reader)
 
 QString LegacyImport::targetTable(const QString &legacyName)
 {
-    for (const char *fixed : {"list_manb", "list_tarh", "masolin"})
-        if (legacyName.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
-            return QLatin1String(fixed);
-    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_(\\d{1,6})$"),
+    for (const QString &fixed : StoreContents::fixedTables())
+        if (legacyName.compare(fixed, Qt::CaseInsensitive) == 0)
+            return fixed;
+    static const QRegularExpression yearTable(QStringLiteral("^%1(\\d{1,6})$").arg(RequestTable::kNamePrefix),
                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = yearTable.match(legacyName);
     if (match.hasMatch() && StoreSchema::isValidYear(match.captured(1).toInt()))
@@ -199,7 +200,7 @@ LegacyImportReport::Table LegacyImport::copyTable(const QString &legacyName, con
     LegacyImportReport::Table result;
     result.name = target;
     if (!StoreSchema::tableExists(target)) {
-        static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_(\\d+)$"));
+        static const QRegularExpression yearTable(QStringLiteral("^%1(\\d+)$").arg(RequestTable::kNamePrefix));
         const QRegularExpressionMatch year = yearTable.match(target);
         if (!year.hasMatch())
             throw DataError(QStringLiteral("بانک جدول %1 را ندارد؛ انتقال انجام نشد.").arg(target));

@@ -1,5 +1,6 @@
 #include "movein/store_contents.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/store_schema.h"
@@ -10,10 +11,15 @@
 
 namespace vajh::StoreContents {
 
+QStringList fixedTables()
+{
+    return {CreditSourceTable::kName, ProjectTable::kName, FixedInformationTable::kName};
+}
+
 QStringList dataTables()
 {
-    QStringList tables{QStringLiteral("list_manb"), QStringLiteral("list_tarh"), QStringLiteral("masolin")};
-    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_\\d+$"));
+    QStringList tables = fixedTables();
+    static const QRegularExpression yearTable(QStringLiteral("^%1\\d+$").arg(RequestTable::kNamePrefix));
     for (const QString &name : StoreSchema::tableNames())
         if (yearTable.match(name).hasMatch())
             tables.append(name);
@@ -23,7 +29,7 @@ QStringList dataTables()
 bool holdsData()
 {
     for (const QString &table : dataTables()) {
-        if (table == QLatin1String("list_manb") || !StoreSchema::tableExists(table))
+        if (table == CreditSourceTable::kName || !StoreSchema::tableExists(table))
             continue;
         QSqlQuery query(Connection::database());
         // The name comes from the store's own catalogue and matched a plain pattern above.

@@ -1,5 +1,6 @@
 #include "reports/report_documents.h"
 
+#include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
@@ -7,6 +8,7 @@
 #include "data/store_schema.h"
 #include "reports/amount_sum.h"
 #include "requests/amount_in_words.h"
+#include "requests/request_book.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +57,12 @@ ReportData projectsList(const ReportTable &projects, const QString &headerText, 
     return titled(QStringLiteral("frxDBDataset1"), projects, headerText, dateText);
 }
 
+QStringList absorptionColumns()
+{
+    using namespace ProjectTable;
+    return {kRowKey, kSourceCode, kSourceTitle, kNumber, kTitle, kAbsorbed, kMark};
+}
+
 ReportData absorption(const ReportTable &projects, const QString &headerText, const QString &dateText)
 {
     return titled(QStringLiteral("frxDBDataset1"), projects, headerText, dateText);
@@ -69,7 +77,7 @@ qlonglong requestTotal(const ReportTable &lines)
 {
     AmountSum sum;
     for (int row = 0; row < lines.rows.size(); ++row)
-        sum.add(printableAmount(lines.value(row, QStringLiteral("mablagh_darkhasti"))));
+        sum.add(printableAmount(lines.value(row, RequestTable::kAmount)));
     return sum.total();
 }
 
@@ -91,61 +99,52 @@ ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const 
 
 ReportTable storeSources()
 {
-    return read(QStringLiteral("list_manb"), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")},
-                {}, QStringLiteral("Cod_manb"));
+    using namespace CreditSourceTable;
+    return read(kName, {kRowKey, kCode, kTitle}, {}, kCode);
 }
 
 ReportTable storeProjects()
 {
-    return read(QStringLiteral("list_tarh"),
-                {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"),
-                 QStringLiteral("onvan_tarh")},
-                {}, QStringLiteral("cod_tarh"));
+    using namespace ProjectTable;
+    return read(kName, {kRowKey, kSourceCode, kSourceTitle, kNumber, kTitle}, {}, kNumber);
 }
 
 ReportTable storeAbsorptionProjects(bool markedOnly, bool byCreditSource)
 {
-    return read(QStringLiteral("list_tarh"),
-                {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"),
-                 QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), QStringLiteral("tik")},
-                markedOnly ? QStringLiteral("tik = 1") : QString(),
-                byCreditSource ? QStringLiteral("Cod_manb") : QStringLiteral("cod_tarh"));
+    using namespace ProjectTable;
+    return read(kName, absorptionColumns(), markedOnly ? kMark + QStringLiteral(" = 1") : QString(),
+                byCreditSource ? kSourceCode : kNumber);
 }
 
 ReportTable storeFixedInfo()
 {
-    return read(QStringLiteral("masolin"), {}, {}, {});
+    return read(FixedInformationTable::kName, {}, {}, {});
 }
 
 ReportTable storeRequestLines(int year, int number)
 {
     if (!StoreSchema::isValidYear(year))
         throw DataError(QStringLiteral("'%1' is not a fiscal year").arg(year));
+    using namespace RequestTable;
     return read(StoreSchema::requestTableName(year),
-                {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"),
-                 QStringLiteral("onvan_tarh"), QStringLiteral("sh_darkhast"), QStringLiteral("tarikh"),
-                 QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"),
-                 QStringLiteral("mablagh_darkhasti")},
-                QStringLiteral("sh_darkhast = ") + QString::number(number), {});
+                {kRowKey, kSourceCode, kSourceTitle, kProjectNumber, kProjectTitle, kRequestNumber, kDate, kAccount,
+                 kBank, kBranch, kAmount},
+                kRequestNumber + QStringLiteral(" = ") + QString::number(number), {});
 }
 
 ReportTable storeRequests(int year)
 {
     if (!StoreSchema::isValidYear(year))
         throw DataError(QStringLiteral("'%1' is not a fiscal year").arg(year));
-    const QString table = StoreSchema::requestTableName(year);
     Dataset dataset;
-    dataset.setQuery(QStringLiteral("SELECT DISTINCT sh_darkhast,tarikh,Cod_manb,onvan_manb FROM         ") + table
-                         + QStringLiteral(" order by sh_darkhast"),
-                     table);
-    dataset.open();
+    RequestBook::openRequestList(dataset, year);
     return ReportTable::fromDataset(dataset);
 }
 
 int storeFiscalYear()
 {
     const ReportTable fixed = storeFixedInfo();
-    return fixed.rows.isEmpty() ? 0 : fixed.value(0, QStringLiteral("sal")).toInt();
+    return fixed.rows.isEmpty() ? 0 : fixed.value(0, FixedInformationTable::kYear).toInt();
 }
 
 } // namespace vajh::ReportDocuments

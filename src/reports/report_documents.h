@@ -25,7 +25,8 @@ QString pdfPath(const QString &document, int requestNumber = 0);
 
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText);
 ReportData projectsList(const ReportTable &projects, const QString &headerText, const QString &dateText);
-// Both absorption templates read the same data.
+// Both absorption templates read the same data: these columns of list_tarh.
+QStringList absorptionColumns();
 ReportData absorption(const ReportTable &projects, const QString &headerText, const QString &dateText);
 
 // The year's requests, one row per request (sh_darkhast, tarikh, Cod_manb, onvan_manb).

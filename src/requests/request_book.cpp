@@ -1,5 +1,6 @@
 #include "requests/request_book.h"
 
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "data/store_schema.h"
@@ -9,7 +10,9 @@ namespace vajh::RequestBook {
 QString requestListSql(int year)
 {
     // The year is a checked integer, so the table name holds digits only.
-    return QStringLiteral("SELECT DISTINCT sh_darkhast,tarikh,Cod_manb,onvan_manb FROM         darkhast_vajh_") + QString::number(year) + QStringLiteral(" order by sh_darkhast");
+    using namespace RequestTable;
+    return QStringLiteral("SELECT DISTINCT %1,%2,%3,%4 FROM         %5 order by %1")
+        .arg(kRequestNumber, kDate, kSourceCode, kSourceTitle, StoreSchema::requestTableName(year));
 }
 
 void openRequestList(Dataset &list, int year)
@@ -51,7 +54,7 @@ bool isMissingProject(const QString &projectNumber)
 
 std::optional<qlonglong> lineTotal(const Dataset &lines)
 {
-    const int column = lines.fieldIndex(QStringLiteral("mablagh_darkhasti"));
+    const int column = lines.fieldIndex(RequestTable::kAmount);
     qlonglong total = 0;
     for (int row = 0; row < lines.rowCount(); ++row) {
         bool ok = false;
@@ -74,7 +77,7 @@ void deleteZeroAmountLines(Dataset &lines)
     const QString remembered = lines.filter();
     lines.close();
     lines.open();
-    lines.setFilter(QStringLiteral("mablagh_darkhasti = 0"));
+    lines.setFilter(RequestTable::kAmount + QStringLiteral(" = 0"));
     while (lines.recordCount() > 0) {
         lines.first();
         lines.remove();

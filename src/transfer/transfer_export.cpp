@@ -1,5 +1,6 @@
 #include "transfer/transfer_export.h"
 
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "transfer/transfer_cipher.h"
@@ -89,9 +90,9 @@ bool targetRefused(const QString &transferPath, Messages &messages)
 QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestFileHeader &header)
 {
     return linesOf(agencyCode, lines, [&] {
-        return QStringList {lines.text(QStringLiteral("cod_tarh")), lines.text(QStringLiteral("onvan_tarh")),
+        return QStringList {lines.text(RequestTable::kProjectNumber), lines.text(RequestTable::kProjectTitle),
                             header.sourceCode, header.sourceTitle,
-                            lines.text(QStringLiteral("mablagh_darkhasti")), header.requestNumber};
+                            lines.text(RequestTable::kAmount), header.requestNumber};
     });
 }
 
@@ -99,8 +100,10 @@ QStringList absorptionLines(const QString &agencyCode, Dataset &projects)
 {
     return linesOf(agencyCode, projects, [&] {
         QStringList fields;
-        for (const char *column : {"cod_tarh", "onvan_tarh", "Cod_manb", "onvan_manb", "atbar", "takhsis", "jazb"})
-            fields.append(projects.text(QString::fromLatin1(column)));
+        using namespace ProjectTable;
+        for (const QLatin1StringView column :
+             {kNumber, kTitle, kSourceCode, kSourceTitle, kCredit, kAllocation, kAbsorbed})
+            fields.append(projects.text(column));
         return fields;
     });
 }

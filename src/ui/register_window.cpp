@@ -1,6 +1,7 @@
 #include "ui/register_window.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/data_error.h"
 #include "data/dataset_model.h"
 #include "data/filter_expression.h"
@@ -32,8 +33,6 @@
 
 namespace vajh {
 namespace {
-
-const QString kIdField = QStringLiteral("ID");
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -545,7 +544,7 @@ void RegisterWindow::applyFilter()
 void RegisterWindow::filterRejected()
 {
     // No ID is negative: the fixed expression that no row passes.
-    guarded([this] { m_records->setFilter(QStringLiteral("ID < 0")); });
+    guarded([this] { m_records->setFilter(kRowKey + QStringLiteral(" < 0")); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -674,10 +673,10 @@ void RegisterWindow::saveOrSelect()
 void RegisterWindow::selectRecord()
 {
     guarded([this] {
-        const QVariant id = hasCurrentRow() ? m_records->value(kIdField) : QVariant();
+        const QVariant id = hasCurrentRow() ? m_records->value(kRowKey) : QVariant();
         m_records->setFilter(QString());
         if (!id.isNull())
-            m_records->locate(kIdField, id);
+            m_records->locate(kRowKey, id);
     });
     showBrowseLayout();
 }
@@ -756,7 +755,7 @@ QVariantMap RegisterWindow::recordValues() const
     const bool hasRow = hasCurrentRow();
     auto valueOf = [&](const QString &field) { return hasRow ? m_records->value(field) : QVariant(); };
     QVariantMap values;
-    values.insert(kIdField, valueOf(kIdField));
+    values.insert(kRowKey, valueOf(kRowKey));
     for (const QString &field : std::as_const(m_description.savedFields))
         values.insert(field, valueOf(field));
     values.insert(m_description.keyField, valueOf(m_description.keyField));
@@ -795,7 +794,7 @@ void RegisterWindow::returnToRecord(bool isNew, const QVariantMap &values)
     if (isNew)
         m_records->append();
     else
-        m_records->locate(kIdField, values.value(kIdField));
+        m_records->locate(kRowKey, values.value(kRowKey));
 }
 
 void RegisterWindow::writeSavedValues(const QVariantMap &values, const QVariant &key)

@@ -24,59 +24,59 @@ WaitDialog::WaitDialog(QWidget *parent)
     panel->setObjectName(QStringLiteral("Panel1"));
     paintBackground(panel, Qt::white);
 
-    Label1 = new QLabel(QStringLiteral("لطفا کمي صبر کنيد"), panel);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
+    auto *message = new QLabel(QStringLiteral("لطفا کمي صبر کنيد"), panel);
+    message->setObjectName(QStringLiteral("Label1"));
+    message->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("B Yekan"));
     font.setPointSize(10);
-    Label1->setFont(font);
-    setTextColour(Label1, Colours::kMaroon);
+    message->setFont(font);
+    setTextColour(message, Colours::kMaroon);
 
-    ProgressBar1 = new QProgressBar(panel);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(true);
-    ProgressBar1->setFormat(QStringLiteral("%p%"));
-    QPalette bar = ProgressBar1->palette();
+    m_progressBar = new QProgressBar(panel);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(true);
+    m_progressBar->setFormat(QStringLiteral("%p%"));
+    QPalette bar = m_progressBar->palette();
     bar.setColor(QPalette::Highlight, toolkitColour(14609391));
     bar.setColor(QPalette::HighlightedText, Qt::black);
-    ProgressBar1->setPalette(bar);
+    m_progressBar->setPalette(bar);
 
     auto *inner = new QVBoxLayout(panel);
     inner->setContentsMargins(8, 4, 8, 6);
-    inner->addWidget(Label1);
-    inner->addWidget(ProgressBar1);
+    inner->addWidget(message);
+    inner->addWidget(m_progressBar);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(1);
-    connect(Timer2, &QTimer::timeout, this, &WaitDialog::Timer2Timer);
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer2"));
+    m_timer->setInterval(1);
+    connect(m_timer, &QTimer::timeout, this, &WaitDialog::advanceProgress);
 }
 
 void WaitDialog::popup()
 {
-    ProgressBar1->setValue(0);
+    m_progressBar->setValue(0);
     centreOnScreen(this);
     show();
-    Timer2->start();
+    m_timer->start();
 }
 
-void WaitDialog::Timer2Timer()
+void WaitDialog::advanceProgress()
 {
-    ProgressBar1->setValue(ProgressBar1->value() + 10);
-    if (ProgressBar1->value() >= 100) {
-        Timer2->stop();
+    m_progressBar->setValue(m_progressBar->value() + 10);
+    if (m_progressBar->value() >= 100) {
+        m_timer->stop();
         hide();
     }
 }
 
 void WaitDialog::prepareSnapshot()
 {
-    Timer2->stop();
-    ProgressBar1->setValue(40);
+    m_timer->stop();
+    m_progressBar->setValue(40);
 }
 
 } // namespace vajh

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QProgressBar;
 class QTimer;
 
@@ -18,14 +17,14 @@ public:
 
     // Shows the dialog without blocking: the bar starts at 0 and the timer runs.
     void popup();
-    // One timer tick: the bar advances by 10; at 100 the dialog closes.
-    void Timer2Timer();
-
-    QProgressBar *ProgressBar1 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QLabel *Label1 = nullptr;
+    // One tick of the timer (Timer2): the bar advances by 10; at 100 the dialog closes.
+    void advanceProgress();
 
     Q_INVOKABLE void prepareSnapshot();
+
+private:
+    QProgressBar *m_progressBar = nullptr; // ProgressBar1
+    QTimer *m_timer = nullptr;             // Timer2
 };
 
 } // namespace vajh

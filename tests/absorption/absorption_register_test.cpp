@@ -99,9 +99,10 @@ class AbsorptionRegisterTest : public QObject
     {
         test::child<QPushButton>(&window(), "RzBitBtn4")->click();
         messages().folderAnswers = {folder};
-        test::child<ExportPanel>(&window(), "Panel3")->folderButton->click();
-        const QString path = test::child<ExportPanel>(&window(), "Panel3")->fileNameBox->text();
-        test::child<ExportPanel>(&window(), "Panel3")->acceptButton->click();
+        auto *panel = test::child<ExportPanel>(&window(), "Panel3");
+        test::child<QToolButton>(panel, "BitBtn1")->click();
+        const QString path = test::child<QLineEdit>(panel, "Edit1")->text();
+        test::child<QPushButton>(panel, "RzBitBtn5")->click();
         return path;
     }
 
@@ -390,8 +391,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString missing = folder.filePath(QStringLiteral("gone"));
         test::child<QPushButton>(&window(), "RzBitBtn4")->click();
-        test::child<ExportPanel>(&window(), "Panel3")->fileNameBox->setText(missing + QStringLiteral("/1234_jazb.txt"));
-        test::child<ExportPanel>(&window(), "Panel3")->acceptButton->click();
+        auto *panel = test::child<ExportPanel>(&window(), "Panel3");
+        test::child<QLineEdit>(panel, "Edit1")->setText(missing + QStringLiteral("/1234_jazb.txt"));
+        test::child<QPushButton>(panel, "RzBitBtn5")->click();
         QCOMPARE(messages().shown.size(), 1);
         QVERIFY(messages().lastText().contains(missing + QStringLiteral("/1234_jazb.txt")));
         QVERIFY(messages().lastText().contains(QStringLiteral("وجود ندارد")));

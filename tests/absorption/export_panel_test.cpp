@@ -7,6 +7,7 @@
 #include "ui/transfer/export_panel.h"
 #include "ui/dialog_messages.h"
 #include "support/test_context.h"
+#include "support/widget_lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,11 @@ class ExportPanelTest : public QObject
                                   m_host.get());
         m_host->show();
     }
+    // The panel's widgets, by the names its description gives them.
+    QToolButton *folderButton() const { return test::child<QToolButton>(m_panel, m_panel->description().folderButton); }
+    QLineEdit *fileNameBox() const { return test::child<QLineEdit>(m_panel, m_panel->description().fileNameBox); }
+    QPushButton *acceptButton() const { return test::child<QPushButton>(m_panel, m_panel->description().acceptButton); }
+    QPushButton *closeButton() const { return test::child<QPushButton>(m_panel, m_panel->description().closeButton); }
     QString today() const { return PersianDate::printNormal(m_ctx->clock.now().date()).replace('/', '_'); }
 
 private Q_SLOTS:
@@ -73,12 +79,13 @@ private Q_SLOTS:
         QCOMPARE(m_panel->objectName(), QString("Panel3"));
         QCOMPARE(m_panel->size(), QSize(305, 183));
         QVERIFY(m_panel->isHidden());
-        QCOMPARE(m_panel->findChild<QToolButton *>("BitBtn1"), m_panel->folderButton);
-        QCOMPARE(m_panel->findChild<QLineEdit *>("Edit1"), m_panel->fileNameBox);
+        QVERIFY(m_panel->findChild<QToolButton *>("BitBtn1"));
+        auto *fileNameBox = m_panel->findChild<QLineEdit *>("Edit1");
+        QVERIFY(fileNameBox);
         QCOMPARE(m_panel->findChild<QPushButton *>("RzBitBtn5")->text(), QString("قبول"));
         QCOMPARE(m_panel->findChild<QPushButton *>("RzBitBtn8")->text(), QString("خروج"));
-        QCOMPARE(m_panel->fileNameBox->width(), 188);
-        QCOMPARE(m_panel->fileNameBox->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(fileNameBox->width(), 188);
+        QCOMPARE(fileNameBox->layoutDirection(), Qt::LeftToRight);
 
         const ExportPanel::Description request = ExportPanel::request();
         QCOMPARE(request.name, QString("Panel4"));
@@ -90,11 +97,11 @@ private Q_SLOTS:
     void chooserCancelledAtFirstUse()
     {
         m_panel->showOver(m_host.get());
-        m_panel->folderButton->click();
+        folderButton()->click();
         QCOMPARE(m_ctx->messages.folderStarts, QStringList{QDir::toNativeSeparators(m_work.path())});
         QCOMPARE(m_ctx->messages.lastText(),
                  QString("مسير فايل جذب را انتخاب كنيد\nپوشه مورد نظر را جهت ساخت فایل انتخاب كرده و بر روي اوكي كليك كنيد ."));
-        QCOMPARE(m_panel->fileNameBox->text(),
+        QCOMPARE(fileNameBox()->text(),
                  QDir::toNativeSeparators(m_work.path()) + "/1234_" + today() + "_Time1435_jazb.txt");
     }
 
@@ -103,17 +110,17 @@ private Q_SLOTS:
     {
         QTemporaryDir chosen;
         m_ctx->messages.folderAnswers = {chosen.path()};
-        m_panel->folderButton->click();
+        folderButton()->click();
         QCOMPARE(m_panel->currentFolder(), chosen.path());
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7)));
-        m_panel->folderButton->click(); // cancelled
+        folderButton()->click(); // cancelled
         QCOMPARE(m_ctx->messages.folderStarts.last(), chosen.path());
-        QCOMPARE(m_panel->fileNameBox->text(), chosen.path() + "/1234_" + today() + "_Time0905_jazb.txt");
+        QCOMPARE(fileNameBox()->text(), chosen.path() + "/1234_" + today() + "_Time0905_jazb.txt");
 
         QVERIFY(QDir(chosen.path()).removeRecursively());
-        m_panel->folderButton->click();
+        folderButton()->click();
         QCOMPARE(m_ctx->messages.folderStarts.last(), QDir::toNativeSeparators(m_work.path()));
-        QVERIFY(m_panel->fileNameBox->text().startsWith(QDir::toNativeSeparators(m_work.path()) + "/1234_"));
+        QVERIFY(fileNameBox()->text().startsWith(QDir::toNativeSeparators(m_work.path()) + "/1234_"));
     }
 
     // A request file carries the request number read when the button is pressed.
@@ -124,10 +131,10 @@ private Q_SLOTS:
         m_panel->setRequestNumber([&] { return number; });
         m_ctx->messages.folderAnswers = {QStringLiteral("/")};
         m_panel->findChild<QToolButton *>("BitBtn3")->click();
-        QCOMPARE(m_panel->fileNameBox->text(), "/1234_" + today() + "_Time1435_sh_17_darkhast.txt");
+        QCOMPARE(fileNameBox()->text(), "/1234_" + today() + "_Time1435_sh_17_darkhast.txt");
         number.clear(); // a request without lines
-        m_panel->folderButton->click();
-        QVERIFY(m_panel->fileNameBox->text().endsWith("_Time1435_sh__darkhast.txt"));
+        folderButton()->click();
+        QVERIFY(fileNameBox()->text().endsWith("_Time1435_sh__darkhast.txt"));
     }
 
     // Accept exports to whatever the box holds (typed in as well); close hides the panel and the
@@ -135,13 +142,13 @@ private Q_SLOTS:
     void acceptAndClose()
     {
         m_panel->showOver(m_host.get());
-        m_panel->fileNameBox->setText(QStringLiteral("/tmp/typed_jazb.txt"));
-        m_panel->acceptButton->click();
+        fileNameBox()->setText(QStringLiteral("/tmp/typed_jazb.txt"));
+        acceptButton()->click();
         QCOMPARE(m_exported, QStringList{"/tmp/typed_jazb.txt"});
         QVERIFY(m_panel->isVisible());
-        m_panel->closeButton->click();
+        closeButton()->click();
         QVERIFY(m_panel->isHidden());
-        QCOMPARE(m_panel->fileNameBox->text(), QString("/tmp/typed_jazb.txt"));
+        QCOMPARE(fileNameBox()->text(), QString("/tmp/typed_jazb.txt"));
     }
 
     // The request panel end to end over a request's lines: the name carries the number of the
@@ -167,10 +174,10 @@ private Q_SLOTS:
 
         QTemporaryDir folder;
         m_ctx->messages.folderAnswers = {folder.path()};
-        m_panel->folderButton->click();
-        const QString path = m_panel->fileNameBox->text();
+        folderButton()->click();
+        const QString path = fileNameBox()->text();
         QCOMPARE(path, folder.path() + "/1234_" + today() + "_Time1435_sh_17_darkhast.txt");
-        m_panel->acceptButton->click();
+        acceptButton()->click();
         QCOMPARE(m_ctx->messages.lastText(), kTransferEncryptedText);
 
         const QByteArray plain = test::plainOf(path);

@@ -24,13 +24,17 @@ IDENTIFIERS = [
     ("store_copy.cpp", r"^columnList\(.*\)$", "the store's own column names, each through quotedName()"),
     ("", r"^(names|marks|sets|checks)\.join\(.*\)$", "column lists and \"?\" marks built beside the statement"),
     ("dataset.cpp", r"^m_fields\.at\(m_idColumn\)\.name$", "the key column's name as the store's own schema reports it"),
-    ("store_schema.cpp", r"^QLatin1String\(name\)$", "the schema's own column names, compile-time constants"),
+    ("", r"^((CreditSourceTable|ProjectTable|FixedInformationTable|RequestTable|AgencyTable)::k\w+|kRowKey)$",
+     "the store's table and column names, compile-time constants (data/columns.h)"),
+    ("", r"^StoreSchema::requestTableName\(\w+\)$", "a request table's name: a fixed prefix and an integer's digits"),
+    ("request_book.cpp", r"^k[A-Z]\w*$", "column names of data/columns.h, under using namespace RequestTable"),
+    ("demo_agency.cpp", r"^k[A-Z]\w*$", "column names of data/columns.h, under using namespace"),
+    ("demo_agency.cpp", r"^table$", "a table name constant, or quotedName() of a request table"),
     ("store_schema.cpp", r"^name$", "the schema's own table names, compile-time constants"),
     ("store_schema.cpp", r"^columns\.join\(.*\)$", "the schema's own column definitions"),
-    ("store_schema.cpp", r"^StoreDialect::autoNumberKey\(QStringLiteral\(\"ID\"\)\)$", "the key column's declaration; its constant name quoted by the dialect"),
+    ("store_schema.cpp", r"^StoreDialect::autoNumberKey\(kRowKey\)$", "the key column's declaration; its constant name quoted by the dialect"),
+    ("store_schema.cpp", r"^namesTableOfOurs\(.*\)$", "a condition built from the table name constants and fixed text"),
     ("store_schema.cpp", r"^table$", "a table name checked by isPlainName() and tableExists() first"),
-    ("request_book.cpp", r"^QString::number\(year\)$", "the year in a request table's name, a checked integer"),
-    ("report_documents.cpp", r"^table$", "StoreSchema::requestTableName() of a checked year"),
 ]
 # A placeholder that stands between double quotes in the statement ("%1") is a quoted identifier
 # and needs no entry here.

@@ -664,11 +664,11 @@ private Q_SLOTS:
         QVERIFY(panel->isVisible());
         QTemporaryDir folder;
         messages().folderAnswers = {folder.path()};
-        panel->folderButton->click();
+        test::child<QToolButton>(panel, "BitBtn3")->click();
         QCOMPARE(messages().lastText(), "مسير فايل درخواست وجه را انتخاب كنيد\n" + ExportPanel::kChooserPrompt);
-        const QString path = panel->fileNameBox->text();
+        const QString path = test::child<QLineEdit>(panel, "Edit8")->text();
         QVERIFY2(path.startsWith(folder.path() + "/1234_") && path.endsWith("_Time1435_sh_1_darkhast.txt"), qPrintable(path));
-        panel->acceptButton->click();
+        test::child<QPushButton>(panel, "RzBitBtn11")->click();
         QCOMPARE(messages().lastText(), kTransferEncryptedText);
 
         const QByteArray plain = test::plainOf(path);

@@ -1,10 +1,13 @@
 #include "ui/wait_dialog.h"
 
+#include "support/widget_lookup.h"
+
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
 
 using vajh::WaitDialog;
+using vajh::test::child;
 
 // The wait dialog: shown without blocking, closed by itself after ten ticks of its timer.
 class WaitDialogTest : public QObject
@@ -19,18 +22,18 @@ private Q_SLOTS:
         QCOMPARE(dialog.size(), QSize(221, 72));
         dialog.popup();
         QVERIFY(dialog.isVisible());
-        QVERIFY(dialog.Timer2->isActive());
-        QCOMPARE(dialog.ProgressBar1->value(), 0);
+        QVERIFY(child<QTimer>(&dialog, "Timer2")->isActive());
+        QCOMPARE(child<QProgressBar>(&dialog, "ProgressBar1")->value(), 0);
         for (int tick = 1; tick < 10; ++tick) {
-            dialog.Timer2Timer();
+            dialog.advanceProgress();
             QVERIFY(dialog.isVisible());
         }
-        dialog.Timer2Timer();
+        dialog.advanceProgress();
         QVERIFY(!dialog.isVisible());
-        QVERIFY(!dialog.Timer2->isActive());
+        QVERIFY(!child<QTimer>(&dialog, "Timer2")->isActive());
         // Shown again, it starts from an empty bar.
         dialog.popup();
-        QCOMPARE(dialog.ProgressBar1->value(), 0);
+        QCOMPARE(child<QProgressBar>(&dialog, "ProgressBar1")->value(), 0);
         QTRY_VERIFY(!dialog.isVisible());
     }
 };

@@ -3,6 +3,7 @@
 #include "ui/absorption/absorption_report_options.h"
 #include "ui/absorption/amount_grid.h"
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 #include "data/messages.h"
@@ -32,13 +33,9 @@ namespace {
 const int kReadOnlyGridColour = 15263976; // light grey
 const QString kTitle = QStringLiteral("جذب ارسالی به خزانه");
 
-const QString kCredit = QStringLiteral("atbar");
-const QString kAllocation = QStringLiteral("takhsis");
-const QString kAbsorbed = QStringLiteral("jazb");
-
 struct Column
 {
-    const char *field;
+    QLatin1StringView field;
     QString title;
     int width;
 };
@@ -46,12 +43,12 @@ struct Column
 const QList<Column> &gridColumns()
 {
     static const QList<Column> columns = {
-        {"cod_tarh", QStringLiteral("شماره طرح"), 85},
-        {"onvan_tarh", QStringLiteral("عنوان طرح"), 316},
-        {"onvan_manb", QStringLiteral("منبع اعتباري"), 143},
-        {"atbar", QStringLiteral("اعتبار"), 130},
-        {"takhsis", QStringLiteral("تخصیص"), 130},
-        {"jazb", QStringLiteral("مبلغ جذب"), 130},
+        {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 85},
+        {ProjectTable::kTitle, QStringLiteral("عنوان طرح"), 316},
+        {ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), 143},
+        {ProjectTable::kCredit, QStringLiteral("اعتبار"), 130},
+        {ProjectTable::kAllocation, QStringLiteral("تخصیص"), 130},
+        {ProjectTable::kAbsorbed, QStringLiteral("مبلغ جذب"), 130},
     };
     return columns;
 }
@@ -75,10 +72,9 @@ AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
 
     m_projects = new Dataset(this);
     m_projects->setObjectName(QStringLiteral("list_tarh"));
-    m_projects->setTable(QStringLiteral("list_tarh"),
-                       {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
-                        QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), kAbsorbed, QStringLiteral("tik"),
-                        kCredit, kAllocation});
+    m_projects->setTable(ProjectTable::kName, {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
+                                               ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kAbsorbed,
+                                               ProjectTable::kMark, ProjectTable::kCredit, ProjectTable::kAllocation});
     // The default row location: an amount another copy changed since it was read is not overwritten.
 
     buildWindow();
@@ -116,12 +112,14 @@ void AbsorptionRegister::buildGrid()
     QList<DatasetModel::Column> columns;
     QList<int> widths;
     for (const Column &c : gridColumns()) {
-        columns.append({QLatin1String(c.field), c.title});
+        columns.append({c.field, c.title});
         widths.append(c.width);
     }
-    m_model = new AmountModel(m_projects, columns, {kCredit, kAllocation, kAbsorbed}, this);
+    // The amounts the clerk types; the rest of the row is read only.
+    const QStringList amounts{ProjectTable::kCredit, ProjectTable::kAllocation, ProjectTable::kAbsorbed};
+    m_model = new AmountModel(m_projects, columns, amounts, this);
     m_model->setRoleHook([this](int, int column, int role) -> QVariant {
-        if (m_model->fieldAt(column) != kAbsorbed)
+        if (m_model->fieldAt(column) != ProjectTable::kAbsorbed)
             return {};
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
@@ -129,7 +127,7 @@ void AbsorptionRegister::buildGrid()
             return Colours::kNavy;
         return {};
     });
-    m_grid = new AmountGrid(m_projects, m_model, {kCredit, kAllocation, kAbsorbed}, m_context.messages(), this);
+    m_grid = new AmountGrid(m_projects, m_model, amounts, m_context.messages(), this);
     m_grid->setColumnWidths(widths);
     m_grid->setAutoFillBackground(true);
 }
@@ -252,7 +250,7 @@ void AbsorptionRegister::showSteps()
     sortBy(m_sortChoice);
     m_grid->setFocus();
     m_projects->first();
-    m_grid->goToField(kCredit);
+    m_grid->goToField(ProjectTable::kCredit);
 }
 
 bool AbsorptionRegister::isEditable() const
@@ -273,7 +271,7 @@ void AbsorptionRegister::startEdit()
     setEditable(true);
     m_context.waitDialog()->popup();
     m_grid->setFocus();
-    m_grid->goToField(kCredit);
+    m_grid->goToField(ProjectTable::kCredit);
 }
 
 void AbsorptionRegister::saveAmounts()
@@ -338,7 +336,7 @@ void AbsorptionRegister::sortBy(QRadioButton *choice)
         m_sortChoice->setChecked(true);
         return;
     }
-    const QString field = choice == m_sortByNumber ? QStringLiteral("cod_tarh") : QStringLiteral("Cod_manb");
+    const QString field = choice == m_sortByNumber ? ProjectTable::kNumber : ProjectTable::kSourceCode;
     if (runGuarded(m_context.messages(), [&] { m_projects->setSort(field); }))
         m_sortChoice = choice;
     m_sortChoice->setChecked(true);
@@ -369,9 +367,11 @@ void AbsorptionRegister::applySearch()
         return;
     QStringList parts;
     if (!m_numberFilterBox->text().isEmpty())
-        parts.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(m_numberFilterBox->text()));
+        parts.append(ProjectTable::kNumber + QStringLiteral(" like  ")
+                     + FilterExpression::containsPattern(m_numberFilterBox->text()));
     if (!m_titleFilterBox->text().isEmpty())
-        parts.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(m_titleFilterBox->text()));
+        parts.append(ProjectTable::kTitle + QStringLiteral(" like ")
+                     + FilterExpression::containsPattern(m_titleFilterBox->text()));
     runGuarded(m_context.messages(), [&] { m_projects->setFilter(parts.join(QStringLiteral(" and "))); });
 }
 
@@ -382,10 +382,10 @@ void AbsorptionRegister::endSearch()
     m_searchPanel->hide();
     // The row found stays the current row of the whole list.
     runGuarded(m_context.messages(), [this] {
-        const QVariant id = m_projects->currentRow() >= 0 ? m_projects->value(QStringLiteral("ID")) : QVariant();
+        const QVariant id = m_projects->currentRow() >= 0 ? m_projects->value(kRowKey) : QVariant();
         m_projects->setFilter(QString());
         if (!id.isNull())
-            m_projects->locate(QStringLiteral("ID"), id);
+            m_projects->locate(kRowKey, id);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/absorption/absorption_report_options.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
@@ -25,16 +26,13 @@ namespace {
 
 const int kIdleListColour = 15790320; // the source list while it cannot be ticked
 const int kLineHeight = 20;
-const QString kMark = QStringLiteral("tik");
-const QString kSourceTitle = QStringLiteral("onvan_manb");
-const QString kBySource = QStringLiteral("Cod_manb");
 
-// Writes the mark of the dataset's current row. A row that cannot be written is not left in edit,
-// so the next move does not try it again.
+// Writes the mark of the dataset's current row; sources and projects name their mark alike. A row
+// that cannot be written is not left in edit, so the next move does not try it again.
 void setMark(Dataset &rows, int mark)
 {
     rows.edit();
-    rows.setValue(kMark, mark);
+    rows.setValue(CreditSourceTable::kMark, mark);
     try {
         rows.post();
     } catch (const DataError &) {
@@ -56,14 +54,13 @@ AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *p
 
     m_sources = new Dataset(this);
     m_sources->setObjectName(QStringLiteral("list_manb"));
-    m_sources->setTable(QStringLiteral("list_manb"), {QStringLiteral("ID"), kBySource, kSourceTitle, kMark});
+    m_sources->setTable(CreditSourceTable::kName,
+                        {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle, CreditSourceTable::kMark});
     // The marks are this window's alone: the last one written holds, whatever the row held when read.
     m_sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     m_projects = new Dataset(this);
     m_projects->setObjectName(QStringLiteral("list_tarh"));
-    m_projects->setTable(QStringLiteral("list_tarh"),
-                       {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
-                        QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    m_projects->setTable(ProjectTable::kName, ReportDocuments::absorptionColumns());
     m_projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
 
     buildWindow();
@@ -169,7 +166,7 @@ void AbsorptionReportOptions::showSteps()
     m_projects->close();
     m_sources->setFilter(QString());
     m_projects->setFilter(QString());
-    m_sources->setSort(kBySource);
+    m_sources->setSort(CreditSourceTable::kCode);
     m_sources->open();
     m_projects->open();
     // The list keeps its ticks for the run, while the sources may have been written anew meanwhile
@@ -230,9 +227,9 @@ void AbsorptionReportOptions::fillSourceList()
         if (!m_sources->isOpen())
             m_sources->open();
         m_sources->setFilter(QString());
-        m_sources->setSort(kBySource);
+        m_sources->setSort(CreditSourceTable::kCode);
         for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
-            auto *line = new QListWidgetItem(m_sources->text(kSourceTitle), m_sourceList);
+            auto *line = new QListWidgetItem(m_sources->text(CreditSourceTable::kTitle), m_sourceList);
             line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             line->setCheckState(Qt::Unchecked);
             line->setSizeHint(QSize(0, kLineHeight));
@@ -268,9 +265,9 @@ void AbsorptionReportOptions::markSource(int line)
         if (!m_sources->isOpen())
             return;
         m_sources->setFilter(QString());
-        m_sources->setSort(kBySource);
+        m_sources->setSort(CreditSourceTable::kCode);
         for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
-            if (m_sources->text(kSourceTitle) == title && sameTitleBefore-- == 0) {
+            if (m_sources->text(CreditSourceTable::kTitle) == title && sameTitleBefore-- == 0) {
                 setMark(*m_sources, mark);
                 return;
             }
@@ -286,12 +283,12 @@ void AbsorptionReportOptions::markTickedSources()
 
 void AbsorptionReportOptions::markProjectsOfMarkedSources()
 {
-    m_sources->setFilter(QStringLiteral("tik = 1"));
+    m_sources->setFilter(CreditSourceTable::kMark + QStringLiteral(" = 1"));
     for (m_sources->first(); !m_sources->eof(); m_sources->next()) {
-        const QVariant code = m_sources->value(kBySource);
+        const QVariant code = m_sources->value(CreditSourceTable::kCode);
         if (code.isNull())
             continue;
-        m_projects->setFilter(QStringLiteral("Cod_manb = ") + QString::number(code.toLongLong()));
+        m_projects->setFilter(ProjectTable::kSourceCode + QStringLiteral(" = ") + QString::number(code.toLongLong()));
         markAll(*m_projects, 1);
     }
 }
@@ -319,16 +316,14 @@ void AbsorptionReportOptions::printReport()
     m_projects->setFilter(QString());
     markAll(*m_projects, chosenSources ? 0 : 1);
     markProjectsOfMarkedSources();
-    m_projects->setFilter(QStringLiteral("tik = 1"));
-    m_projects->setSort(m_sortByNumber->isChecked() ? QStringLiteral("cod_tarh") : kBySource);
+    m_projects->setFilter(ProjectTable::kMark + QStringLiteral(" = 1"));
+    m_projects->setSort(m_sortByNumber->isChecked() ? ProjectTable::kNumber : ProjectTable::kSourceCode);
     if (grouped) {
         m_sortBySource->setChecked(true);
-        m_projects->setSort(kBySource);
+        m_projects->setSort(ProjectTable::kSourceCode);
     }
     const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
-    const ReportTable rows = ReportTable::fromDataset(
-        *m_projects, {QStringLiteral("ID"), kBySource, kSourceTitle, QStringLiteral("cod_tarh"),
-                    QStringLiteral("onvan_tarh"), QStringLiteral("jazb"), kMark});
+    const ReportTable rows = ReportTable::fromDataset(*m_projects, ReportDocuments::absorptionColumns());
     m_context.showReport(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
                          ReportDocuments::pdfPath(document), this);
 }

@@ -1,6 +1,7 @@
 #include "ui/registers/credit_source_register.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/access_code.h"
@@ -24,30 +25,30 @@ RegisterWindow::Description creditSourceRegister()
     d.heading = QStringLiteral("ليست منابع اعتباري");
     d.clientSize = QSize(679, 582);
     d.background = QColor(227, 227, 227); // the system's light 3D colour
-    d.table = QStringLiteral("list_manb");
-    d.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")};
+    d.table = CreditSourceTable::kName;
+    d.columns = {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle};
     d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
-    d.initialSort = QStringLiteral("Cod_manb");
-    d.keyField = QStringLiteral("Cod_manb");
-    d.titleField = QStringLiteral("onvan_manb");
+    d.initialSort = CreditSourceTable::kCode;
+    d.keyField = CreditSourceTable::kCode;
+    d.titleField = CreditSourceTable::kTitle;
     d.entryBoxes = {
-        {QStringLiteral("DBEdit8"), QStringLiteral("Cod_manb"), QStringLiteral("كد منبع"), false, 110},
-        {QStringLiteral("DBEdit9"), QStringLiteral("onvan_manb"), QStringLiteral("عنوان منبع"), false, 420},
+        {QStringLiteral("DBEdit8"), CreditSourceTable::kCode, QStringLiteral("كد منبع"), false, 110},
+        {QStringLiteral("DBEdit9"), CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), false, 420},
     };
     d.gridColumns = {
-        {QStringLiteral("Cod_manb"), QStringLiteral("كد منبع"), 88},
-        {QStringLiteral("onvan_manb"), QStringLiteral("عنوان منبع"), 480},
+        {CreditSourceTable::kCode, QStringLiteral("كد منبع"), 88},
+        {CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), 480},
     };
     d.keyFilterLabel = QStringLiteral("كد منبع");
     d.titleFilterLabel = QStringLiteral("عنوان منبع");
-    d.keyFragment = QStringLiteral("Cod_manb =");
-    d.titleFragment = QStringLiteral("onvan_manb  like ");
+    d.keyFragment = CreditSourceTable::kCode + QStringLiteral(" =");
+    d.titleFragment = CreditSourceTable::kTitle + QStringLiteral("  like ");
     d.keyConditionIsPattern = false;
     d.cancelCaption = QStringLiteral("Esc انصراف");
     d.sortEntries = {
-        {QStringLiteral("&مرتب سازي براساس - كد منبع "), QStringLiteral("cod_manb")},
+        {QStringLiteral("&مرتب سازي براساس - كد منبع "), CreditSourceTable::kCode},
         {},
-        {QStringLiteral("&مرتب سازي براساس - عنوان منبع         "), QStringLiteral("onvan_manb")},
+        {QStringLiteral("&مرتب سازي براساس - عنوان منبع         "), CreditSourceTable::kTitle},
     };
     d.filterLabelColour = toolkitColour(kFilterLabelColour);
     return d;
@@ -82,8 +83,8 @@ void CreditSourceRegister::refillSources()
     }
     for (const CreditSource &source : fixedCreditSources()) {
         records().append();
-        records().setValue(QStringLiteral("Cod_manb"), QString::number(source.code));
-        records().setValue(QStringLiteral("onvan_manb"), source.title);
+        records().setValue(CreditSourceTable::kCode, QString::number(source.code));
+        records().setValue(CreditSourceTable::kTitle, source.title);
         records().post();
     }
     // Appended rows stand at the end until the order is applied again; the chosen order stays.
@@ -104,9 +105,9 @@ bool CreditSourceRegister::accessGranted()
 
 QString CreditSourceRegister::requiredValuesMessage(const QVariantMap &values) const
 {
-    const QVariant code = values.value(QStringLiteral("Cod_manb"));
+    const QVariant code = values.value(CreditSourceTable::kCode);
     const bool hasCode = !code.isNull() && code.toLongLong() > 0;
-    if (hasCode && !values.value(QStringLiteral("onvan_manb")).toString().isEmpty())
+    if (hasCode && !values.value(CreditSourceTable::kTitle).toString().isEmpty())
         return {};
     return QStringLiteral("لطفا كدمنبع و عنوان منبع را وارد كنيد");
 }
@@ -119,7 +120,7 @@ QString CreditSourceRegister::duplicateMessage() const
 void CreditSourceRegister::previewReport(const QString &title, const QString &date)
 {
     const ReportTable sources = ReportTable::fromDataset(
-        records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")});
+        records(), {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kSources),
                          ReportDocuments::sourcesList(sources, title, date),
                          ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);

@@ -1,5 +1,6 @@
 #include "ui/registers/distinct_project_picker.h"
 
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 
@@ -14,8 +15,8 @@ PickerWindow::Description distinctProjectPicker()
     d.name = QStringLiteral("TForm13");
     d.clientSize = QSize(560, 520);
     d.columns = {
-        {QStringLiteral("cod_tarh"), QStringLiteral("شماره طرح"), 88, true},
-        {QStringLiteral("onvan_tarh"), QStringLiteral("عنوان"), 418, false},
+        {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},
+        {ProjectTable::kTitle, QStringLiteral("عنوان"), 418, false},
     };
     d.numberFilterLabel = QStringLiteral("شماره طرح");
     d.titleFilterLabel = QStringLiteral("عنوان  طرح");
@@ -26,19 +27,19 @@ PickerWindow::Description distinctProjectPicker()
 
 DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, distinctProjectPicker(), parent)
 {
-    list().setQuery(QStringLiteral("SELECT DISTINCT list_tarh.cod_tarh, list_tarh.onvan_tarh\n"
-                                  "FROM list_tarh\n"
-                                  "ORDER BY list_tarh.cod_tarh;"),
-                   QStringLiteral("list_tarh"));
+    list().setQuery(QStringLiteral("SELECT DISTINCT %1.%2, %1.%3\n"
+                                  "FROM %1\n"
+                                  "ORDER BY %1.%2;").arg(ProjectTable::kName, ProjectTable::kNumber, ProjectTable::kTitle),
+                   ProjectTable::kName);
 }
 
 QString DistinctProjectPicker::filterText() const
 {
     QStringList conditions;
     if (!numberFilterText().isEmpty())
-        conditions.append(QStringLiteral("cod_tarh like  ") + FilterExpression::containsPattern(numberFilterText()));
+        conditions.append(ProjectTable::kNumber + QStringLiteral(" like  ") + FilterExpression::containsPattern(numberFilterText()));
     if (!titleFilterText().isEmpty())
-        conditions.append(QStringLiteral("onvan_tarh like ") + FilterExpression::containsPattern(titleFilterText()));
+        conditions.append(ProjectTable::kTitle + QStringLiteral(" like ") + FilterExpression::containsPattern(titleFilterText()));
     return conditions.join(QStringLiteral(" and "));
 }
 
@@ -46,11 +47,11 @@ void DistinctProjectPicker::writeChoice(CallerMode mode, const PickerTarget &tar
 {
     if (mode != CallerMode::ProjectRegister || !target.record)
         return;
-    const QString number = chosen(QStringLiteral("cod_tarh"));
-    const QString title = chosen(QStringLiteral("onvan_tarh"));
+    const QString number = chosen(ProjectTable::kNumber);
+    const QString title = chosen(ProjectTable::kTitle);
     target.record->edit();
-    target.record->setValue(QStringLiteral("cod_tarh"), number);
-    target.record->setValue(QStringLiteral("onvan_tarh"), title);
+    target.record->setValue(ProjectTable::kNumber, number);
+    target.record->setValue(ProjectTable::kTitle, title);
 }
 
 } // namespace vajh

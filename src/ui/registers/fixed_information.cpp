@@ -1,6 +1,7 @@
 #include "ui/registers/fixed_information.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
@@ -27,7 +28,7 @@ namespace {
 
 struct FieldLayout
 {
-    const char *column;
+    QLatin1StringView column;
     QString caption;
     bool leftToRight;
 };
@@ -36,18 +37,18 @@ struct FieldLayout
 const QList<FieldLayout> &fieldLayouts()
 {
     static const QList<FieldLayout> layouts = {
-        {"sh_hesab", QStringLiteral("شماره حساب اول :"), true},
-        {"name_bank", QStringLiteral("نام بانک :"), false},
-        {"shobe", QStringLiteral("شعبه :"), false},
-        {"sh_hesab_2", QStringLiteral("شماره حساب دوم :"), true},
-        {"name_bank_2", QStringLiteral("نام بانک :"), false},
-        {"shobe_2", QStringLiteral("شعبه :"), false},
-        {"sal", QStringLiteral("سال :"), true},
-        {"temp1", QStringLiteral("ذیحساب دستگاه :"), true},
-        {"temp2", QStringLiteral(" مسئول اعتبارات دستگاه :"), true},
-        {"temp3", QStringLiteral("معاون هزینه و رئیس خزانه معین استان :"), true},
-        {"temp4", QStringLiteral("رئیس قسمت خزانه :"), true},
-        {"temp5", QStringLiteral("مسئول اعتبارات عمرانی خزانه :"), true},
+        {FixedInformationTable::kAccount, QStringLiteral("شماره حساب اول :"), true},
+        {FixedInformationTable::kBank, QStringLiteral("نام بانک :"), false},
+        {FixedInformationTable::kBranch, QStringLiteral("شعبه :"), false},
+        {FixedInformationTable::kSecondAccount, QStringLiteral("شماره حساب دوم :"), true},
+        {FixedInformationTable::kSecondBank, QStringLiteral("نام بانک :"), false},
+        {FixedInformationTable::kSecondBranch, QStringLiteral("شعبه :"), false},
+        {FixedInformationTable::kYear, QStringLiteral("سال :"), true},
+        {FixedInformationTable::kAccountant, QStringLiteral("ذیحساب دستگاه :"), true},
+        {FixedInformationTable::kCreditOfficer, QStringLiteral(" مسئول اعتبارات دستگاه :"), true},
+        {FixedInformationTable::kTreasuryDeputy, QStringLiteral("معاون هزینه و رئیس خزانه معین استان :"), true},
+        {FixedInformationTable::kTreasurySectionHead, QStringLiteral("رئیس قسمت خزانه :"), true},
+        {FixedInformationTable::kTreasuryCreditOfficer, QStringLiteral("مسئول اعتبارات عمرانی خزانه :"), true},
     };
     return layouts;
 }
@@ -58,11 +59,11 @@ const int kLockedFields = 7;
 // Every column of masolin is read; the window shows twelve of them.
 QStringList masolinColumns()
 {
-    return {QStringLiteral("sh_hesab"), QStringLiteral("name_bank"), QStringLiteral("shobe"), QStringLiteral("sal"),
-            QStringLiteral("sh_hesab_2"), QStringLiteral("name_bank_2"), QStringLiteral("shobe_2"),
-            QStringLiteral("temp1"), QStringLiteral("temp2"), QStringLiteral("temp3"), QStringLiteral("temp4"),
-            QStringLiteral("temp5"), QStringLiteral("temp6"), QStringLiteral("temp1_1"), QStringLiteral("temp2_2"),
-            QStringLiteral("temp3_3"), QStringLiteral("temp4_4"), QStringLiteral("temp5_5"), QStringLiteral("temp6_6")};
+    return {FixedInformationTable::kAccount, FixedInformationTable::kBank, FixedInformationTable::kBranch, FixedInformationTable::kYear,
+            FixedInformationTable::kSecondAccount, FixedInformationTable::kSecondBank, FixedInformationTable::kSecondBranch,
+            FixedInformationTable::kAccountant, FixedInformationTable::kCreditOfficer, FixedInformationTable::kTreasuryDeputy, FixedInformationTable::kTreasurySectionHead,
+            FixedInformationTable::kTreasuryCreditOfficer, FixedInformationTable::kSpareText, FixedInformationTable::kSpareAmount1, FixedInformationTable::kSpareAmount2,
+            FixedInformationTable::kSpareAmount3, FixedInformationTable::kSpareAmount4, FixedInformationTable::kSpareAmount5, FixedInformationTable::kSpareAmount6};
 }
 
 
@@ -79,7 +80,7 @@ FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *par
 
     m_fixedInformation = new Dataset(this);
     m_fixedInformation->setObjectName(QStringLiteral("masolin"));
-    m_fixedInformation->setTable(QStringLiteral("masolin"), masolinColumns());
+    m_fixedInformation->setTable(FixedInformationTable::kName, masolinColumns());
     // The default row location: a row another copy changed since it was read is not overwritten.
 
     buildWindow();
@@ -104,7 +105,7 @@ void FixedInformationWindow::buildWindow()
         box->setLayoutDirection(layout.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
         box->installEventFilter(this);
         const QString name = QLatin1String(layout.column);
-        if (name == QLatin1String("sal")) {
+        if (name == FixedInformationTable::kYear) {
             // Digits and a sign only; whether they make a year the data layer decides.
             box->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[-+0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), box));

@@ -1,5 +1,6 @@
 #include "ui/registers/project_picker.h"
 
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 
@@ -14,9 +15,9 @@ PickerWindow::Description projectPicker()
     d.name = QStringLiteral("TForm9");
     d.clientSize = QSize(730, 520);
     d.columns = {
-        {QStringLiteral("cod_tarh"), QStringLiteral("شماره طرح"), 88, true},
-        {QStringLiteral("onvan_tarh"), QStringLiteral("عنوان"), 418, false},
-        {QStringLiteral("onvan_manb"), QStringLiteral("منبع اعتباري"), 178, false},
+        {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},
+        {ProjectTable::kTitle, QStringLiteral("عنوان"), 418, false},
+        {ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), 178, false},
     };
     d.numberFilterLabel = QStringLiteral("طرح / برنامه");
     d.titleFilterLabel = QStringLiteral("عنوان ");
@@ -27,8 +28,8 @@ PickerWindow::Description projectPicker()
 
 ProjectPicker::ProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, projectPicker(), parent)
 {
-    list().setTable(QStringLiteral("list_tarh"), {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
-                                                 QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")});
+    list().setTable(ProjectTable::kName, {ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
+                                                 ProjectTable::kNumber, ProjectTable::kTitle});
     list().setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     m_sourceTitleBox = new QLineEdit(this);
     m_sourceTitleBox->setObjectName(QStringLiteral("Edit3"));
@@ -44,11 +45,11 @@ QString ProjectPicker::filterText() const
 {
     // The source is matched by its title. A title holding a quote has it doubled like the boxes'
     // text, so no title can change what the expression does.
-    QString expression = QStringLiteral("onvan_manb = ") + FilterExpression::quoted(m_sourceTitleBox->text());
+    QString expression = ProjectTable::kSourceTitle + QStringLiteral(" = ") + FilterExpression::quoted(m_sourceTitleBox->text());
     if (!numberFilterText().isEmpty())
-        expression += QStringLiteral(" and cod_tarh like  ") + FilterExpression::containsPattern(numberFilterText());
+        expression += QStringLiteral(" and ") + ProjectTable::kNumber + QStringLiteral(" like  ") + FilterExpression::containsPattern(numberFilterText());
     if (!titleFilterText().isEmpty())
-        expression += QStringLiteral(" and onvan_tarh like ") + FilterExpression::containsPattern(titleFilterText());
+        expression += QStringLiteral(" and ") + ProjectTable::kTitle + QStringLiteral(" like ") + FilterExpression::containsPattern(titleFilterText());
     return expression;
 }
 
@@ -56,12 +57,12 @@ void ProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
 {
     if (mode != CallerMode::Editor || !target.record)
         return;
-    const QString number = chosen(QStringLiteral("cod_tarh"));
-    const QString title = chosen(QStringLiteral("onvan_tarh"));
+    const QString number = chosen(ProjectTable::kNumber);
+    const QString title = chosen(ProjectTable::kTitle);
     // On an empty line table this starts a new line.
     target.record->edit();
-    target.record->setValue(QStringLiteral("cod_tarh"), number);
-    target.record->setValue(QStringLiteral("onvan_tarh"), title);
+    target.record->setValue(RequestTable::kProjectNumber, number);
+    target.record->setValue(RequestTable::kProjectTitle, title);
 }
 
 } // namespace vajh

@@ -1,6 +1,7 @@
 #include "ui/registers/project_register.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
 #include "data/messages.h"
@@ -29,38 +30,38 @@ RegisterWindow::Description projectRegister()
     d.heading = QStringLiteral("معرفی طرح ها");
     d.clientSize = QSize(750, 598);
     d.background = toolkitColour(kBackground);
-    d.table = QStringLiteral("list_tarh");
-    d.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
-                 QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")};
+    d.table = ProjectTable::kName;
+    d.columns = {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
+                 ProjectTable::kNumber, ProjectTable::kTitle};
     d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
-    d.initialSort = QStringLiteral("cod_manb;cod_tarh");
-    d.keyField = QStringLiteral("cod_tarh");
-    d.titleField = QStringLiteral("onvan_tarh");
+    d.initialSort = ProjectTable::kSourceCode + QLatin1Char(';') + ProjectTable::kNumber;
+    d.keyField = ProjectTable::kNumber;
+    d.titleField = ProjectTable::kTitle;
     // Enter walks number, title, source, then saves.
     d.entryBoxes = {
-        {QStringLiteral("DBEdit8"), QStringLiteral("cod_tarh"), QStringLiteral("شماره طرح"), false, 120,
+        {QStringLiteral("DBEdit8"), ProjectTable::kNumber, QStringLiteral("شماره طرح"), false, 120,
          QStringLiteral("BitBtn2")},
-        {QStringLiteral("DBEdit9"), QStringLiteral("onvan_tarh"), QStringLiteral("عنوان طرح"), false, 300},
-        {QStringLiteral("DBEdit1"), QStringLiteral("onvan_manb"), QStringLiteral("منبع اعتباري"), true, 170,
+        {QStringLiteral("DBEdit9"), ProjectTable::kTitle, QStringLiteral("عنوان طرح"), false, 300},
+        {QStringLiteral("DBEdit1"), ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), true, 170,
          QStringLiteral("BitBtn16")},
     };
-    d.savedFields = {QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), QStringLiteral("Cod_manb"),
-                     QStringLiteral("onvan_manb")};
+    d.savedFields = {ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kSourceCode,
+                     ProjectTable::kSourceTitle};
     d.gridColumns = {
-        {QStringLiteral("cod_tarh"), QStringLiteral("شماره طرح"), 127},
-        {QStringLiteral("onvan_tarh"), QStringLiteral("عنوان طرح"), 345},
-        {QStringLiteral("onvan_manb"), QStringLiteral("منبع اعتباري"), 176},
+        {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 127},
+        {ProjectTable::kTitle, QStringLiteral("عنوان طرح"), 345},
+        {ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), 176},
     };
     d.keyFilterLabel = QStringLiteral("شماره طرح");
     d.titleFilterLabel = QStringLiteral("عنوان طرح");
-    d.keyFragment = QStringLiteral("cod_tarh like  ");
-    d.titleFragment = QStringLiteral("onvan_tarh like ");
+    d.keyFragment = ProjectTable::kNumber + QStringLiteral(" like  ");
+    d.titleFragment = ProjectTable::kTitle + QStringLiteral(" like ");
     d.keyConditionIsPattern = true;
     d.cancelCaption = QStringLiteral(" Escانصراف");
     d.sortEntries = {
-        {QStringLiteral("&مرتب سازي براساس - شماره طرح "), QStringLiteral("cod_tarh")},
+        {QStringLiteral("&مرتب سازي براساس - شماره طرح "), ProjectTable::kNumber},
         {},
-        {QStringLiteral("&مرتب سازي براساس - عنوان طرح         "), QStringLiteral("onvan_tarh")},
+        {QStringLiteral("&مرتب سازي براساس - عنوان طرح         "), ProjectTable::kTitle},
     };
     d.filterLabelColour = toolkitColour(kFilterLabelColour);
     d.filterPanelAtTop = true;
@@ -82,7 +83,7 @@ void ProjectRegister::showSteps()
 {
     RegisterWindow::showSteps();
     // Whatever order the last visit chose, every showing lists the projects by number.
-    records().setSort(QStringLiteral("cod_tarh"));
+    records().setSort(ProjectTable::kNumber);
     records().first();
 }
 
@@ -135,8 +136,8 @@ void ProjectRegister::pickExistingProject()
 
 bool ProjectRegister::beforeEdit()
 {
-    if (records().isOpen() && records().recordCount() > 0 && !records().text(QStringLiteral("cod_tarh")).isEmpty()) {
-        m_editStartSource = records().value(QStringLiteral("Cod_manb"));
+    if (records().isOpen() && records().recordCount() > 0 && !records().text(ProjectTable::kNumber).isEmpty()) {
+        m_editStartSource = records().value(ProjectTable::kSourceCode);
         return true;
     }
     context().messages().info(QStringLiteral("ركوردي براي ويرايش وجود ندارد"));
@@ -145,8 +146,8 @@ bool ProjectRegister::beforeEdit()
 
 QString ProjectRegister::requiredValuesMessage(const QVariantMap &values) const
 {
-    for (const QString &field : {QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"), QStringLiteral("Cod_manb"),
-                                 QStringLiteral("onvan_manb")})
+    for (const QLatin1StringView field : {ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kSourceCode,
+                                 ProjectTable::kSourceTitle})
         if (values.value(field).toString().isEmpty())
             return QStringLiteral("لطفا شماره طرح و عنوان طرح و منبع اعتباري را وارد كنيد");
     return {};
@@ -154,20 +155,20 @@ QString ProjectRegister::requiredValuesMessage(const QVariantMap &values) const
 
 QString ProjectRegister::duplicateFilter(const QVariantMap &values) const
 {
-    const QString number = QStringLiteral("cod_tarh = ") + FilterExpression::quoted(values.value(QStringLiteral("cod_tarh")).toString());
-    const QVariant source = values.value(QStringLiteral("Cod_manb"));
+    const QString number = ProjectTable::kNumber + QStringLiteral(" = ") + FilterExpression::quoted(values.value(ProjectTable::kNumber).toString());
+    const QVariant source = values.value(ProjectTable::kSourceCode);
     // A project without a source collides with a project of that number that has none either; a
     // column never equals itself only when it is empty.
     if (source.isNull())
-        return number + QStringLiteral(" and not (cod_manb = cod_manb)");
-    return number + QStringLiteral(" and cod_manb = ") + FilterExpression::quoted(QString::number(source.toLongLong()));
+        return number + QStringLiteral(" and not (%1 = %1)").arg(ProjectTable::kSourceCode);
+    return number + QStringLiteral(" and ") + ProjectTable::kSourceCode + QStringLiteral(" = ") + FilterExpression::quoted(QString::number(source.toLongLong()));
 }
 
 bool ProjectRegister::editChangesKey(const QVariant &key, const QVariantMap &values) const
 {
     // The pair of number and source is what must stay unique, so a project moved to another source
     // must not land on a number that source already has.
-    return RegisterWindow::editChangesKey(key, values) || values.value(QStringLiteral("Cod_manb")) != m_editStartSource;
+    return RegisterWindow::editChangesKey(key, values) || values.value(ProjectTable::kSourceCode) != m_editStartSource;
 }
 
 QString ProjectRegister::duplicateMessage() const
@@ -178,15 +179,15 @@ QString ProjectRegister::duplicateMessage() const
 void ProjectRegister::afterDuplicateAppend(const QVariantMap &values)
 {
     // Number and title come back for another try; the source is chosen again.
-    records().setValue(QStringLiteral("cod_tarh"), values.value(QStringLiteral("cod_tarh")));
-    records().setValue(QStringLiteral("onvan_tarh"), values.value(QStringLiteral("onvan_tarh")));
+    records().setValue(ProjectTable::kNumber, values.value(ProjectTable::kNumber));
+    records().setValue(ProjectTable::kTitle, values.value(ProjectTable::kTitle));
 }
 
 void ProjectRegister::previewReport(const QString &title, const QString &date)
 {
     const ReportTable projects = ReportTable::fromDataset(
-        records(), {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"),
-                 QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh")});
+        records(), {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
+                 ProjectTable::kNumber, ProjectTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kProjects),
                          ReportDocuments::projectsList(projects, title, date),
                          ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);

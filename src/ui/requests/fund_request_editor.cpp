@@ -2,6 +2,7 @@
 
 #include "ui/app_context.h"
 #include "data/clock.h"
+#include "data/columns.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
@@ -47,9 +48,6 @@ const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی 
 
 const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
 
-const QString kAmount = QStringLiteral("mablagh_darkhasti");
-const QString kProjectNumber = QStringLiteral("cod_tarh");
-
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -90,7 +88,7 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     m_lines->setObjectName(QStringLiteral("darkhast"));
     m_fixedInformation = new Dataset(this);
     m_fixedInformation->setObjectName(QStringLiteral("masolin"));
-    m_fixedInformation->setTable(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(FixedInformationTable::kName);
     // The editor's lines and fixed information are located by key alone: the last write wins, as
     // the clerk who saves a request expects; a line deleted elsewhere still refuses the write.
     m_lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
@@ -219,7 +217,7 @@ void FundRequestEditor::buildExportPanel()
     m_exportPanel = new ExportPanel(m_context, ExportPanel::request(),
                                     [this](const QString &path) { return exportLines(path); }, this);
     m_exportPanel->setRequestNumber([this] {
-        return m_lines->currentRow() >= 0 ? m_lines->text(QStringLiteral("sh_darkhast")) : QString();
+        return m_lines->currentRow() >= 0 ? m_lines->text(RequestTable::kRequestNumber) : QString();
     });
 }
 
@@ -382,7 +380,7 @@ bool FundRequestEditor::openYearTable()
     const QString yearText = m_context.fiscalYearText();
     bool numeric = false;
     const int year = yearText.toInt(&numeric);
-    const QString table = QStringLiteral("darkhast_vajh_") + yearText;
+    const QString table = RequestTable::kNamePrefix + yearText;
     if (!numeric || !StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
         m_context.messages().error(
             QStringLiteral("جدول درخواست های سال مالی (%1) در بانک اطلاعات وجود ندارد.\n"
@@ -395,7 +393,7 @@ bool FundRequestEditor::openYearTable()
     m_requestLoaded = false;
     m_lines->setTable(StoreSchema::requestTableName(year));
     m_lines->setFilter(QString());
-    m_lines->setSort(QStringLiteral("sh_darkhast"));
+    m_lines->setSort(RequestTable::kRequestNumber);
     return true;
 }
 
@@ -405,8 +403,8 @@ void FundRequestEditor::reloadAccounts()
     m_fixedInformation->open();
     m_fixedInformation->first();
     m_accountBox->clear();
-    m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab")));
-    m_accountBox->addItem(fixedText(QStringLiteral("sh_hesab_2")));
+    m_accountBox->addItem(fixedText(FixedInformationTable::kAccount));
+    m_accountBox->addItem(fixedText(FixedInformationTable::kSecondAccount));
 }
 
 void FundRequestEditor::loadHighestRequest()
@@ -414,7 +412,7 @@ void FundRequestEditor::loadHighestRequest()
     RequestBook::openRequestList(*m_requestNumbers, m_year);
     if (m_requestNumbers->recordCount() > 0) {
         m_requestNumbers->last();
-        loadRequestNumber(m_requestNumbers->text(QStringLiteral("sh_darkhast")));
+        loadRequestNumber(m_requestNumbers->text(RequestTable::kRequestNumber));
     }
 }
 
@@ -461,13 +459,13 @@ void FundRequestEditor::setEditingAreaVisible(bool visible)
 void FundRequestEditor::loadHeader()
 {
     setEditingAreaVisible(true);
-    m_requestNumberBox->setText(m_lines->text(QStringLiteral("sh_darkhast")));
-    m_sourceCodeBox->setText(m_lines->text(QStringLiteral("Cod_manb")));
-    m_sourceTitleBox->setText(m_lines->text(QStringLiteral("onvan_manb")));
-    m_dateBox->setText(m_lines->text(QStringLiteral("tarikh")));
-    m_accountBox->setEditText(m_lines->text(QStringLiteral("sh_hesab")));
-    m_bankBox->setText(m_lines->text(QStringLiteral("name_bank")));
-    m_branchBox->setText(m_lines->text(QStringLiteral("shobe")));
+    m_requestNumberBox->setText(m_lines->text(RequestTable::kRequestNumber));
+    m_sourceCodeBox->setText(m_lines->text(RequestTable::kSourceCode));
+    m_sourceTitleBox->setText(m_lines->text(RequestTable::kSourceTitle));
+    m_dateBox->setText(m_lines->text(RequestTable::kDate));
+    m_accountBox->setEditText(m_lines->text(RequestTable::kAccount));
+    m_bankBox->setText(m_lines->text(RequestTable::kBank));
+    m_branchBox->setText(m_lines->text(RequestTable::kBranch));
     showTotal();
 }
 
@@ -482,13 +480,13 @@ void FundRequestEditor::showTotal()
 void FundRequestEditor::writeHeaderIntoLine()
 {
     m_lines->edit(); // a new line when the request has none
-    m_lines->setValue(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
-    m_lines->setValue(QStringLiteral("Cod_manb"), m_sourceCodeBox->text());
-    m_lines->setValue(QStringLiteral("onvan_manb"), m_sourceTitleBox->text());
-    m_lines->setValue(QStringLiteral("tarikh"), m_dateBox->text());
-    m_lines->setValue(QStringLiteral("sh_hesab"), m_accountBox->currentText());
-    m_lines->setValue(QStringLiteral("name_bank"), m_bankBox->text());
-    m_lines->setValue(QStringLiteral("shobe"), m_branchBox->text());
+    m_lines->setValue(RequestTable::kRequestNumber, m_requestNumberBox->text());
+    m_lines->setValue(RequestTable::kSourceCode, m_sourceCodeBox->text());
+    m_lines->setValue(RequestTable::kSourceTitle, m_sourceTitleBox->text());
+    m_lines->setValue(RequestTable::kDate, m_dateBox->text());
+    m_lines->setValue(RequestTable::kAccount, m_accountBox->currentText());
+    m_lines->setValue(RequestTable::kBank, m_bankBox->text());
+    m_lines->setValue(RequestTable::kBranch, m_branchBox->text());
 }
 
 std::optional<int> FundRequestEditor::typedRequestNumber()
@@ -514,12 +512,12 @@ bool FundRequestEditor::requireLoadedRequest()
 
 bool FundRequestEditor::currentLineLacksProject() const
 {
-    return m_lines->currentRow() < 0 || RequestBook::isMissingProject(m_lines->text(kProjectNumber));
+    return m_lines->currentRow() < 0 || RequestBook::isMissingProject(m_lines->text(RequestTable::kProjectNumber));
 }
 
 bool FundRequestEditor::anyLineLacksProject() const
 {
-    const int column = m_lines->fieldIndex(kProjectNumber);
+    const int column = m_lines->fieldIndex(RequestTable::kProjectNumber);
     for (int row = 0; row < m_lines->rowCount(); ++row)
         if (RequestBook::isMissingProject(m_lines->valueAt(row, column).toString()))
             return true;
@@ -545,7 +543,7 @@ void FundRequestEditor::loadRequest()
     runGuarded(m_context.messages(), [&] {
         m_lines->open();
         m_exportPanel->hide();
-        m_lines->setFilter(QStringLiteral("sh_darkhast = ") + QString::number(*number));
+        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
         m_requestLoaded = true;
         if (m_lines->recordCount() > 0) {
             m_lines->first();
@@ -554,7 +552,8 @@ void FundRequestEditor::loadRequest()
             setEditingAreaVisible(true);
             m_totalBox->clear();
             // A single account is the one every new request uses.
-            if (!fixedText(QStringLiteral("sh_hesab")).isEmpty() && fixedText(QStringLiteral("sh_hesab_2")).isEmpty())
+            if (!fixedText(FixedInformationTable::kAccount).isEmpty()
+                && fixedText(FixedInformationTable::kSecondAccount).isEmpty())
                 useAccount(0);
         }
         m_sourceTitleBox->setFocus();
@@ -571,9 +570,9 @@ void FundRequestEditor::proposeNewNumber()
     runGuarded(m_context.messages(), [this] {
         m_lines->setFilter(QString());
         m_lines->open();
-        m_lines->setSort(QStringLiteral("sh_darkhast"));
+        m_lines->setSort(RequestTable::kRequestNumber);
         m_lines->last();
-        const int highest = m_lines->recordCount() > 0 ? m_lines->value(QStringLiteral("sh_darkhast")).toInt() : 0;
+        const int highest = m_lines->recordCount() > 0 ? m_lines->value(RequestTable::kRequestNumber).toInt() : 0;
         m_requestNumberBox->setText(QString::number(highest + 1));
         m_requestNumberBox->setFocus();
     });
@@ -601,12 +600,12 @@ void FundRequestEditor::stepRequest(bool forward)
             if (m_requestNumbers->recordCount() == 0)
                 return;
             // A number without lines is not in the list: the step starts from its first row.
-            m_requestNumbers->locate(QStringLiteral("sh_darkhast"), m_requestNumberBox->text());
+            m_requestNumbers->locate(RequestTable::kRequestNumber, m_requestNumberBox->text());
             if (forward)
                 m_requestNumbers->next(); // stays on the last row
             else
                 m_requestNumbers->prior(); // stays on the first row
-            number = m_requestNumbers->text(QStringLiteral("sh_darkhast"));
+            number = m_requestNumbers->text(RequestTable::kRequestNumber);
         }))
         return;
     if (number.isEmpty())
@@ -689,10 +688,11 @@ void FundRequestEditor::accountChosen(int index)
 
 void FundRequestEditor::useAccount(int account)
 {
-    const QString suffix = account == 0 ? QString() : QStringLiteral("_2");
-    m_accountBox->setEditText(fixedText(QStringLiteral("sh_hesab") + suffix));
-    m_bankBox->setText(fixedText(QStringLiteral("name_bank") + suffix));
-    m_branchBox->setText(fixedText(QStringLiteral("shobe") + suffix));
+    using namespace FixedInformationTable;
+    const bool first = account == 0;
+    m_accountBox->setEditText(fixedText(first ? kAccount : kSecondAccount));
+    m_bankBox->setText(fixedText(first ? kBank : kSecondBank));
+    m_branchBox->setText(fixedText(first ? kBranch : kSecondBranch));
 }
 
 void FundRequestEditor::moveFromHeaderToLines()
@@ -871,7 +871,7 @@ void FundRequestEditor::deleteRequest()
     if (!number)
         return;
     runGuarded(m_context.messages(), [&] {
-        m_lines->setFilter(QStringLiteral("sh_darkhast = ") + QString::number(*number));
+        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
         while (m_lines->recordCount() > 0) {
             m_lines->first();
             m_lines->remove();

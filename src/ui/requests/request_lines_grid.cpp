@@ -1,5 +1,6 @@
 #include "ui/requests/request_lines_grid.h"
 
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "data/number_format.h"
@@ -20,8 +21,6 @@
 namespace vajh {
 namespace {
 
-const QString kAmount = QStringLiteral("mablagh_darkhasti");
-
 // The lines as the grid shows them; only the amount takes typing, which goes into the dataset's
 // current line like a bound grid cell (Persian digits read as ASCII digits).
 class LinesModel : public DatasetModel
@@ -29,9 +28,9 @@ class LinesModel : public DatasetModel
 public:
     LinesModel(Dataset *lines, Messages &messages, QObject *parent)
         : DatasetModel(lines,
-                       {{QStringLiteral("cod_tarh"), QStringLiteral("شماره طرح")},
-                        {QStringLiteral("onvan_tarh"), QStringLiteral("عنوان طرح")},
-                        {kAmount, QStringLiteral("مبلغ درخواستی")}},
+                       {{RequestTable::kProjectNumber, QStringLiteral("شماره طرح")},
+                        {RequestTable::kProjectTitle, QStringLiteral("عنوان طرح")},
+                        {RequestTable::kAmount, QStringLiteral("مبلغ درخواستی")}},
                        parent),
           m_messages(messages)
     {
@@ -65,7 +64,7 @@ public:
             if (lines->currentRow() != index.row())
                 lines->setRecNo(index.row() + 1);
             lines->edit();
-            lines->setValue(kAmount, latinDigits(value.toString().trimmed()));
+            lines->setValue(RequestTable::kAmount, latinDigits(value.toString().trimmed()));
         });
     }
 

@@ -1,6 +1,7 @@
 #include "ui/requests/request_list.h"
 
 #include "ui/app_context.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "reports/report_data.h"
@@ -48,10 +49,10 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     m_requests = new Dataset(this);
     m_requests->setObjectName(QStringLiteral("requests"));
     m_model = new DatasetModel(m_requests,
-                               {{QStringLiteral("sh_darkhast"), QStringLiteral("شماره درخواست")},
-                                {QStringLiteral("tarikh"), QStringLiteral("تاریخ")},
-                                {QStringLiteral("Cod_manb"), QStringLiteral("کد منبع")},
-                                {QStringLiteral("onvan_manb"), QStringLiteral("عنوان منبع")}},
+                               {{RequestTable::kRequestNumber, QStringLiteral("شماره درخواست")},
+                                {RequestTable::kDate, QStringLiteral("تاریخ")},
+                                {RequestTable::kSourceCode, QStringLiteral("کد منبع")},
+                                {RequestTable::kSourceTitle, QStringLiteral("عنوان منبع")}},
                                this);
     m_model->setRoleHook([](int, int column, int role) -> QVariant {
         if (role == Qt::TextAlignmentRole && column == 0)
@@ -144,10 +145,10 @@ void RequestList::showSteps()
 
 QString RequestList::filterText() const
 {
-    const QList<QPair<QString, QLineEdit *>> boxes = {{QStringLiteral("sh_darkhast"), m_numberBox},
-                                                      {QStringLiteral("tarikh"), m_dateBox},
-                                                      {QStringLiteral("Cod_manb"), m_sourceCodeBox},
-                                                      {QStringLiteral("onvan_manb"), m_sourceTitleBox}};
+    const QList<QPair<QString, QLineEdit *>> boxes = {{RequestTable::kRequestNumber, m_numberBox},
+                                                      {RequestTable::kDate, m_dateBox},
+                                                      {RequestTable::kSourceCode, m_sourceCodeBox},
+                                                      {RequestTable::kSourceTitle, m_sourceTitleBox}};
     FilterBuilder filter;
     for (const auto &[column, box] : boxes)
         filter.addContains(column + QStringLiteral(" like "), box->text());
@@ -164,7 +165,7 @@ void RequestList::acceptRequest()
 {
     if (!m_requests->isOpen() || m_requests->currentRow() < 0)
         return;
-    const QString number = m_requests->text(QStringLiteral("sh_darkhast"));
+    const QString number = m_requests->text(RequestTable::kRequestNumber);
     if (auto *editor = m_context.fundRequestEditor())
         editor->loadRequestNumber(number);
     done(QDialog::Accepted);

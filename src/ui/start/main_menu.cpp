@@ -5,6 +5,7 @@
 #include "ui/start/sibling_programs.h"
 #include "ui/start/start_window.h"
 #include "data/clock.h"
+#include "data/columns.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
@@ -174,7 +175,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
 
     m_fixedInformation = new Dataset(this);
     m_fixedInformation->setObjectName(QStringLiteral("masolin"));
-    m_fixedInformation->setTable(QStringLiteral("masolin"));
+    m_fixedInformation->setTable(FixedInformationTable::kName);
 
     // The clock runs from start-up on; one tick just after each second begins keeps it exact.
     m_clockTimer = new QTimer(this);
@@ -240,7 +241,8 @@ void MainMenu::openFundRequestEditor()
         m_fixedInformation->close();
         m_fixedInformation->open();
         m_fixedInformation->first();
-        const QString year = m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(QStringLiteral("sal")) : QString();
+        const QString year =
+            m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(FixedInformationTable::kYear) : QString();
         if (year.isEmpty()) {
             m_context.messages().info(QStringLiteral("لطفا سال مالی را در اطلاعات ثابت وارد کنيد"));
             return;

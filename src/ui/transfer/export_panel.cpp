@@ -84,18 +84,18 @@ void ExportPanel::build()
     auto *pathRow = new QHBoxLayout;
     pathRow->setSpacing(4);
     auto *label = new QLabel(QStringLiteral("مسير فايل :"), this);
-    folderButton = new QToolButton(this);
-    folderButton->setObjectName(m_description.folderButton);
-    folderButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    folderButton->setFocusPolicy(Qt::TabFocus);
-    fileNameBox = new QLineEdit(this);
-    fileNameBox->setObjectName(m_description.fileNameBox);
-    fileNameBox->setFixedWidth(188);
+    m_folderButton = new QToolButton(this);
+    m_folderButton->setObjectName(m_description.folderButton);
+    m_folderButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_folderButton->setFocusPolicy(Qt::TabFocus);
+    m_fileNameBox = new QLineEdit(this);
+    m_fileNameBox->setObjectName(m_description.fileNameBox);
+    m_fileNameBox->setFixedWidth(188);
     // A path reads left to right whatever the window's direction.
-    fileNameBox->setLayoutDirection(Qt::LeftToRight);
+    m_fileNameBox->setLayoutDirection(Qt::LeftToRight);
     pathRow->addWidget(label);
-    pathRow->addWidget(folderButton);
-    pathRow->addWidget(fileNameBox);
+    pathRow->addWidget(m_folderButton);
+    pathRow->addWidget(m_fileNameBox);
     pathRow->addStretch(1);
     column->addLayout(pathRow);
     column->addStretch(1);
@@ -103,18 +103,18 @@ void ExportPanel::build()
     auto makeButton = [this](const QString &name, const QString &caption) {
         return makeCommandButton(this, name, caption, QSize(90, 30));
     };
-    acceptButton = makeButton(m_description.acceptButton, QStringLiteral("قبول"));
-    closeButton = makeButton(m_description.closeButton, QStringLiteral("خروج"));
+    m_acceptButton = makeButton(m_description.acceptButton, QStringLiteral("قبول"));
+    m_closeButton = makeButton(m_description.closeButton, QStringLiteral("خروج"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(acceptButton);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_acceptButton);
+    buttons->addWidget(m_closeButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    connect(folderButton, &QToolButton::clicked, this, [this] { chooseFolder(); });
-    connect(acceptButton, &QPushButton::clicked, this, [this] { exportFile(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
+    connect(m_folderButton, &QToolButton::clicked, this, [this] { chooseFolder(); });
+    connect(m_acceptButton, &QPushButton::clicked, this, [this] { exportFile(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
 }
 
 void ExportPanel::showOver(QWidget *area)
@@ -146,13 +146,13 @@ void ExportPanel::chooseFolder()
     parts.folder = m_folder;
     if (m_description.kind == TransferKind::Request && m_requestNumber)
         runGuarded(m_context.messages(), [&] { parts.requestNumber = m_requestNumber(); });
-    fileNameBox->setText(transferFileName(m_description.kind, parts));
+    m_fileNameBox->setText(transferFileName(m_description.kind, parts));
 }
 
 void ExportPanel::exportFile()
 {
     if (m_exporter)
-        runGuarded(m_context.messages(), [this] { m_exporter(fileNameBox->text()); });
+        runGuarded(m_context.messages(), [this] { m_exporter(m_fileNameBox->text()); });
 }
 
 void ExportPanel::closePanel()

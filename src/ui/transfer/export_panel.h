@@ -57,11 +57,6 @@ public:
     QString currentFolder() const { return m_folder; }
     const Description &description() const { return m_description; }
 
-    QLineEdit *fileNameBox = nullptr;
-    QToolButton *folderButton = nullptr;
-    QPushButton *acceptButton = nullptr;
-    QPushButton *closeButton = nullptr;
-
     static const QString kChooserPrompt;
 
 private:
@@ -72,6 +67,10 @@ private:
     Exporter m_exporter;
     std::function<QString()> m_requestNumber;
     QString m_folder;
+    QLineEdit *m_fileNameBox = nullptr;
+    QToolButton *m_folderButton = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
 };
 
 } // namespace vajh
