@@ -5,7 +5,6 @@
 #include "ui/app_context.h"
 #include "data/columns.h"
 #include "data/dataset.h"
-#include "data/filter_expression.h"
 #include "data/messages.h"
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
@@ -15,6 +14,7 @@
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 #include "ui/centre_on_screen.h"
+#include "ui/filter_builder.h"
 
 #include <QAction>
 #include <QFrame>
@@ -365,14 +365,11 @@ void AbsorptionRegister::applySearch()
 {
     if (!isSearching() || !m_grid->commitTyping())
         return;
-    QStringList parts;
-    if (!m_numberFilterBox->text().isEmpty())
-        parts.append(ProjectTable::kNumber + QStringLiteral(" like  ")
-                     + FilterExpression::containsPattern(m_numberFilterBox->text()));
-    if (!m_titleFilterBox->text().isEmpty())
-        parts.append(ProjectTable::kTitle + QStringLiteral(" like ")
-                     + FilterExpression::containsPattern(m_titleFilterBox->text()));
-    runGuarded(m_context.messages(), [&] { m_projects->setFilter(parts.join(QStringLiteral(" and "))); });
+    const QString expression = FilterBuilder()
+                                   .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), m_numberFilterBox->text())
+                                   .addContains(ProjectTable::kTitle + QStringLiteral(" like "), m_titleFilterBox->text())
+                                   .text();
+    runGuarded(m_context.messages(), [&] { m_projects->setFilter(expression); });
 }
 
 void AbsorptionRegister::endSearch()

@@ -1,8 +1,9 @@
 #include "ui/registers/distinct_project_picker.h"
 
+#include "ui/filter_builder.h"
+
 #include "data/columns.h"
 #include "data/dataset.h"
-#include "data/filter_expression.h"
 
 #include <QLineEdit>
 
@@ -35,12 +36,10 @@ DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *paren
 
 QString DistinctProjectPicker::filterText() const
 {
-    QStringList conditions;
-    if (!numberFilterText().isEmpty())
-        conditions.append(ProjectTable::kNumber + QStringLiteral(" like  ") + FilterExpression::containsPattern(numberFilterText()));
-    if (!titleFilterText().isEmpty())
-        conditions.append(ProjectTable::kTitle + QStringLiteral(" like ") + FilterExpression::containsPattern(titleFilterText()));
-    return conditions.join(QStringLiteral(" and "));
+    return FilterBuilder()
+        .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), numberFilterText())
+        .addContains(ProjectTable::kTitle + QStringLiteral(" like "), titleFilterText())
+        .text();
 }
 
 void DistinctProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)

@@ -1,5 +1,7 @@
 #include "ui/registers/project_picker.h"
 
+#include "ui/filter_builder.h"
+
 #include "data/columns.h"
 #include "data/dataset.h"
 #include "data/filter_expression.h"
@@ -45,12 +47,12 @@ QString ProjectPicker::filterText() const
 {
     // The source is matched by its title. A title holding a quote has it doubled like the boxes'
     // text, so no title can change what the expression does.
-    QString expression = ProjectTable::kSourceTitle + QStringLiteral(" = ") + FilterExpression::quoted(m_sourceTitleBox->text());
-    if (!numberFilterText().isEmpty())
-        expression += QStringLiteral(" and ") + ProjectTable::kNumber + QStringLiteral(" like  ") + FilterExpression::containsPattern(numberFilterText());
-    if (!titleFilterText().isEmpty())
-        expression += QStringLiteral(" and ") + ProjectTable::kTitle + QStringLiteral(" like ") + FilterExpression::containsPattern(titleFilterText());
-    return expression;
+    // The source condition stands even for an empty title: no source, no projects.
+    return FilterBuilder()
+        .add(ProjectTable::kSourceTitle + QStringLiteral(" = ") + FilterExpression::quoted(m_sourceTitleBox->text()))
+        .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), numberFilterText())
+        .addContains(ProjectTable::kTitle + QStringLiteral(" like "), titleFilterText())
+        .text();
 }
 
 void ProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
