@@ -2,6 +2,7 @@
 
 #include "data/agency_names.h"
 #include "ui/app_context.h"
+#include "ui/pictured_window.h"
 #include "ui/start/start_window.h"
 #include "app/startup.h"
 #include "argument_checks.h"
@@ -72,8 +73,9 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     }
 
     for (QWidget *window : context.windows()) {
-        if (window->metaObject()->indexOfMethod("prepareSnapshot()") >= 0)
-            QMetaObject::invokeMethod(window, "prepareSnapshot");
+        auto *pictured = dynamic_cast<PicturedWindow *>(window);
+        if (pictured)
+            pictured->prepareSnapshot();
         AppContext::showModal(window);
         settle(window);
         const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
@@ -83,8 +85,8 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         }
         out << file << "\n";
         // A window with an export panel is drawn once more with the panel shown.
-        if (window->metaObject()->indexOfMethod("showExportPanel()") >= 0) {
-            QMetaObject::invokeMethod(window, "showExportPanel");
+        if (pictured && pictured->hasExportPanel()) {
+            pictured->showExportPanel();
             settle(window);
             const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
             if (!window->grab().save(panelFile)) {

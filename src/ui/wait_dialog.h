@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pictured_window.h"
+
 #include <QDialog>
 
 class QProgressBar;
@@ -9,7 +11,7 @@ namespace vajh {
 
 // TForm4: the small "please wait" window a save shows; it does not block and closes itself after ten
 // ticks of its timer.
-class WaitDialog : public QDialog
+class WaitDialog : public QDialog, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     // One tick of the timer (Timer2): the bar advances by 10; at 100 the dialog closes.
     void advanceProgress();
 
-    Q_INVOKABLE void prepareSnapshot();
+    void prepareSnapshot() override;
 
 private:
     QProgressBar *m_progressBar = nullptr; // ProgressBar1

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modal_window.h"
+#include "ui/pictured_window.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ class ExportPanel;
 // read-only until edit makes the three amounts typeable; save writes and re-reads, the sort choice
 // lasts for the run, print opens the report options, export shows the absorption export panel, and
 // the search filters by project number and title.
-class AbsorptionRegister : public QDialog, public ModalWindow
+class AbsorptionRegister : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -45,9 +46,10 @@ public:
 
 public Q_SLOTS:
     // The show steps alone, for pictures of the window.
-    void prepareSnapshot();
+    void prepareSnapshot() override;
     // The export panel shown, for its picture.
-    void showExportPanel();
+    bool hasExportPanel() const override { return true; }
+    void showExportPanel() override;
 
 protected:
     void reject() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modal_window.h"
+#include "ui/pictured_window.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ class Dataset;
 // by source, or hand-picked sources (ticked in the source list), and the order; the choice travels
 // to the report as the mark `tik` of the sources and projects, and the report prints the projects
 // marked 1. Choices and ticks last for the run.
-class AbsorptionReportOptions : public QDialog, public ModalWindow
+class AbsorptionReportOptions : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ public:
 
 public Q_SLOTS:
     // The show steps alone, for pictures of the window.
-    void prepareSnapshot();
+    void prepareSnapshot() override;
 
 private:
     void buildWindow();

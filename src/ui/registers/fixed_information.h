@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modal_window.h"
+#include "ui/pictured_window.h"
 
 #include <QDialog>
 #include <QList>
@@ -18,7 +19,7 @@ class Dataset;
 // accounts with bank and branch, the fiscal year, and the five names the request letter carries.
 // The account and year fields open locked; edit unlocks them; save writes the row (inserting it when
 // the table is empty) and closes; Esc closes without writing.
-class FixedInformationWindow : public QDialog, public ModalWindow
+class FixedInformationWindow : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
 
 public Q_SLOTS:
     // The show steps alone, for pictures of the window.
-    void prepareSnapshot();
+    void prepareSnapshot() override;
 
 protected:
     void reject() override;

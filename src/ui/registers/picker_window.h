@@ -3,6 +3,7 @@
 #include "ui/modal_window.h"
 #include "ui/registers/picker_target.h"
 #include "ui/record_grid.h"
+#include "ui/pictured_window.h"
 
 #include <QDialog>
 #include <QList>
@@ -24,7 +25,7 @@ class DatasetModel;
 // for the current mode, then closes as cancel does (button, Esc): mode back to None, list closed and
 // its filter cleared. A caller that must act after the picker closes listens to finished(int),
 // which carries Accepted or Rejected.
-class PickerWindow : public QDialog, public ModalWindow
+class PickerWindow : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -66,7 +67,7 @@ public:
 
 public Q_SLOTS:
     // The show steps alone, for pictures of the window.
-    void prepareSnapshot();
+    void prepareSnapshot() override;
 
 protected:
     // The list's filter built from the boxes; empty shows every row.

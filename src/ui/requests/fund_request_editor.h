@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/modal_window.h"
+#include "ui/pictured_window.h"
 
 #include <QDialog>
 
@@ -25,7 +26,7 @@ class RequestLinesGrid;
 // deletes the requests of the fiscal year. A request is the set of lines of the year table that
 // share one request number; the header lives in the boxes above the grid and is stamped onto the
 // lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
-class FundRequestEditor : public QDialog, public ModalWindow
+class FundRequestEditor : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
@@ -62,9 +63,10 @@ public:
 
 public Q_SLOTS:
     // Shows the export panel Panel4 over the lines.
-    void showExportPanel();
+    bool hasExportPanel() const override { return true; }
+    void showExportPanel() override;
     // The next showing loads the year's highest request, for pictures of the window.
-    void prepareSnapshot();
+    void prepareSnapshot() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
