@@ -498,7 +498,7 @@ QStringList tableNames()
 
 int yearOfRequestTable(const QString &table)
 {
-    static const QRegularExpression yearTable(QStringLiteral("^darkhast_vajh_([1-9]\\d{3})$"),
+    static const QRegularExpression yearTable(QStringLiteral("^%1([1-9]\\d{3})$").arg(RequestTable::kNamePrefix),
                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = yearTable.match(table);
     const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
