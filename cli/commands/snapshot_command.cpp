@@ -61,6 +61,7 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     const int year = ReportDocuments::storeFiscalYear();
     context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
     Startup::createWindows(context);
+    context.createAllWindows(); // every window is drawn, also those the program makes on first use
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {
         QSqlQuery first(Connection::database());
