@@ -24,7 +24,7 @@ namespace vajh::cli {
 
 SnapshotCommand::SnapshotCommand()
     : Command(QStringLiteral("snapshot"),
-              QStringLiteral("draw every window built so far, offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
+              QStringLiteral("draw every window (all are made, also those the program makes on first use), offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
                              "with an export panel shown); showing the credit source register refills list_manb, and showing "
                              "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
                              "editor is drawn with the year's highest request loaded"),
