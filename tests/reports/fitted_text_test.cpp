@@ -58,6 +58,7 @@ private Q_SLOTS:
                                                 << int(Qt::AlignLeft | Qt::AlignBottom) << false;
         QTest::newRow("mixed scripts, tabs and blanks") << QStringLiteral("\tProject 12  عنوان  فارسی\tend ")
                                                         << QSizeF(60, 14) << true << centreTop << true;
+        QTest::newRow("empty") << QString() << QSizeF(30, 6.5) << true << rightMiddle << true;
         QTest::newRow("line separator") << QStringLiteral("سطر اول") + QChar(QChar::LineSeparator) + QStringLiteral("سطر دوم")
                                         << QSizeF(30, 16) << true << rightMiddle << true;
     }
