@@ -61,8 +61,11 @@ QWidget *AppContext::window(const QString &name) const
         WindowSlot &slot = m_windowSlots[index];
         if (slot.name != name)
             continue;
-        if (slot.made || !slot.create)
-            return slot.window;
+        if (slot.made || !slot.create) {
+            if (slot.window)
+                return slot.window;
+            continue; // deleted elsewhere: not made again, though a window added later may stand in
+        }
         // Marked first, so a window that asks for itself while being made gets null, not a second
         // copy; the slot is looked up again afterwards, since a factory may register or add windows.
         slot.made = true;
