@@ -3,7 +3,7 @@
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
 #   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench),
 #                                       ROWS (rows to run, e.g. "letter" or "open filter"; default all:
-#                                       encrypt open filter memory letter growth)
+#                                       encrypt open filter memory letter start growth)
 # Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
 # scripts/install-bench-deps.sh installs what is missing.
 set -euo pipefail
@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 pairs=${PAIRS:-7}
 stores=${STORES:-/tmp/vajh-bench}
-rows_wanted=" ${ROWS:-encrypt open filter memory letter growth} "
+rows_wanted=" ${ROWS:-encrypt open filter memory letter start growth} "
 wanted() { [[ $rows_wanted == *" $1 "* ]]; }
 tool=$build/vajh-tool
 bench=$build/bench/bench_dataset
@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake "$build" >/dev/null # finds Google Benchmark if it was installed after the first configure
-cmake --build "$build" --target vajh-tool benchmarks -j2 >/dev/null
+cmake --build "$build" --target vajh vajh-tool benchmarks -j2 >/dev/null
 if { wanted filter || wanted growth; } && [ ! -x "$bench" ]; then
   echo "Google Benchmark is missing: run scripts/install-bench-deps.sh, then this script again." >&2
   exit 1
@@ -95,6 +95,23 @@ letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" rende
 letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
 wanted letter && measure_pair letter letter_ours -- letter_peer
 
+# --- cold start to the first window ---------------------------------------------------------------
+# From starting the program to its first window exposed, under the offscreen platform: the
+# expose_exit plugin (bench/expose_exit) writes the time since EXPOSE_T0 when the first window is
+# exposed and ends the program normally. Ours starts in a folder holding a store, started once
+# before so the day's copy of the store exists; the peer shows one dialog (bench/start_peer.cpp).
+start_folder=$stores/start
+if wanted start; then
+  if [ ! -f "$start_folder/kelbor.db" ]; then mkdir -p "$start_folder" && (cd "$start_folder" && "$tool" init >/dev/null); fi
+fi
+exposed() { # program... -> seconds to its first window
+  EXPOSE_T0=$(now) QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$build/bench/plugins QT_QPA_GENERIC_PLUGINS=exposeexit \
+    "$@" 2>&1 >/dev/null | awk '/^exposed after/ { printf "%.4f\n", $3 / 1000 }'
+}
+start_ours() { (cd "$start_folder" && exposed "$build/vajh"); }
+start_peer() { exposed "$build/bench/start_peer"; }
+wanted start && start_ours >/dev/null && measure_pair start start_ours -- start_peer
+
 # --- growth: open, filter, sort at 10k / 100k / 1M -------------------------------------------
 declare -A grow
 wanted growth && for rows in 10000 100000 1000000; do
@@ -124,7 +141,7 @@ wanted filter && pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
 wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
 wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
 wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
-row "cold start to first window" "not measured (windows are not yet built lazily)" "" "" "" "" "<= 1.5x"
+wanted start && pair_row "cold start to first window (time)" start "<= 1.5x"
 wanted growth || exit 0
 echo
 echo "Growth (best of 3, seconds): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"

@@ -26,7 +26,7 @@ namespace vajh::cli {
 
 SnapshotCommand::SnapshotCommand()
     : Command(QStringLiteral("snapshot"),
-              QStringLiteral("draw every window built so far, offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
+              QStringLiteral("draw every window (all are made, also those the program makes on first use), offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
                              "with an export panel shown); showing the credit source register refills list_manb, and showing "
                              "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
                              "editor is drawn with the year's highest request loaded"),
@@ -63,6 +63,7 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     const int year = ReportDocuments::storeFiscalYear();
     context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
     Startup::createWindows(context);
+    context.createAllWindows(); // every window is drawn, also those the program makes on first use
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {
         QSqlQuery first(Connection::database());

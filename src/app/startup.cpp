@@ -35,30 +35,36 @@
 namespace vajh::Startup {
 namespace {
 
-using Factory = std::function<QWidget *(AppContext &)>;
+// When a window is made: at start, before the start window shows, or when first asked for.
+enum class Made { AtStart, OnFirstUse };
 
 struct WindowEntry
 {
     const char *name;
-    Factory create;
+    Made made;
+    AppContext::WindowFactory create;
 };
 
+// The windows in their fixed order. Made at start are the start window, which is shown first, and
+// the request editor, whose tables open when it is made: the program's check that the store can
+// serve them. The others cost the start time and are made when the clerk first opens them.
 const QList<WindowEntry> &windowTable()
 {
+    using enum Made;
     static const QList<WindowEntry> table = {
-        {"TForm2", [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
-        {"TForm1", [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
-        {"Tform3", [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
-        {"TForm4", [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
-        {"TForm5", [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
-        {"TForm7", [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
-        {"TForm8", [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
-        {"TForm9", [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
-        {"TForm10", [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
-        {"TForm11", [](AppContext &c) -> QWidget * { return new RequestList(c); }},
-        {"TForm13", [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
-        {"TForm14", [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
+        {"TForm2", AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
+        {"TForm1", OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
+        {"Tform3", OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
+        {"TForm4", OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
+        {"Tform6", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
+        {"TForm5", OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
+        {"TForm7", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
+        {"TForm8", AtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
+        {"TForm9", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
+        {"TForm10", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
+        {"TForm11", OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
+        {"TForm13", OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
+        {"TForm14", OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
     };
     return table;
 }
@@ -104,9 +110,12 @@ bool prepareStore(Messages &messages)
 
 void createWindows(AppContext &context)
 {
+    for (const WindowEntry &entry : windowTable())
+        context.registerWindow(QLatin1String(entry.name), entry.create);
     try {
         for (const WindowEntry &entry : windowTable())
-            context.addWindow(entry.create(context));
+            if (entry.made == Made::AtStart)
+                context.window(QLatin1String(entry.name));
     } catch (...) {
         context.deleteWindows();
         throw;

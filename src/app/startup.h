@@ -9,22 +9,24 @@ namespace vajh {
 class AppContext;
 class Messages;
 
-// The program's start: one copy only, then every window created once in a fixed order, then the
-// start window shown.
+// The program's start: one copy only, then the windows registered in a fixed order (the start
+// window and the request editor made at once, every other window when first needed), then the start
+// window shown.
 namespace Startup {
 
 // Title, layout direction and style of the application object.
 void setUpApplication(QApplication &app);
 
-// Class names of the windows, in the order they are created.
+// Class names of the windows, in the order they are registered (and made, when all are made).
 QStringList windowOrder();
 // Makes sure the working folder holds a store (Connection::storePath()), creating or completing it,
 // and tells the clerk once, with its full path, when it is new. False, after the error was shown,
 // when there is no usable store.
 bool prepareStore(Messages &messages);
 
-// Creates every window and registers it with the context; the request editor's tables open here, so
-// a store that cannot be opened throws DataError before any window shows (and none is left behind).
+// Registers every window with the context and makes the start window and the request editor; the
+// editor's tables open here, so a store that cannot be opened throws DataError before any window
+// shows (and none is left behind). The other windows are made the first time they are asked for.
 void createWindows(AppContext &context);
 
 // The whole program: returns the process's exit code.

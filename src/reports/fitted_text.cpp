@@ -28,28 +28,100 @@ QString forLayout(const QString &plain)
     return text;
 }
 
+// Whether a plain text is one paragraph: a text document starts a new one at each of these.
+bool isOneParagraph(QStringView text)
+{
+    for (const QChar ch : text)
+        if (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar(0xfdd0) || ch == QChar(0xfdd1))
+            return false;
+    return true;
+}
+
+// A length as a text document keeps it: in 64ths of a pixel.
+qreal asDocumentLength(qreal value)
+{
+    return qRound(value * 64) / 64.0;
+}
+
 } // namespace
 
+// One paragraph of plain text, set line by line as a text document with no margins sets its only
+// block: the same breaks, line places, height and ideal width, so the fitting and the page are
+// those of the document. Unlike the document's, this layout keeps its glyphs, and a text is shaped
+// once for each size tried instead of once more for every drawing.
+class FittedText::PlainParagraph
+{
+public:
+    PlainParagraph(const QString &text, const QTextOption &option) : m_layout(text)
+    {
+        m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true);
+    }
+
+    void setAt(const QFont &font, qreal width)
+    {
+        m_layout.setFont(font);
+        qreal y = 0;
+        qreal bottom = 0;
+        m_widest = 0;
+        m_layout.beginLayout();
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            // A line that cannot be broken within the width is given the width it needs.
+            if (asDocumentLength(line.naturalTextWidth()) > asDocumentLength(width))
+                line.setLineWidth(qMax(line.naturalTextWidth(), width));
+            line.setPosition(QPointF(0, y));
+            bottom = y + asDocumentLength(line.height());
+            y += asDocumentLength(qCeil(line.ascent() + line.descent() + line.leading()));
+            m_widest = qMax(m_widest, asDocumentLength(line.x() + line.naturalTextWidth()));
+        }
+        m_layout.endLayout();
+        m_height = qMax(y, bottom);
+    }
+
+    qreal idealWidth() const { return m_widest; }
+    qreal height() const { return m_height; }
+    int lineCount() const { return m_layout.lineCount(); }
+
+    void draw(QPainter &painter, const QColor &color) const
+    {
+        painter.setPen(color);
+        m_layout.draw(&painter, QPointF(0, 0));
+    }
+
+private:
+    QTextLayout m_layout;
+    qreal m_widest = 0;
+    qreal m_height = 0;
+};
+
 FittedText::FittedText(const QString &text, const ReportStyle &style, const QSizeF &boxMm)
-    : m_document(std::make_unique<QTextDocument>()), m_style(style),
+    : m_style(style),
       m_room(qMax<qreal>(0, boxMm.width() - 2 * kSideGapMm) * kReferencePxPerMm, boxMm.height() * kReferencePxPerMm)
 {
-    m_document->setDocumentMargin(0);
-    m_document->setUndoRedoEnabled(false);
     QTextOption option(Qt::Alignment(style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
     option.setTextDirection(style.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(style.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    m_document->setDefaultTextOption(option);
-    m_document->setTextWidth(m_room.width());
     const qreal designed = style.fontSize / kMmPerPoint;
     m_designedPointSize = designed;
-    if (style.richText) {
-        m_document->setHtml(text);
-        collectSizedRuns();
+    const QString plain = style.richText ? QString() : forLayout(text);
+    if (!style.richText && isOneParagraph(plain)) {
+        m_plain = std::make_unique<PlainParagraph>(plain, option);
     } else {
-        // The font first: the document lays its text out as it is set, and once is enough.
-        m_document->setDefaultFont(fontAt(designed));
-        m_document->setPlainText(forLayout(text));
+        m_document = std::make_unique<QTextDocument>();
+        m_document->setDocumentMargin(0);
+        m_document->setUndoRedoEnabled(false);
+        m_document->setDefaultTextOption(option);
+        m_document->setTextWidth(m_room.width());
+        if (style.richText) {
+            m_document->setHtml(text);
+            collectSizedRuns();
+        } else {
+            // The font first: the document lays its text out as it is set, and once is enough.
+            m_document->setDefaultFont(fontAt(designed));
+            m_document->setPlainText(plain);
+        }
     }
 
     const qreal floor = qMin(designed, kReadableFloorPt);
@@ -77,6 +149,12 @@ QFont FittedText::fontAt(qreal pointSize) const
 bool FittedText::setAt(qreal pointSize)
 {
     const QFont font = fontAt(pointSize);
+    m_pointSize = pointSize;
+    if (m_plain) {
+        m_plain->setAt(font, m_room.width());
+        m_fits = m_plain->idealWidth() <= m_room.width() + kSlackPx && neededHeight() <= m_room.height() + kSlackPx;
+        return m_fits;
+    }
     if (font != m_document->defaultFont() || !m_sizedRuns.isEmpty())
         m_document->setDefaultFont(font); // lays the text out again
     // Runs of rich text with a size of their own shrink with the rest.
@@ -91,7 +169,6 @@ bool FittedText::setAt(qreal pointSize)
                            qMax(1, qRound(run.pointSize * factor * kMmPerPoint * kReferencePxPerMm)));
         cursor.setCharFormat(format);
     }
-    m_pointSize = pointSize;
     const QSizeF used(m_document->idealWidth(), neededHeight());
     m_fits = used.width() <= m_room.width() + kSlackPx && used.height() <= m_room.height() + kSlackPx;
     return m_fits;
@@ -109,12 +186,21 @@ void FittedText::collectSizedRuns()
     }
 }
 
+qreal FittedText::setHeight() const
+{
+    return m_plain ? m_plain->height() : m_document->size().height(); // the document lays the text out
+}
+
 qreal FittedText::neededHeight() const
 {
-    const qreal height = m_document->size().height(); // lays the text out
+    const qreal height = setHeight();
     int lines = 0;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        lines += block.layout() ? block.layout()->lineCount() : 0;
+    if (m_plain) {
+        lines = m_plain->lineCount();
+    } else {
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            lines += block.layout() ? block.layout()->lineCount() : 0;
+    }
     if (lines > 1)
         return height;
     return m_pointSize * kMmPerPoint * kReferencePxPerMm * kOneLineEms;
@@ -123,7 +209,7 @@ qreal FittedText::neededHeight() const
 void FittedText::draw(QPainter &painter, const QRectF &boxDevice, qreal pixelsPerMm) const
 {
     const qreal scale = pixelsPerMm / kReferencePxPerMm;
-    const qreal height = m_document->size().height() * scale;
+    const qreal height = setHeight() * scale;
     qreal top = boxDevice.top();
     if (m_style.alignment & Qt::AlignVCenter)
         top += (boxDevice.height() - height) / 2;
@@ -134,9 +220,13 @@ void FittedText::draw(QPainter &painter, const QRectF &boxDevice, qreal pixelsPe
     painter.setClipRect(boxDevice, Qt::IntersectClip);
     painter.translate(boxDevice.left() + kSideGapMm * pixelsPerMm, top);
     painter.scale(scale, scale);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, m_style.color);
-    m_document->documentLayout()->draw(&painter, context);
+    if (m_plain) {
+        m_plain->draw(painter, m_style.color);
+    } else {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, m_style.color);
+        m_document->documentLayout()->draw(&painter, context);
+    }
     painter.restore();
 }
 

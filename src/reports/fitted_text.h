@@ -43,9 +43,12 @@ public:
     static bool canMeasure();
 
 private:
+    class PlainParagraph;
+
     QFont fontAt(qreal pointSize) const;
     bool setAt(qreal pointSize);
     qreal neededHeight() const; // reference pixels
+    qreal setHeight() const;    // reference pixels, of the lines as set
     void collectSizedRuns();
 
     // A run of rich text with a font size of its own, in points at the designed size.
@@ -57,7 +60,10 @@ private:
         qreal pointSize = 0;
     };
 
+    // Rich text and texts of several paragraphs are set by a text document; a plain paragraph, by
+    // far the most common text, by a layout of its own that sets it exactly as a document would.
     std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<PlainParagraph> m_plain;
     ReportStyle m_style;
     QSizeF m_room; // reference pixels inside the box's side gaps
     QVector<SizedRun> m_sizedRuns;

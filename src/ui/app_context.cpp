@@ -33,26 +33,71 @@ AppContext::~AppContext()
     delete m_ownWaitDialog;
 }
 
+void AppContext::registerWindow(const QString &name, WindowFactory create)
+{
+    for (WindowSlot &slot : m_windowSlots) {
+        if (slot.name == name) {
+            slot.create = std::move(create);
+            return;
+        }
+    }
+    m_windowSlots.append({name, std::move(create), nullptr, false});
+}
+
 void AppContext::addWindow(QWidget *window)
 {
-    m_windows.append(window);
+    for (WindowSlot &slot : m_windowSlots) {
+        if (slot.name == window->objectName() && !slot.made) {
+            slot.window = window;
+            slot.made = true;
+            return;
+        }
+    }
+    m_windowSlots.append({window->objectName(), nullptr, window, true});
 }
 
 QWidget *AppContext::window(const QString &name) const
 {
-    for (const QPointer<QWidget> &window : m_windows)
-        if (window && window->objectName() == name)
-            return window;
+    for (qsizetype index = 0; index < m_windowSlots.size(); ++index) {
+        WindowSlot &slot = m_windowSlots[index];
+        if (slot.name != name)
+            continue;
+        if (slot.made || !slot.create) {
+            if (slot.window)
+                return slot.window;
+            continue; // deleted elsewhere: not made again, though a window added later may stand in
+        }
+        // Marked first, so a window that asks for itself while being made gets null, not a second
+        // copy; the slot is looked up again afterwards, since a factory may register or add windows.
+        slot.made = true;
+        const WindowFactory create = slot.create;
+        QWidget *made = nullptr;
+        try {
+            // The context itself is never const; only its accessors are, for the windows that read it.
+            made = create(const_cast<AppContext &>(*this));
+        } catch (...) {
+            m_windowSlots[index].made = false;
+            throw;
+        }
+        m_windowSlots[index].window = made;
+        return made;
+    }
     return nullptr;
 }
 
 QList<QWidget *> AppContext::windows() const
 {
     QList<QWidget *> result;
-    for (const QPointer<QWidget> &window : m_windows)
-        if (window)
-            result.append(window);
+    for (const WindowSlot &slot : std::as_const(m_windowSlots))
+        if (slot.window)
+            result.append(slot.window);
     return result;
+}
+
+void AppContext::createAllWindows()
+{
+    for (qsizetype index = 0; index < m_windowSlots.size(); ++index)
+        window(m_windowSlots.at(index).name);
 }
 
 StartWindow *AppContext::startWindow() const
@@ -117,8 +162,10 @@ FixedInformationWindow *AppContext::fixedInformationWindow() const
 
 void AppContext::deleteWindows()
 {
-    while (!m_windows.isEmpty())
-        delete m_windows.takeLast();
+    for (WindowSlot &slot : m_windowSlots)
+        slot.create = nullptr; // a window's destructor that asks for another must not make it
+    while (!m_windowSlots.isEmpty())
+        delete m_windowSlots.takeLast().window;
 }
 
 void AppContext::showModal(QWidget *window)

@@ -59,14 +59,22 @@ public:
     QString fiscalYearText() const { return m_fiscalYearText; }
     void setFiscalYearText(const QString &text) { m_fiscalYearText = text; }
 
-    // The single window instances, in creation order; found by their class name (objectName).
+    // The single window instances, each under its class name (objectName). A registered window is
+    // made by its factory the first time it is asked for, and only once; a window added ready-made
+    // is kept as it is. A name neither registered nor added gives null, so a test's context holds
+    // exactly the windows its test registers or adds.
+    using WindowFactory = std::function<QWidget *(AppContext &)>;
+    void registerWindow(const QString &name, WindowFactory create);
     void addWindow(QWidget *window);
+    // Makes a registered window on first use (null while a factory for the same name is still running).
     QWidget *window(const QString &name) const;
     template <class T>
     T *window(const QString &name) const { return qobject_cast<T *>(window(name)); }
+    // The windows made so far, in the order they were registered or added.
     QList<QWidget *> windows() const;
-    // The windows of the run, each by its role; null before it is registered (tests register only
-    // the windows they drive).
+    // Makes every registered window not made yet, in registration order.
+    void createAllWindows();
+    // The windows of the run, each by its role; null when it is neither registered nor added.
     StartWindow *startWindow() const;
     MainMenu *mainMenu() const;
     CreditSourceRegister *creditSourceRegister() const;
@@ -79,7 +87,8 @@ public:
     RequestList *requestList() const;
     DistinctProjectPicker *distinctProjectPicker() const;
     FixedInformationWindow *fixedInformationWindow() const;
-    // Deletes the windows in reverse creation order.
+    // Deletes the windows made, last registered first, and forgets the factories: nothing is made
+    // after the run's windows are gone.
     void deleteWindows();
 
     // Shows a window of the run modally without a nested event loop; a ModalWindow runs its own
@@ -112,7 +121,16 @@ private:
     QString m_headerText;
     QString m_dateText;
     QString m_fiscalYearText;
-    QList<QPointer<QWidget>> m_windows;
+    // One slot per window role, in registration order; `made` keeps a window from being made twice
+    // (also after it was deleted elsewhere). Mutable: asking for a window may make it.
+    struct WindowSlot
+    {
+        QString name;
+        WindowFactory create;
+        QPointer<QWidget> window;
+        bool made = false;
+    };
+    mutable QList<WindowSlot> m_windowSlots;
     QPointer<WaitDialog> m_ownWaitDialog;
     InternetProbe::Checker m_probeChecker;
     int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;

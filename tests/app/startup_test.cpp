@@ -16,13 +16,14 @@
 
 using namespace vajh;
 
-// Every window is created once, in a fixed order, with the store opened on the way.
+// Every window is registered in a fixed order; the start window and the request editor are made at
+// start, with the store opened on the way, and every other window once, when first asked for.
 class StartupTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void windowsAreCreatedInOrder()
+    void windowsAreRegisteredInOrderAndMadeOnce()
     {
         test::TestStore store;
         test::TestContext ctx;
@@ -32,21 +33,51 @@ private Q_SLOTS:
         QVERIFY(!Connection::isOpen());
         Startup::createWindows(ctx.context);
 
-        QStringList created;
-        for (QWidget *window : ctx.context.windows()) {
-            created.append(window->objectName());
-            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
-        }
-        QCOMPARE(created, order);
-        QVERIFY(ctx.context.window<StartWindow>("TForm2"));
-        QVERIFY(ctx.context.window<MainMenu>("TForm1"));
-        QCOMPARE(ctx.context.waitDialog(), ctx.context.window<WaitDialog>("TForm4"));
+        const auto madeNames = [&ctx] {
+            QStringList names;
+            for (QWidget *window : ctx.context.windows())
+                names.append(window->objectName());
+            return names;
+        };
+        QCOMPARE(madeNames(), (QStringList{"TForm2", "TForm8"}));
         // The request editor's tables are open from creation on.
         QVERIFY(Connection::isOpen());
         for (const char *table : {"darkhast", "masolin"}) {
             const auto *dataset = ctx.context.window("TForm8")->findChild<Dataset *>(table);
             QVERIFY2(dataset && dataset->isOpen(), table);
         }
+
+        QVERIFY(ctx.context.mainMenu());
+        QCOMPARE(ctx.context.mainMenu(), ctx.context.window<MainMenu>("TForm1"));
+        QCOMPARE(ctx.context.waitDialog(), ctx.context.window<WaitDialog>("TForm4"));
+        QCOMPARE(madeNames(), (QStringList{"TForm2", "TForm1", "TForm4", "TForm8"}));
+        for (const QString &name : order) {
+            QWidget *window = ctx.context.window(name);
+            QVERIFY2(window && window->objectName() == name && !window->isVisible(), qPrintable(name));
+            QCOMPARE(ctx.context.window(name), window);
+        }
+        QCOMPARE(madeNames(), order);
+        // A window deleted elsewhere is not made again.
+        delete ctx.context.window("TForm14");
+        QVERIFY(!ctx.context.window("TForm14"));
+        // Nothing is made after the run's windows are deleted.
+        ctx.context.deleteWindows();
+        QVERIFY(ctx.context.windows().isEmpty());
+        QVERIFY(!ctx.context.startWindow());
+        QVERIFY(!ctx.context.fundRequestEditor());
+    }
+
+    // A test's context holds only what it adds: the other roles give null.
+    void aContextWithoutRegistrationsMakesNoWindow()
+    {
+        test::TestStore store;
+        test::TestContext ctx;
+        auto *menu = new MainMenu(ctx.context);
+        ctx.context.addWindow(menu);
+        QCOMPARE(ctx.context.mainMenu(), menu);
+        QVERIFY(!ctx.context.startWindow());
+        QVERIFY(!ctx.context.window("TForm8"));
+        QCOMPARE(ctx.context.windows(), QList<QWidget *>{menu});
     }
 
     // The clerk is told once, with the full path, when the start makes a store; a file that is not
