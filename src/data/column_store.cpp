@@ -193,7 +193,8 @@ QStringView ColumnStore::folded(int row, int column) const
             }
             const QString foldedText = TextMatch::fold(text(i, column));
             char16_t *to = cache.foldedArena->reserve(foldedText.size());
-            std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
+            if (!foldedText.isEmpty())
+                std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
             cache.folded[size_t(i)] = cache.foldedArena->keep(foldedText.size());
         }
     }
@@ -207,7 +208,8 @@ QStringView ColumnStore::folded(int row, int column) const
 quint32 ColumnStore::storeText(Column &column, QStringView text, bool share)
 {
     char16_t *to = m_arena->reserve(text.size());
-    std::memcpy(to, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    if (!text.isEmpty()) // a null text has no buffer to copy from
+        std::memcpy(to, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     return keepWritten(column, to, text.size(), share);
 }
 
