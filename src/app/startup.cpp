@@ -15,6 +15,7 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "requests/fund_request_tables.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/distinct_project_picker.h"
 #include "ui/registers/fixed_information.h"
@@ -35,8 +36,9 @@
 namespace vajh::Startup {
 namespace {
 
-// When a window is made: at start, before the start window shows, or when first asked for.
-enum class Made { AtStart, OnFirstUse };
+// When a window is made: at start, before the start window shows, or when first asked for. The
+// request editor is made when first asked for, but its tables open at start in its place.
+enum class Made { AtStart, OnFirstUse, TablesAtStart };
 
 struct WindowEntry
 {
@@ -45,9 +47,9 @@ struct WindowEntry
     AppContext::WindowFactory create;
 };
 
-// The windows in their fixed order. Made at start are the start window, which is shown first, and
-// the request editor, whose tables open when it is made: the program's check that the store can
-// serve them. The others cost the start time and are made when the clerk first opens them.
+// The windows in their fixed order. Made at start is the start window, which is shown first; the
+// request editor's tables open at start, the program's check that the store can serve them. The
+// windows themselves cost start time and are made when the clerk first opens them.
 const QList<WindowEntry> &windowTable()
 {
     using enum Made;
@@ -59,7 +61,7 @@ const QList<WindowEntry> &windowTable()
         {"Tform6", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
         {"TForm5", OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
         {"TForm7", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
-        {"TForm8", AtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
+        {"TForm8", TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
         {"TForm9", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
         {"TForm10", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
         {"TForm11", OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
@@ -113,11 +115,15 @@ void createWindows(AppContext &context)
     for (const WindowEntry &entry : windowTable())
         context.registerWindow(QLatin1String(entry.name), entry.create);
     try {
-        for (const WindowEntry &entry : windowTable())
+        for (const WindowEntry &entry : windowTable()) {
             if (entry.made == Made::AtStart)
                 context.window(QLatin1String(entry.name));
+            else if (entry.made == Made::TablesAtStart)
+                context.setFundRequestTables(std::make_unique<FundRequestTables>());
+        }
     } catch (...) {
         context.deleteWindows();
+        context.setFundRequestTables(nullptr);
         throw;
     }
 }

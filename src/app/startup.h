@@ -10,8 +10,8 @@ class AppContext;
 class Messages;
 
 // The program's start: one copy only, then the windows registered in a fixed order (the start
-// window and the request editor made at once, every other window when first needed), then the start
-// window shown.
+// window made and the request editor's tables opened at once, every window when first needed), then
+// the start window shown.
 namespace Startup {
 
 // Title, layout direction and style of the application object.
@@ -24,9 +24,9 @@ QStringList windowOrder();
 // when there is no usable store.
 bool prepareStore(Messages &messages);
 
-// Registers every window with the context and makes the start window and the request editor; the
-// editor's tables open here, so a store that cannot be opened throws DataError before any window
-// shows (and none is left behind). The other windows are made the first time they are asked for.
+// Registers every window with the context, makes the start window and opens the request editor's
+// tables, so a store that cannot be opened throws DataError before any window shows (and none is
+// left behind). The other windows, the editor too, are made the first time they are asked for.
 void createWindows(AppContext &context);
 
 // The whole program: returns the process's exit code.

@@ -15,6 +15,7 @@
 #include "ui/modal_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/wait_dialog.h"
+#include "requests/fund_request_tables.h"
 
 #include <QCoreApplication>
 
@@ -166,6 +167,16 @@ void AppContext::deleteWindows()
         slot.create = nullptr; // a window's destructor that asks for another must not make it
     while (!m_windowSlots.isEmpty())
         delete m_windowSlots.takeLast().window;
+}
+
+void AppContext::setFundRequestTables(std::unique_ptr<FundRequestTables> tables)
+{
+    m_fundRequestTables = std::move(tables);
+}
+
+std::unique_ptr<FundRequestTables> AppContext::takeFundRequestTables()
+{
+    return std::move(m_fundRequestTables);
 }
 
 void AppContext::showModal(QWidget *window)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vajh {
 
@@ -17,6 +18,7 @@ class CreditSourceRegister;
 class DistinctProjectPicker;
 class FixedInformationWindow;
 class FundRequestEditor;
+class FundRequestTables;
 class MainMenu;
 class ProjectPicker;
 class ProjectRegister;
@@ -91,6 +93,11 @@ public:
     // after the run's windows are gone.
     void deleteWindows();
 
+    // The request editor's datasets, opened at start before any window shows; the editor takes them
+    // when it is built. Null once taken, and in a context that was given none.
+    void setFundRequestTables(std::unique_ptr<FundRequestTables> tables);
+    std::unique_ptr<FundRequestTables> takeFundRequestTables();
+
     // Shows a window of the run modally without a nested event loop; a ModalWindow runs its own
     // show steps first.
     static void showModal(QWidget *window);
@@ -132,6 +139,7 @@ private:
     };
     mutable QList<WindowSlot> m_windowSlots;
     QPointer<WaitDialog> m_ownWaitDialog;
+    std::unique_ptr<FundRequestTables> m_fundRequestTables;
     InternetProbe::Checker m_probeChecker;
     int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;
     std::function<void()> m_quit;

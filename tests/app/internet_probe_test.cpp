@@ -101,6 +101,29 @@ private Q_SLOTS:
         QVERIFY(probe.isOnline());
     }
 
+    // The system's network information is loaded on the window thread as the probe starts, before
+    // the worker asks for its reading.
+    void preparesOnTheWindowThreadBeforeTheWorkerAsks()
+    {
+        QThread *main = QThread::currentThread();
+        std::atomic<bool> preparedOnMainThread{false};
+        std::atomic<bool> preparedBeforeAsking{false};
+        InternetProbe::Checker checker{[&] {
+                                           preparedBeforeAsking = preparedOnMainThread.load();
+                                           return SystemState::Offline;
+                                       },
+                                       nullptr,
+                                       [&] { preparedOnMainThread = QThread::currentThread() == main; }};
+        InternetProbe probe(checker, {}, 60000);
+        QSignalSpy finished(&probe, &InternetProbe::finished);
+        QVERIFY(!probe.isStarted());
+        probe.start();
+        QVERIFY(probe.isStarted());
+        QVERIFY(preparedOnMainThread);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(preparedBeforeAsking);
+    }
+
     void aProbeStuckPastItsBudgetCountsAsOffline()
     {
         auto gate = std::make_shared<QSemaphore>();

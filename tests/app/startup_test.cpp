@@ -8,6 +8,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "requests/fund_request_tables.h"
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
@@ -16,8 +17,8 @@
 
 using namespace vajh;
 
-// Every window is registered in a fixed order; the start window and the request editor are made at
-// start, with the store opened on the way, and every other window once, when first asked for.
+// Every window is registered in a fixed order; the start window is made at start and the request
+// editor's tables opened, and every other window, the editor too, once, when first asked for.
 class StartupTest : public QObject
 {
     Q_OBJECT
@@ -39,12 +40,20 @@ private Q_SLOTS:
                 names.append(window->objectName());
             return names;
         };
-        QCOMPARE(madeNames(), (QStringList{"TForm2", "TForm8"}));
-        // The request editor's tables are open from creation on.
+        QCOMPARE(madeNames(), (QStringList{"TForm2"}));
+        // The request editor's tables are open from the start on, and the editor takes those.
         QVERIFY(Connection::isOpen());
+        std::unique_ptr<FundRequestTables> tables = ctx.context.takeFundRequestTables();
+        QVERIFY(tables);
+        const QList<Dataset *> opened{tables->lines(), tables->fixedInformation()};
+        for (const Dataset *dataset : opened)
+            QVERIFY2(dataset->isOpen(), qPrintable(dataset->objectName()));
+        ctx.context.setFundRequestTables(std::move(tables));
+        QWidget *editor = ctx.context.window("TForm8");
+        QVERIFY(!ctx.context.takeFundRequestTables());
         for (const char *table : {"darkhast", "masolin"}) {
-            const auto *dataset = ctx.context.window("TForm8")->findChild<Dataset *>(table);
-            QVERIFY2(dataset && dataset->isOpen(), table);
+            auto *dataset = editor->findChild<Dataset *>(table);
+            QVERIFY2(dataset && opened.contains(dataset) && dataset->isOpen(), table);
         }
 
         QVERIFY(ctx.context.mainMenu());
@@ -183,6 +192,7 @@ private Q_SLOTS:
         test::TestContext ctx;
         QVERIFY_THROWS_EXCEPTION(DataError, Startup::createWindows(ctx.context));
         QVERIFY(ctx.context.windows().isEmpty());
+        QVERIFY(!ctx.context.takeFundRequestTables());
         for (QWidget *widget : QApplication::topLevelWidgets())
             QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
     }

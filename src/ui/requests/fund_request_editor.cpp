@@ -12,6 +12,7 @@
 #include "ui/registers/project_picker.h"
 #include "ui/registers/source_picker.h"
 #include "reports/report_documents.h"
+#include "requests/fund_request_tables.h"
 #include "requests/request_book.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
@@ -84,23 +85,15 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("درخواست وجه از خزانه"));
     setLayoutDirection(Qt::RightToLeft);
 
-    m_lines = new Dataset(this);
-    m_lines->setObjectName(QStringLiteral("darkhast"));
-    m_fixedInformation = new Dataset(this);
-    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
-    m_fixedInformation->setTable(FixedInformationTable::kName);
-    // The editor's lines and fixed information are located by key alone: the last write wins, as
-    // the clerk who saves a request expects; a line deleted elsewhere still refuses the write.
-    m_lines->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    m_fixedInformation->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
-    m_requestNumbers = new Dataset(this);
-    m_requestNumbers->setObjectName(QStringLiteral("requestList"));
-
-    // The program's first store check: the first year's lines and the fixed information open while
-    // the windows are made, so a store that cannot serve them ends start-up before any window shows.
-    m_lines->setTable(StoreSchema::requestTableName(StoreSchema::kFirstYear));
-    m_lines->open();
-    m_fixedInformation->open();
+    // The datasets opened at start when this is the run's editor; a window made on its own (tests,
+    // pictures) opens them itself, with the same store check.
+    std::unique_ptr<FundRequestTables> tables = m_context.takeFundRequestTables();
+    if (!tables)
+        tables = std::make_unique<FundRequestTables>();
+    m_lines = tables->lines();
+    m_fixedInformation = tables->fixedInformation();
+    m_requestNumbers = tables->requestNumbers();
+    tables.release()->setParent(this);
 
     buildWindow();
     setFixedSize(900, 640);

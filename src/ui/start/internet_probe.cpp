@@ -47,15 +47,20 @@ bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
     return connected;
 }
 
+void loadNetworkInformation()
+{
+    // Loaded on the window thread, the backend lives where an event loop keeps its reading current;
+    // loaded in the worker it would often have no answer yet. Loading it costs a plugin and a
+    // system-bus connection, so it waits until the probe starts.
+    if (!QNetworkInformation::instance())
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+}
+
 } // namespace
 
 InternetProbe::Checker InternetProbe::systemChecker()
 {
-    // Loaded here, on the window thread, the backend has an event loop to keep its reading current
-    // by the time the worker asks; loaded in the worker it would often have no answer yet.
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    return {networkInformationState, tcpConnect};
+    return {networkInformationState, tcpConnect, loadNetworkInformation};
 }
 
 QStringList InternetProbe::defaultAddresses()
@@ -114,6 +119,8 @@ void InternetProbe::start()
     if (m_started)
         return;
     m_started = true;
+    if (m_checker.prepare)
+        m_checker.prepare();
     QThread *worker = QThread::create([relay = m_relay, checker = m_checker, addresses = m_addresses,
                                        budget = m_budgetMs] {
         const bool online = check(checker, addresses, budget);

@@ -21,11 +21,13 @@ public:
     static constexpr int kDefaultBudgetMs = 4000;
 
     enum class SystemState { Online, Offline, Unknown };
-    // The two questions the probe asks; both are called on the worker thread.
+    // The two questions the probe asks; both are called on the worker thread. `prepare`, when set,
+    // runs on the window thread as the probe starts, before the worker asks anything.
     struct Checker
     {
         std::function<SystemState()> systemState;
         std::function<bool(const QString &host, quint16 port, int timeoutMs)> connectTo;
+        std::function<void()> prepare = {};
     };
 
     // The platform's network information, then plain TCP connects.
@@ -45,6 +47,7 @@ public:
 
     // Starts the probe on a worker thread and returns at once.
     void start();
+    bool isStarted() const { return m_started; }
     bool hasResult() const { return m_hasResult; }
     bool isOnline() const { return m_online; }
 

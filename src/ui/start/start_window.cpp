@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vajh {
 namespace {
@@ -180,18 +182,35 @@ QString StartWindow::agencyCode() const
 void StartWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    startProbe();
+    if (!m_probe) {
+        m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
+                                    m_context.probeBudgetMs(), this);
+        connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
+        // Loading the system's network information takes a few milliseconds the clerk would
+        // otherwise wait for the first picture of the program; the status text is empty until the
+        // probe answers, so the probe starts once the window has been drawn (or soon after showing,
+        // should the window system not draw it).
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+        QTimer::singleShot(kProbeStartLatestMs, this, &StartWindow::startProbe);
+    }
     m_agencyCodeBox->setFocus();
+}
+
+bool StartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued: the window draws itself on this very event, before the probe starts.
+        QMetaObject::invokeMethod(this, &StartWindow::startProbe, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StartWindow::startProbe()
 {
-    if (m_probe)
-        return;
-    m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
-                                m_context.probeBudgetMs(), this);
-    connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
-    m_probe->start();
+    if (m_probe && !m_probe->isStarted())
+        m_probe->start();
 }
 
 void StartWindow::confirmAgencyCode()

@@ -57,8 +57,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The latest the internet probe starts after the window is first shown.
+    static constexpr int kProbeStartLatestMs = 250;
     void startProbe();
     AppContext &m_context;
     QLabel *m_picture = nullptr;
