@@ -47,6 +47,11 @@ private Q_SLOTS:
             {"query", "darkhast_vajh_1410"},
             {"requests", "--year", "1405"},
             {"export-absorption", ".", "--agency", "2143"},
+            {"export-request", ".", "--agency", "2143", "--number", "1"},
+            // Documents drawn from the server: the same pages ("FILE: N page(s)").
+            {"render", "letter", "--number", "1", "--out", "letter.pdf"},
+            {"render", "requests", "--out", "requests.pdf"},
+            {"render", "absorption", "--out", "absorption.pdf"},
         };
         for (const QStringList &step : steps) {
             const ToolRun there = runTool(onServer.path(), step, {kNow});
