@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include "data/crypto_library.h"
 #include "data/data_error.h"
 
 #include <QDir>
@@ -66,14 +67,14 @@ QString Settings::hashSecret(const QByteArray &salt, const QString &plain)
 {
     const QByteArray input = salt + plain.toUtf8();
     unsigned char digest[SHA512_DIGEST_LENGTH];
-    SHA512(reinterpret_cast<const unsigned char *>(input.constData()), size_t(input.size()), digest);
+    VAJH_LIBCRYPTO(SHA512)(reinterpret_cast<const unsigned char *>(input.constData()), size_t(input.size()), digest);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
 }
 
 void Settings::setSecret(const QString &key, const QString &plain)
 {
     QByteArray salt(16, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1)
+    if (VAJH_LIBCRYPTO(RAND_bytes)(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1)
         qFatal("OpenSSL could not supply random bytes for a salt");
     setValue(key, QString::fromLatin1(salt.toHex()) + QLatin1Char(':') + hashSecret(salt, plain));
 }
@@ -95,7 +96,7 @@ bool Settings::checkSecret(const QString &key, const QString &plain, const QStri
     const QByteArray expected = stored.mid(colon + 1).toLatin1();
     const QByteArray actual = hashSecret(salt, plain).toLatin1();
     return expected.size() == actual.size()
-        && CRYPTO_memcmp(expected.constData(), actual.constData(), size_t(actual.size())) == 0;
+        && VAJH_LIBCRYPTO(CRYPTO_memcmp)(expected.constData(), actual.constData(), size_t(actual.size())) == 0;
 }
 
 } // namespace vajh

@@ -1,5 +1,6 @@
 #include "transfer/transfer_cipher.h"
 
+#include "data/crypto_library.h"
 #include "data/messages.h"
 #include "transfer/transfer_random.h"
 
@@ -30,7 +31,7 @@ constexpr char16_t kKeyText[] = u"QUILMOTE";
 void cleanse(QByteArray &bytes)
 {
     if (!bytes.isEmpty())
-        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
     bytes.clear();
 }
 
@@ -80,7 +81,7 @@ void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
         if (left > 0 && (size - left) % (8 * kTransferChunkSize) == 0)
             startWriteBack(out);
     }
-    OPENSSL_cleanse(buffer.data(), size_t(buffer.size()));
+    explicit_bzero(buffer.data(), size_t(buffer.size()));
 }
 
 } // namespace
@@ -88,7 +89,7 @@ void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
 QByteArray sha512(QByteArrayView data)
 {
     QByteArray digest(SHA512_DIGEST_LENGTH, Qt::Uninitialized);
-    SHA512(reinterpret_cast<const unsigned char *>(data.data()), size_t(data.size()),
+    VAJH_LIBCRYPTO(SHA512)(reinterpret_cast<const unsigned char *>(data.data()), size_t(data.size()),
            reinterpret_cast<unsigned char *>(digest.data()));
     return digest;
 }
@@ -113,34 +114,34 @@ void BlowfishBlock::setKey(QByteArrayView key)
 {
     Q_ASSERT(key.size() >= 1 && key.size() <= kTransferKeySize);
     wipe();
-    BF_set_key(&m_schedule->key, int(key.size()), reinterpret_cast<const unsigned char *>(key.data()));
+    VAJH_LIBCRYPTO(BF_set_key)(&m_schedule->key, int(key.size()), reinterpret_cast<const unsigned char *>(key.data()));
 }
 
 void BlowfishBlock::encrypt(quint8 *block) const
 {
-    BF_ecb_encrypt(block, block, &m_schedule->key, BF_ENCRYPT);
+    VAJH_LIBCRYPTO(BF_ecb_encrypt)(block, block, &m_schedule->key, BF_ENCRYPT);
 }
 
 void BlowfishBlock::decrypt(quint8 *block) const
 {
-    BF_ecb_encrypt(block, block, &m_schedule->key, BF_DECRYPT);
+    VAJH_LIBCRYPTO(BF_ecb_encrypt)(block, block, &m_schedule->key, BF_DECRYPT);
 }
 
 void BlowfishBlock::encryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
 {
     if (size > 0)
-        BF_cbc_encrypt(data, data, long(size), &m_schedule->key, chain, BF_ENCRYPT);
+        VAJH_LIBCRYPTO(BF_cbc_encrypt)(data, data, long(size), &m_schedule->key, chain, BF_ENCRYPT);
 }
 
 void BlowfishBlock::decryptCbc(quint8 *data, qsizetype size, quint8 *chain) const
 {
     if (size > 0)
-        BF_cbc_encrypt(data, data, long(size), &m_schedule->key, chain, BF_DECRYPT);
+        VAJH_LIBCRYPTO(BF_cbc_encrypt)(data, data, long(size), &m_schedule->key, chain, BF_DECRYPT);
 }
 
 void BlowfishBlock::wipe()
 {
-    OPENSSL_cleanse(&m_schedule->key, sizeof m_schedule->key);
+    explicit_bzero(&m_schedule->key, sizeof m_schedule->key);
 }
 
 QByteArray transferKey(QByteArrayView salt)
@@ -192,14 +193,14 @@ void TransferCbc::tail(char *data, qsizetype size)
     m_cipher.encrypt(pad.data());
     for (qsizetype i = 0; i < size; ++i)
         data[i] = char(quint8(data[i]) ^ pad[size_t(i)]);
-    OPENSSL_cleanse(pad.data(), pad.size());
+    explicit_bzero(pad.data(), pad.size());
     m_finished = true;
 }
 
 void TransferCbc::wipe()
 {
     m_cipher.wipe();
-    OPENSSL_cleanse(m_chain.data(), m_chain.size());
+    explicit_bzero(m_chain.data(), m_chain.size());
 }
 
 void encryptTransfer(QIODevice &plain, QIODevice &out, TransferRandom &random)

@@ -1,3 +1,5 @@
+#include "data/crypto_library.h"
+#include "data/data_error.h"
 #include "data/messages.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_random.h"
@@ -116,6 +118,14 @@ private Q_SLOTS:
     }
 
     // SHA-512 over the salt and "QUILMOTE" as UTF-16LE, cut to 56 bytes (computed with Python's hashlib).
+    // The library is opened on first use; a function it lacks is an error the caller can show,
+    // not a null call.
+    void missingLibraryFunctionIsAnError()
+    {
+        QVERIFY(vajh::CryptoLibrary::address("SHA512"));
+        QVERIFY_THROWS_EXCEPTION(vajh::DataError, vajh::CryptoLibrary::address("vajh_no_such_function"));
+    }
+
     void keyFromSalt()
     {
         QCOMPARE(transferKey(QByteArray::fromHex("0102030405060708")).toHex(),
