@@ -1,11 +1,11 @@
 #include "app/single_instance.h"
 
+#include "app/local_listener.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -70,7 +70,7 @@ QString SingleInstance::serverName() const
 
 bool SingleInstance::tryStart()
 {
-    if (m_server)
+    if (m_listener)
         return true;
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0);
@@ -79,19 +79,13 @@ bool SingleInstance::tryStart()
         askRunningCopy();
         return false;
     }
-    // The lock is ours, so a socket left by a copy that crashed is stale.
-    QLocalServer::removeServer(serverName());
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(serverName());
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kRaise.trimmed()))
-                    Q_EMIT raiseRequested();
-            });
-        }
+    // The lock is ours, so a socket left by a copy that crashed is stale and is replaced. Should the
+    // socket not be made, the lock still keeps this the only copy; a later one just cannot raise it.
+    m_listener = new LocalListener(this);
+    m_listener->listen(serverName());
+    connect(m_listener, &LocalListener::received, this, [this](const QByteArray &message) {
+        if (message.contains(kRaise.trimmed()))
+            Q_EMIT raiseRequested();
     });
     return true;
 }
@@ -101,14 +95,8 @@ bool SingleInstance::askRunningCopy()
     // The running copy may have taken the lock an instant ago and not be listening yet.
     const QDeadlineTimer deadline(2000);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(serverName());
-        if (socket.waitForConnected(200)) {
-            socket.write(kRaise);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
+        if (LocalListener::send(serverName(), kRaise))
             return true;
-        }
         QThread::msleep(50);
     }
     return false;

@@ -5,10 +5,11 @@
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
 
 namespace vajh {
+
+class LocalListener;
 
 // At most one running copy per store: the first copy holds a lock and listens on a local socket; a
 // later copy finds the lock, asks the first to come to the front, and ends.
@@ -45,7 +46,7 @@ private:
     QString m_key;
     QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    LocalListener *m_listener = nullptr;
 };
 
 } // namespace vajh

@@ -12,6 +12,11 @@
 #include <atomic>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using vajh::InternetProbe;
 using SystemState = InternetProbe::SystemState;
 
@@ -101,27 +106,56 @@ private Q_SLOTS:
         QVERIFY(probe.isOnline());
     }
 
-    // The system's network information is loaded on the window thread as the probe starts, before
-    // the worker asks for its reading.
-    void preparesOnTheWindowThreadBeforeTheWorkerAsks()
+    // Without a default route there is no way out, and the addresses are not tried; with one (or
+    // with tables that cannot be read) the addresses decide.
+    void routingTables_data()
     {
-        QThread *main = QThread::currentThread();
-        std::atomic<bool> preparedOnMainThread{false};
-        std::atomic<bool> preparedBeforeAsking{false};
-        InternetProbe::Checker checker{[&] {
-                                           preparedBeforeAsking = preparedOnMainThread.load();
-                                           return SystemState::Offline;
-                                       },
-                                       nullptr,
-                                       [&] { preparedOnMainThread = QThread::currentThread() == main; }};
-        InternetProbe probe(checker, {}, 60000);
-        QSignalSpy finished(&probe, &InternetProbe::finished);
-        QVERIFY(!probe.isStarted());
-        probe.start();
-        QVERIFY(probe.isStarted());
-        QVERIFY(preparedOnMainThread);
-        QVERIFY(finished.wait(5000));
-        QVERIFY(preparedBeforeAsking);
+        QTest::addColumn<QByteArray>("ipv4");
+        QTest::addColumn<QByteArray>("ipv6");
+        QTest::addColumn<SystemState>("state");
+        const QByteArray header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+        const QByteArray v4Default = "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+        const QByteArray v4Link = "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+        const QByteArray v4Unreachable = "eth0\t00000000\t00000000\t0201\t0\t0\t0\t00000000\t0\t0\t0\n";
+        const QByteArray zeros(32, '0');
+        const QByteArray v6Default = zeros + " 00 " + zeros + " 00 fd000000000000000000000000000001 00000400 00000003 00000000 00000003     eth0\n";
+        const QByteArray v6LoopbackReject = zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n";
+        const QByteArray v6Link = "fe800000000000000000000000000000 40 " + zeros + " 00 " + zeros + " 00000100 00000002 00000000 00000001     eth0\n";
+        QTest::newRow("IPv4 default route") << header + v4Link + v4Default << v6LoopbackReject << SystemState::Unknown;
+        QTest::newRow("IPv6 default route only") << header << v6Link + v6Default << SystemState::Unknown;
+        QTest::newRow("local network only") << header + v4Link << v6Link + v6LoopbackReject << SystemState::Offline;
+        QTest::newRow("unreachable default") << header + v4Unreachable << v6LoopbackReject << SystemState::Offline;
+        QTest::newRow("no routes at all") << header << QByteArray() << SystemState::Offline;
+        QTest::newRow("tables unreadable") << QByteArray() << QByteArray() << SystemState::Unknown;
+        QTest::newRow("garbled lines") << header + "eth0 zz\n\n" << QByteArray("x y\n") << SystemState::Offline;
+    }
+
+    void routingTables()
+    {
+        QFETCH(QByteArray, ipv4);
+        QFETCH(QByteArray, ipv6);
+        QFETCH(SystemState, state);
+        QCOMPARE(InternetProbe::stateFromRoutes(ipv4, ipv6), state);
+    }
+
+    // The system checker's connection: a listening port answers, a closed one does not.
+    void systemCheckerConnects()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), size) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+        const quint16 port = ntohs(address.sin_port);
+        const InternetProbe::Checker checker = InternetProbe::systemChecker();
+        QVERIFY(checker.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
+        ::close(listener);
+        QVERIFY(!checker.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
+        QVERIFY(!checker.connectTo(QStringLiteral("no such host.invalid"), 443, 2000));
     }
 
     void aProbeStuckPastItsBudgetCountsAsOffline()

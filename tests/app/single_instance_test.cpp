@@ -1,9 +1,11 @@
+#include "app/local_listener.h"
 #include "app/single_instance.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
 
@@ -32,6 +34,26 @@ private Q_SLOTS:
         SingleInstance third(key);
         QVERIFY(!third.tryStart());
         QTRY_COMPARE(raised.count(), 2);
+    }
+
+    // Whatever else reaches the socket (too much, nothing, a caller that never closes) neither
+    // raises the window nor stops a later copy from raising it.
+    void strayCallersAreDropped()
+    {
+        const QString key = freshKey();
+        SingleInstance first(key);
+        QVERIFY(first.tryStart());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        const QString socketPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(key);
+        QVERIFY(vajh::LocalListener::send(socketPath, QByteArray(100000, 'x')));
+        QVERIFY(vajh::LocalListener::send(socketPath, QByteArray()));
+        QTest::qWait(100);
+        QCOMPARE(raised.count(), 0);
+
+        SingleInstance second(key);
+        QVERIFY(!second.tryStart());
+        QVERIFY(raised.wait(5000));
+        QCOMPARE(raised.count(), 1);
     }
 
     void aCopyThatEndsFreesItsPlace()

@@ -85,20 +85,15 @@ private Q_SLOTS:
         QCOMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->isOnline(), online);
     }
 
-    // Loading the system's network information waits until the window has been drawn; the probe
-    // (and what the status strip shows) is the same once it starts.
+    // The probe starts once the window has been drawn, so its first picture does not wait for it.
     void theProbeStartsOnceTheWindowIsDrawn()
     {
-        bool prepared = false;
-        m_ctx->context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr,
-                                        [&prepared] { prepared = true; }});
+        m_ctx->context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
         start()->show();
         QVERIFY(start()->probe());
         QVERIFY(!start()->probe()->isStarted());
-        QVERIFY(!prepared);
         QVERIFY(QTest::qWaitForWindowExposed(start()));
         QTRY_VERIFY(start()->probe()->isStarted());
-        QVERIFY(prepared);
         QTRY_COMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), QString("On Line"));
     }
 

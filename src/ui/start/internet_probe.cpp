@@ -3,13 +3,20 @@
 #include "data/settings.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMutex>
-#include <QNetworkInformation>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vajh {
 
@@ -21,46 +28,88 @@ struct InternetProbe::Relay
 
 namespace {
 
-InternetProbe::SystemState networkInformationState()
+constexpr unsigned kRouteUp = 0x0001;     // RTF_UP
+constexpr unsigned kRouteReject = 0x0200; // RTF_REJECT: an "unreachable" entry, not a way out
+
+bool isDefaultRoute(const QList<QByteArray> &fields, int destination, int prefix, int flags, int device)
 {
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    if (!info)
-        return InternetProbe::SystemState::Unknown;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Online:
-        return InternetProbe::SystemState::Online;
-    case QNetworkInformation::Reachability::Disconnected:
-        return InternetProbe::SystemState::Offline;
-    default:
-        return InternetProbe::SystemState::Unknown;
-    }
+    bool ok = false;
+    const unsigned routeFlags = fields.at(flags).toUInt(&ok, 16);
+    return ok && fields.at(destination).toULongLong(nullptr, 16) == 0 && fields.at(prefix).toUInt(nullptr, 16) == 0
+        && (routeFlags & kRouteUp) && !(routeFlags & kRouteReject) && fields.at(device) != "lo";
 }
 
+// Whether any line of a kernel routing table is a usable default route; `columns` of each line:
+// where the destination, its prefix (or mask), the flags and the device are.
+bool hasDefaultRoute(const QByteArray &table, int destination, int prefix, int flags, int device, bool header)
+{
+    const int needed = std::max({destination, prefix, flags, device}) + 1;
+    const QList<QByteArray> lines = table.split('\n');
+    for (qsizetype i = header ? 1 : 0; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() >= needed && isDefaultRoute(fields, destination, prefix, flags, device))
+            return true;
+    }
+    return false;
+}
+
+QByteArray readSystemFile(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+InternetProbe::SystemState systemRouteState()
+{
+    return InternetProbe::stateFromRoutes(readSystemFile("/proc/net/route"), readSystemFile("/proc/net/ipv6_route"));
+}
+
+// A plain TCP connection to a literal address (or a name, looked up first), given up after the
+// time-out.
 bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
 {
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
-    const bool connected = socket.waitForConnected(timeoutMs);
-    socket.abort();
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool connected = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (addrinfo *at = found; at && !connected && !deadline.hasExpired(); at = at->ai_next) {
+        const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (::connect(fd, at->ai_addr, at->ai_addrlen) == 0) {
+            connected = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd waiting {fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            connected = ::poll(&waiting, 1, int(deadline.remainingTime())) == 1
+                && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
     return connected;
-}
-
-void loadNetworkInformation()
-{
-    // Loaded on the window thread, the backend lives where an event loop keeps its reading current;
-    // loaded in the worker it would often have no answer yet. Loading it costs a plugin and a
-    // system-bus connection, so it waits until the probe starts.
-    if (!QNetworkInformation::instance())
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
 }
 
 } // namespace
 
+InternetProbe::SystemState InternetProbe::stateFromRoutes(const QByteArray &ipv4, const QByteArray &ipv6)
+{
+    if (ipv4.isEmpty() && ipv6.isEmpty())
+        return SystemState::Unknown; // tables not readable here: ask the addresses
+    // IPv4: Iface Destination Gateway Flags RefCnt Use Metric Mask ...; IPv6: destination, its
+    // prefix length, source, its length, next hop, metric, references, use, flags, device.
+    const bool routed = hasDefaultRoute(ipv4, 1, 7, 3, 0, true) || hasDefaultRoute(ipv6, 0, 1, 8, 9, false);
+    return routed ? SystemState::Unknown : SystemState::Offline;
+}
+
 InternetProbe::Checker InternetProbe::systemChecker()
 {
-    return {networkInformationState, tcpConnect, loadNetworkInformation};
+    return {systemRouteState, tcpConnect};
 }
 
 QStringList InternetProbe::defaultAddresses()
@@ -119,8 +168,6 @@ void InternetProbe::start()
     if (m_started)
         return;
     m_started = true;
-    if (m_checker.prepare)
-        m_checker.prepare();
     QThread *worker = QThread::create([relay = m_relay, checker = m_checker, addresses = m_addresses,
                                        budget = m_budgetMs] {
         const bool online = check(checker, addresses, budget);

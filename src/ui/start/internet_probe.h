@@ -10,8 +10,8 @@ namespace vajh {
 
 class Settings;
 
-// Asks once whether the workstation is online: first the system's own view of the network, then
-// TCP connections to a few well-known addresses in turn. It runs off the user-interface thread with
+// Asks once whether the workstation is online: first whether the system has any way out (a
+// default route), then TCP connections to a few well-known addresses in turn. It runs off the user-interface thread with
 // short time-outs and reports through finished(); a probe that takes longer than its budget counts
 // as offline.
 class InternetProbe : public QObject
@@ -21,17 +21,18 @@ public:
     static constexpr int kDefaultBudgetMs = 4000;
 
     enum class SystemState { Online, Offline, Unknown };
-    // The two questions the probe asks; both are called on the worker thread. `prepare`, when set,
-    // runs on the window thread as the probe starts, before the worker asks anything.
+    // The two questions the probe asks; both are called on the worker thread.
     struct Checker
     {
         std::function<SystemState()> systemState;
         std::function<bool(const QString &host, quint16 port, int timeoutMs)> connectTo;
-        std::function<void()> prepare = {};
     };
 
-    // The platform's network information, then plain TCP connects.
+    // The kernel's routing tables (no default route: offline at once), then plain TCP connects.
     static Checker systemChecker();
+    // Offline when neither routing table (the text of /proc/net/route and /proc/net/ipv6_route)
+    // holds a usable default route; otherwise unknown, for the addresses to decide.
+    static SystemState stateFromRoutes(const QByteArray &ipv4, const QByteArray &ipv6);
     static QStringList defaultAddresses();
     // "host:port" entries under internet/addresses; the defaults when the setting is missing or empty.
     static QStringList addresses(const Settings &settings);

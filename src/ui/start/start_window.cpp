@@ -186,10 +186,9 @@ void StartWindow::showEvent(QShowEvent *event)
         m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
                                     m_context.probeBudgetMs(), this);
         connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
-        // Loading the system's network information takes a few milliseconds the clerk would
-        // otherwise wait for the first picture of the program; the status text is empty until the
-        // probe answers, so the probe starts once the window has been drawn (or soon after showing,
-        // should the window system not draw it).
+        // The status text is empty until the probe answers, and the probe's thread and reads
+        // would only delay the first picture of the program: it starts once the window has been
+        // drawn (or soon after showing, should the window system not draw it).
         if (QWindow *window = windowHandle())
             window->installEventFilter(this);
         QTimer::singleShot(kProbeStartLatestMs, this, &StartWindow::startProbe);
