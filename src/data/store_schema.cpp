@@ -256,6 +256,18 @@ bool alreadyAStore(const QString &path)
     return holdsTablesOfOurs(query);
 }
 
+// The program's own store is opened once: when `path` is that store, the check is made on the
+// program's connection, which the datasets use next, and a store already holding tables of ours
+// needs no connection of its own (opening and closing one costs a log check and a checkpoint).
+bool isProgramStoreWithTables(const QString &path)
+{
+    if (Connection::storePath().isEmpty()
+        || QFileInfo(path).absoluteFilePath() != QFileInfo(Connection::storePath()).absoluteFilePath())
+        return false;
+    QSqlQuery query(Connection::database());
+    return holdsTablesOfOurs(query);
+}
+
 StoreOutcome completeInPlace(const QString &path, int lastYear)
 {
     // A store that can be written is looked at inside the write transaction, which also orders two
@@ -426,8 +438,11 @@ StoreOutcome prepareStore(const QString &path, int lastYear)
     switch (kindOf(path)) {
     case FileKind::Missing:
         return createBySideFile(path, lastYear);
-    case FileKind::Empty:
     case FileKind::Sqlite:
+        if (isProgramStoreWithTables(path))
+            return StoreOutcome::Existing;
+        return completeInPlace(path, lastYear);
+    case FileKind::Empty:
         return completeInPlace(path, lastYear);
     case FileKind::Foreign:
         break;
