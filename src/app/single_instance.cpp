@@ -1,12 +1,12 @@
 #include "app/single_instance.h"
 
 #include "app/local_listener.h"
+#include "data/file_lock.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -72,12 +72,19 @@ bool SingleInstance::tryStart()
 {
     if (m_listener)
         return true;
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        m_lock.reset();
+    auto lock = std::make_unique<FileLock>(m_lockPath);
+    switch (lock->tryLock()) {
+    case FileLock::Outcome::Taken:
+        m_lock = std::move(lock);
+        break;
+    case FileLock::Outcome::HeldElsewhere:
         askRunningCopy();
         return false;
+    case FileLock::Outcome::Failed:
+        // A lock that cannot be made at all (a read-only folder falls back to the runtime
+        // folder) must not keep the clerk out: the program runs unguarded.
+        qWarning("The single-copy lock %s cannot be taken: %s", qPrintable(m_lockPath), qPrintable(lock->errorString()));
+        return true;
     }
     // The lock is ours, so a socket left by a copy that crashed is stale and is replaced. Should the
     // socket not be made, the lock still keeps this the only copy; a later one just cannot raise it.

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-class QLockFile;
 
 namespace vajh {
 
+class FileLock;
 class LocalListener;
 
 // At most one running copy per store: the first copy holds a lock and listens on a local socket; a
@@ -45,7 +45,7 @@ private:
     QString serverName() const;
     QString m_key;
     QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
     LocalListener *m_listener = nullptr;
 };
 

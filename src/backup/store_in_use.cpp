@@ -1,7 +1,8 @@
 #include "backup/store_in_use.h"
 
+#include "data/file_lock.h"
+
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace vajh {
 
@@ -20,10 +21,8 @@ bool StoreInUse::take()
 {
     if (isTaken())
         return true;
-    auto lock = std::make_unique<QLockFile>(markPath(m_storePath));
-    // Only a dead holder makes the mark stale, never its age: the program may run for days.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<FileLock>(markPath(m_storePath));
+    if (lock->tryLock() != FileLock::Outcome::Taken)
         return false;
     m_lock = std::move(lock);
     return true;
@@ -36,12 +35,8 @@ bool StoreInUse::isTaken() const
 
 bool StoreInUse::isHeld(const QString &storePath)
 {
-    QLockFile probe(markPath(storePath));
-    probe.setStaleLockTime(0);
-    if (!probe.tryLock(0))
-        return probe.error() == QLockFile::LockFailedError;
-    probe.unlock();
-    return false;
+    FileLock probe(markPath(storePath));
+    return probe.tryLock() == FileLock::Outcome::HeldElsewhere;
 }
 
 } // namespace vajh

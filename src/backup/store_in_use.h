@@ -4,13 +4,13 @@
 
 #include <memory>
 
-class QLockFile;
-
 namespace vajh {
 
+class FileLock;
+
 // The mark the program keeps beside its store while it runs ("kelbor.db.in-use"), so that a restore
-// or a move-in from outside never replaces the store under it. A mark left by a program that died
-// is recognised as stale and taken over.
+// or a move-in from outside never replaces the store under it. The mark is a lock the system drops
+// when its holder dies, so a program that died leaves nothing in the way.
 class StoreInUse
 {
 public:
@@ -27,7 +27,7 @@ public:
 
 private:
     QString m_storePath;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
 };
 
 } // namespace vajh

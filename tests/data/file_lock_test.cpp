@@ -1,0 +1,94 @@
+#include "data/file_lock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using vajh::FileLock;
+using Outcome = FileLock::Outcome;
+
+// The lock behind the single-copy guard and the store's in-use mark.
+class FileLockTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneHolderAtATime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kelbor.db.lock");
+        FileLock first(path);
+        QCOMPARE(first.tryLock(), Outcome::Taken);
+        QCOMPARE(first.tryLock(), Outcome::Taken); // asking again keeps it
+        QVERIFY(QFile::exists(path));
+        FileLock second(path);
+        QCOMPARE(second.tryLock(), Outcome::HeldElsewhere);
+        first.unlock();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(second.tryLock(), Outcome::Taken);
+    }
+
+    // A file left behind (an older program's lock, or one that crashed) is no obstacle.
+    void aLeftoverFileIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kelbor.db.in-use");
+        QFile leftover(path);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("4242\nvajh\nsomewhere\n");
+        leftover.close();
+        FileLock lock(path);
+        QCOMPARE(lock.tryLock(), Outcome::Taken);
+    }
+
+    // A holder that dies without releasing frees the lock at once.
+    void aDeadHolderFreesTheLock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kelbor.db.lock");
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileLock held(path);
+            const char answer = held.tryLock() == Outcome::Taken ? 'y' : 'n';
+            (void)::write(ready[1], &answer, 1);
+            ::pause(); // killed below, holding the lock
+            ::_exit(0);
+        }
+        char answer = 0;
+        QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+        QCOMPARE(answer, 'y');
+        FileLock mine(path);
+        QCOMPARE(mine.tryLock(), Outcome::HeldElsewhere);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QCOMPARE(mine.tryLock(), Outcome::Taken);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder missing") << "missing/kelbor.db.lock";
+        QTest::newRow("a link in its place") << "link.lock";
+    }
+
+    void failuresAreReported()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("link.lock")));
+        FileLock lock(dir.filePath(name));
+        QCOMPARE(lock.tryLock(), Outcome::Failed);
+        QVERIFY(!lock.errorString().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("elsewhere")));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileLockTest)
+#include "file_lock_test.moc"
