@@ -48,9 +48,10 @@ void InternetStatusText::setOnline(bool online)
 
 QSize InternetStatusText::sizeHint() const
 {
-    QFont bold = font();
-    bold.setBold(true);
-    return QSize(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Off Line")) + 8, QFontMetrics(bold).height() + 4);
+    // Measured in the plain face with room to spare for the bold one it is drawn in: the bold face
+    // is loaded only when the probe's answer is first drawn, not for the first picture.
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(QStringLiteral("Off Line")) * 6 / 5 + 8, metrics.height() + 4);
 }
 
 void InternetStatusText::paintEvent(QPaintEvent *)
