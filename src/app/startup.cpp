@@ -12,7 +12,6 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
-#include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
 #include "requests/fund_request_tables.h"
@@ -96,7 +95,7 @@ bool prepareStore(Messages &messages)
 {
     try {
         const QString path = Connection::storePath();
-        if (StoreSchema::prepareStore(path, PersianDate::currentYear() + 1) != StoreSchema::StoreOutcome::Existing) {
+        if (StoreSchema::prepareStore(path) != StoreSchema::StoreOutcome::Existing) {
             // Said once, with the whole path, so a start from the wrong folder is noticed and not
             // taken for lost data.
             messages.info(QStringLiteral("فایل اطلاعات برنامه در این پوشه نبود و فایل تازه‌ای ساخته شد:")

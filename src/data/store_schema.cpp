@@ -3,11 +3,14 @@
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/persian_date.h"
 #include "data/store_dialect.h"
 
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QThread>
@@ -431,24 +434,41 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-StoreOutcome prepareStore(const QString &path, int lastYear)
+namespace {
+
+// `lastYear` is asked for only when tables are to be built.
+StoreOutcome prepareStoreFor(const QString &path, const std::function<int()> &lastYear)
 {
     if (Connection::config().isServer())
-        return prepareServerStore(lastYear);
+        return prepareServerStore(lastYear());
     switch (kindOf(path)) {
     case FileKind::Missing:
-        return createBySideFile(path, lastYear);
+        return createBySideFile(path, lastYear());
     case FileKind::Sqlite:
         if (isProgramStoreWithTables(path))
             return StoreOutcome::Existing;
-        return completeInPlace(path, lastYear);
+        return completeInPlace(path, lastYear());
     case FileKind::Empty:
-        return completeInPlace(path, lastYear);
+        return completeInPlace(path, lastYear());
     case FileKind::Foreign:
         break;
     }
     throw DataError(QStringLiteral("فایل «%1» فایل اطلاعات این برنامه نیست؛ برنامه آن را باز نکرد و به آن دست نزد.")
                         .arg(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
+StoreOutcome prepareStore(const QString &path, int lastYear)
+{
+    return prepareStoreFor(path, [lastYear] { return lastYear; });
+}
+
+StoreOutcome prepareStore(const QString &path)
+{
+    // Reading the calendar is the date library's first use, which a start on a ready store does not
+    // otherwise need before its first window.
+    return prepareStoreFor(path, [] { return PersianDate::currentYear() + 1; });
 }
 
 bool createIfMissing(const QString &path, int lastYear)

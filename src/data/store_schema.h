@@ -28,6 +28,8 @@ enum class StoreOutcome {
 // place (never over a file), an empty one is filled in one transaction. Request tables cover
 // kFirstYear .. lastYear. A file that is not a store is refused with DataError and left untouched.
 StoreOutcome prepareStore(const QString &path, int lastYear);
+// As above, with request tables up to the year after the current one.
+StoreOutcome prepareStore(const QString &path);
 // prepareStore(); true when it created or completed the store.
 bool createIfMissing(const QString &path, int lastYear);
 
