@@ -3,9 +3,13 @@
 #include "ui/application_title.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace vajh::Pictures {
 namespace {
@@ -25,6 +29,29 @@ void drawCaption(QPainter &painter, const QRect &rect, const QString &text, int 
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+// The start window's caption: one line in the face its labels use, enlarged towards `pixelSize`
+// (less when the line would not fit) and thickened by a second pass half a pixel along. The window
+// then shows without first finding and loading a bold face of another size.
+void drawEnlargedCaption(QPainter &painter, const QRect &rect, const QString &text, int pixelSize, const QColor &colour)
+{
+    const QFont font = QApplication::font();
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(text);
+    if (width <= 0)
+        return;
+    const qreal scale = std::min(qreal(pixelSize) / QFontInfo(font).pixelSize(), rect.width() * 0.96 / width);
+    const QRectF line(-width / 2, -metrics.height() / 2, width, metrics.height());
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.translate(QRectF(rect).center());
+    painter.scale(scale, scale);
+    painter.drawText(line, Qt::AlignCenter, text);
+    painter.translate(0.6 / scale, 0);
+    painter.drawText(line, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 } // namespace
@@ -49,8 +76,7 @@ QPixmap titlePicture(const QSize &size)
     painter.setPen(QPen(QColor(24, 86, 160), 2));
     for (int i = 0; i < 4; ++i)
         painter.drawLine(QPointF(size.width() - 52, 24 + i * 9), QPointF(size.width() - 28, 24 + i * 9));
-    drawCaption(painter, QRect(70, 0, size.width() - 136, size.height()),
-                applicationTitle(), 14, Qt::white);
+    drawEnlargedCaption(painter, QRect(70, 0, size.width() - 136, size.height()), applicationTitle(), 16, Qt::white);
     return pixmap;
 }
 
