@@ -48,10 +48,11 @@ void InternetStatusText::setOnline(bool online)
 
 QSize InternetStatusText::sizeHint() const
 {
-    // Measured in the plain face with room to spare for the bold one it is drawn in: the bold face
-    // is loaded only when the probe's answer is first drawn, not for the first picture.
+    // Room for "Off Line" in bold, judged from the plain face's average letter: neither the bold
+    // face nor the Latin letters are loaded and laid out before the first picture, only when the
+    // probe's answer is first drawn.
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(QStringLiteral("Off Line")) * 6 / 5 + 8, metrics.height() + 4);
+    return QSize(metrics.averageCharWidth() * 10 + 8, metrics.height() + 4);
 }
 
 void InternetStatusText::paintEvent(QPaintEvent *)
