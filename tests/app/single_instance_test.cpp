@@ -56,6 +56,15 @@ private Q_SLOTS:
         QCOMPARE(raised.count(), 1);
     }
 
+    // A lock that cannot be made at all is not taken for another copy: the program still starts.
+    void aLockThatCannotBeMadeDoesNotStopTheProgram()
+    {
+        QTemporaryDir dir;
+        SingleInstance alone(freshKey(), dir.filePath("missing/kelbor.db.lock"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be taken"));
+        QVERIFY(alone.tryStart());
+    }
+
     void aCopyThatEndsFreesItsPlace()
     {
         const QString key = freshKey();
