@@ -38,24 +38,27 @@ char *writeNumber(char *out, qlonglong number)
     return out + size;
 }
 
-// Writes a text as UTF-8 (at most three bytes a unit) at `out`; returns the end.
+// Writes a text as UTF-8 (at most three bytes a unit, and room for one more) at `out`; returns the end.
 char *writeUtf8(char *out, QStringView text)
 {
     auto *to = reinterpret_cast<unsigned char *>(out);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (c < 0x80) {
-            *to++ = (unsigned char)c;
-            continue;
-        }
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in < end) {
+        char32_t c = *in++;
+        // ASCII and the Persian letters between them, in no order a branch could predict: both
+        // bytes are written and the end moves by one or two.
         if (c < 0x800) {
-            *to++ = (unsigned char)(0xC0 | (c >> 6));
-            *to++ = (unsigned char)(0x80 | (c & 0x3F));
+            const unsigned single = c < 0x80;
+            const unsigned keepUnit = 0u - single; // all ones for a single byte
+            to[0] = (unsigned char)((c & keepUnit) | ((0xC0 | (c >> 6)) & ~keepUnit));
+            to[1] = (unsigned char)(0x80 | (c & 0x3F));
+            to += 2 - single;
             continue;
         }
         if (QChar::isSurrogate(c)) {
-            const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            c = paired ? QChar::surrogateToUcs4(char16_t(c), text[++i].unicode()) : char32_t(QChar::ReplacementCharacter);
+            const bool paired = QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in);
+            c = paired ? QChar::surrogateToUcs4(char16_t(c), *in++) : char32_t(QChar::ReplacementCharacter);
         }
         if (c >= 0x10000) {
             *to++ = (unsigned char)(0xF0 | (c >> 18));
@@ -77,22 +80,24 @@ void writePiece(QTextStream &out, const char *data, qsizetype size)
         out << QString::fromUtf8(data, size);
 }
 
-// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Cells are read by
-// column index in their own type and written as UTF-8 into a buffer that goes out in large pieces.
+// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Each cell is read once,
+// in its own type, and written as UTF-8 into a buffer that goes out in large pieces.
 void writeRows(const Dataset &dataset, QTextStream &out)
 {
     const int columns = int(dataset.fields().size());
     std::vector<bool> isText;
     for (const Field &field : dataset.fields())
         isText.push_back(field.type == FieldType::Text);
+    std::vector<Cell> cells(static_cast<size_t>(columns));
     constexpr qsizetype kPiece = 1 << 16;
     std::vector<char> buffer(size_t(kPiece) * 2);
     qsizetype used = 0;
     out.flush();
     for (int row = 0; row < dataset.rowCount(); ++row) {
+        dataset.cellsAt(row, cells);
         qsizetype room = columns + 1;
-        for (int column = 0; column < columns; ++column)
-            room += isText[size_t(column)] ? dataset.textAt(row, column).size() * 3 : 24;
+        for (const Cell &cell : cells)
+            room += cell.text.size() * 3 + 24; // 24: a number's digits and sign
         if (used + room > qsizetype(buffer.size())) {
             writePiece(out, buffer.data(), used);
             used = 0;
@@ -101,11 +106,12 @@ void writeRows(const Dataset &dataset, QTextStream &out)
         }
         char *at = buffer.data() + used;
         for (int column = 0; column < columns; ++column) {
+            const Cell &cell = cells[size_t(column)];
             if (column > 0)
                 *at++ = '\t';
-            if (dataset.isNullAt(row, column))
+            if (cell.isNull)
                 continue;
-            at = isText[size_t(column)] ? writeUtf8(at, dataset.textAt(row, column)) : writeNumber(at, dataset.numberAt(row, column));
+            at = isText[size_t(column)] ? writeUtf8(at, cell.text) : writeNumber(at, cell.number);
         }
         *at++ = '\n';
         used = at - buffer.data();
