@@ -80,7 +80,7 @@ private Q_SLOTS:
     // Titles of every kind of character the encoder meets, in one table, come out as stored.
     void queryWritesTitlesAsStored()
     {
-        const QStringList titles{QStringLiteral("abc 123"), QStringLiteral("برق‌رسانی روستای ۱۲"),
+        const QStringList titles{QStringLiteral("abc 123"), QStringLiteral(""), QStringLiteral("برق‌رسانی روستای ۱۲"),
                                  QStringLiteral("می‌"), QStringLiteral("a\u00E9\u0628b"),
                                  QStringLiteral("فاز \U0001D11E دو"), QString(300, QChar(0x0628))};
         QTemporaryDir dir;
