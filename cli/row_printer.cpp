@@ -1,6 +1,7 @@
 #include "row_printer.h"
 
 #include "data/dataset.h"
+#include "data/utf8_text.h"
 
 #include <QIODevice>
 
@@ -36,40 +37,6 @@ char *writeNumber(char *out, qlonglong number)
     const size_t size = sizeof digits - size_t(at);
     std::memcpy(out, digits + at, size);
     return out + size;
-}
-
-// Writes a text as UTF-8 (at most three bytes a unit, and room for one more) at `out`; returns the end.
-char *writeUtf8(char *out, QStringView text)
-{
-    auto *to = reinterpret_cast<unsigned char *>(out);
-    const char16_t *in = text.utf16();
-    const char16_t *const end = in + text.size();
-    while (in < end) {
-        char32_t c = *in++;
-        // ASCII and the Persian letters between them, in no order a branch could predict: both
-        // bytes are written and the end moves by one or two.
-        if (c < 0x800) {
-            const unsigned single = c < 0x80;
-            const unsigned keepUnit = 0u - single; // all ones for a single byte
-            to[0] = (unsigned char)((c & keepUnit) | ((0xC0 | (c >> 6)) & ~keepUnit));
-            to[1] = (unsigned char)(0x80 | (c & 0x3F));
-            to += 2 - single;
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            const bool paired = QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in);
-            c = paired ? QChar::surrogateToUcs4(char16_t(c), *in++) : char32_t(QChar::ReplacementCharacter);
-        }
-        if (c >= 0x10000) {
-            *to++ = (unsigned char)(0xF0 | (c >> 18));
-            *to++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
-        } else {
-            *to++ = (unsigned char)(0xE0 | (c >> 12));
-        }
-        *to++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-        *to++ = (unsigned char)(0x80 | (c & 0x3F));
-    }
-    return reinterpret_cast<char *>(to);
 }
 
 void writePiece(QTextStream &out, const char *data, qsizetype size)
@@ -111,7 +78,7 @@ void writeRows(const Dataset &dataset, QTextStream &out)
                 *at++ = '\t';
             if (cell.isNull)
                 continue;
-            at = isText[size_t(column)] ? writeUtf8(at, cell.text) : writeNumber(at, cell.number);
+            at = isText[size_t(column)] ? Utf8Text::encode(cell.text, at) : writeNumber(at, cell.number);
         }
         *at++ = '\n';
         used = at - buffer.data();

@@ -1,6 +1,7 @@
 #include "data/column_store.h"
 
 #include "data/data_error.h"
+#include "data/utf8_text.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -338,48 +339,6 @@ void ColumnStore::addNumber(int column, qlonglong number)
     m_columns[size_t(column)].numbers.push_back(number);
 }
 
-// Decodes the one- to three-byte sequences that Persian and Latin texts are made of; returns the
-// number of UTF-16 units written, or -1 at anything else, which Qt's decoder then takes.
-static qsizetype decodeCommonUtf8(QByteArrayView utf8, char16_t *to)
-{
-    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
-    const unsigned char *const end = in + utf8.size();
-    char16_t *const start = to;
-    // A text that opens with plain ASCII (a code, a number) is widened eight bytes at a time.
-    constexpr quint64 kHighBits = 0x8080808080808080ull;
-    for (quint64 eight; end - in >= 8 && (std::memcpy(&eight, in, 8), (eight & kHighBits) == 0); in += 8, to += 8) {
-        for (int i = 0; i < 8; ++i)
-            to[i] = in[i];
-    }
-    // Persian words and the blanks between them mix one- and two-byte sequences in no order a
-    // branch could predict, so both are decoded without one; a three-byte one (a zero-width
-    // non-joiner) takes the branch.
-    while (end - in >= 2) {
-        const unsigned lead = in[0];
-        const unsigned next = in[1];
-        const bool single = lead < 0x80;
-        const bool pair = lead - 0xC2u < 0x1Eu && (next & 0xC0u) == 0x80u;
-        if (!(single | pair)) {
-            if (lead - 0xE0u >= 0x10u || end - in < 3 || (next & 0xC0u) != 0x80u || (in[2] & 0xC0u) != 0x80u)
-                return -1;
-            const char16_t unit = char16_t(((lead & 0x0F) << 12) | ((next & 0x3F) << 6) | (in[2] & 0x3F));
-            if (unit < 0x800 || QChar::isSurrogate(unit))
-                return -1; // overlong or a surrogate: Qt's decoder replaces it
-            *to++ = unit;
-            in += 3;
-            continue;
-        }
-        *to++ = char16_t(single ? lead : ((lead & 0x1F) << 6) | (next & 0x3F));
-        in += single ? 1 : 2;
-    }
-    if (in < end) {
-        if (*in >= 0x80)
-            return -1;
-        *to++ = *in;
-    }
-    return to - start;
-}
-
 void ColumnStore::addUtf8(int column, QByteArrayView utf8)
 {
     Column &c = m_columns[size_t(column)];
@@ -392,7 +351,7 @@ void ColumnStore::addUtf8(int column, QByteArrayView utf8)
     }
     // Decoded straight into the arena: UTF-8 never takes fewer bytes than UTF-16 units.
     char16_t *to = m_arena->reserve(utf8.size());
-    qsizetype size = decodeCommonUtf8(utf8, to);
+    qsizetype size = Utf8Text::decodeCommon(utf8, to);
     if (size < 0) {
         // Stateless: a sequence cut off at the end becomes a replacement character, not nothing.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
