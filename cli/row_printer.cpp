@@ -5,37 +5,61 @@
 
 #include <QIODevice>
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace vajh::cli {
 namespace {
 
-// Writes a whole number's digits at `out`, two at a time; returns the end.
-char *writeNumber(char *out, qlonglong number)
+// Writes `value` (below 10^8) as exactly eight digits at `out`, two at a time.
+void writeEightDigits(char *out, quint32 value)
 {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
+    const quint32 high = value / 10000;
+    const quint32 low = value % 10000;
+    std::memcpy(out, pairs + high / 100 * 2, 2);
+    std::memcpy(out + 2, pairs + high % 100 * 2, 2);
+    std::memcpy(out + 4, pairs + low / 100 * 2, 2);
+    std::memcpy(out + 6, pairs + low % 100 * 2, 2);
+}
+
+// The digits of `value`, from its bit length: 1233/4096 is just above log10(2).
+size_t digitCount(qulonglong value)
+{
+    static constexpr std::array<qulonglong, 20> kPowers = [] {
+        std::array<qulonglong, 20> powers{};
+        qulonglong power = 1;
+        for (qulonglong &p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    value |= 1; // the same digits, and zero has one
+    const size_t estimate = size_t(std::bit_width(value) * 1233) >> 12; // digits - 1 or digits
+    return estimate + (value >= kPowers[estimate] ? 1 : 0);
+}
+
+// Writes a whole number's digits at `out`; returns the end. The number is cut into three parts of
+// eight digits, worked out side by side rather than two digits after another, and its own digits
+// are copied from the end of them.
+char *writeNumber(char *out, qlonglong number)
+{
+    constexpr quint64 kEightDigits = 100'000'000;
+    const qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
+    const qulonglong upper = magnitude / kEightDigits;
     char digits[24];
-    int at = sizeof digits;
-    qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
-    while (magnitude >= 100) {
-        const size_t pair = size_t(magnitude % 100) * 2;
-        magnitude /= 100;
-        digits[--at] = pairs[pair + 1];
-        digits[--at] = pairs[pair];
-    }
-    if (magnitude >= 10) {
-        digits[--at] = pairs[magnitude * 2 + 1];
-        digits[--at] = pairs[magnitude * 2];
-    } else {
-        digits[--at] = char('0' + magnitude);
-    }
+    writeEightDigits(digits, quint32(upper / kEightDigits)); // at most 1844
+    writeEightDigits(digits + 8, quint32(upper % kEightDigits));
+    writeEightDigits(digits + 16, quint32(magnitude % kEightDigits));
+    const size_t size = digitCount(magnitude);
     if (number < 0)
-        digits[--at] = '-';
-    const size_t size = sizeof digits - size_t(at);
-    std::memcpy(out, digits + at, size);
+        *out++ = '-';
+    std::memcpy(out, digits + sizeof digits - size, size);
     return out + size;
 }
 
