@@ -14,7 +14,7 @@ namespace vajh::cli {
 namespace {
 
 // Writes `value` (below 10^8) as exactly eight digits at `out`, two at a time.
-void writeEightDigits(char *out, quint32 value)
+inline void writeEightDigits(char *out, quint32 value)
 {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -27,7 +27,7 @@ void writeEightDigits(char *out, quint32 value)
     std::memcpy(out + 6, pairs + low % 100 * 2, 2);
 }
 
-// The digits of `value`, from its bit length: 1233/4096 is just above log10(2).
+// The digits of `value`, from its bit length: 1233/4096 is just below log10(2).
 size_t digitCount(qulonglong value)
 {
     static constexpr std::array<qulonglong, 20> kPowers = [] {

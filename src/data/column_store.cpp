@@ -249,16 +249,19 @@ QVariant ColumnStore::value(int row, int column) const
 
 void ColumnStore::cells(int row, std::span<Cell> cells) const
 {
+    Q_ASSERT(cells.size() >= m_columns.size());
     for (size_t column = 0; column < m_columns.size(); ++column) {
         const Column &c = m_columns[column];
         Cell &cell = cells[column];
         if (c.isText()) {
             const quint32 handle = c.texts[size_t(row)];
             cell.isNull = handle == Arena::kNull;
+            cell.number = 0;
             cell.text = cell.isNull ? QStringView() : m_arena->view(handle);
         } else {
             cell.isNull = c.isNullNumber(size_t(row));
             cell.number = c.numbers[size_t(row)];
+            cell.text = {};
         }
     }
 }

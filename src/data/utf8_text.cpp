@@ -72,20 +72,10 @@ qsizetype decodeByCharacter(const unsigned char *in, const unsigned char *end, c
     return to - start;
 }
 
-// One character at `in` (a surrogate pair is one) written at `to`; returns where the next starts.
-const char16_t *encodeCharacter(const char16_t *in, const char16_t *end, unsigned char *&to)
+// A character of three or four bytes, or a surrogate without its pair (U+FFFD), written at `to`;
+// `in` is just past its first unit. Returns where the next character starts.
+Q_NEVER_INLINE const char16_t *encodeWideCharacter(char32_t c, const char16_t *in, const char16_t *end, unsigned char *&to)
 {
-    char32_t c = *in++;
-    // ASCII and the Persian letters between them: both bytes are written and the end moves by one
-    // or two, without a branch on which it was.
-    if (c < 0x800) {
-        const unsigned single = c < 0x80;
-        const unsigned keepUnit = 0u - single; // all ones for a single byte
-        to[0] = (unsigned char)((c & keepUnit) | ((0xC0 | (c >> 6)) & ~keepUnit));
-        to[1] = (unsigned char)(0x80 | (c & 0x3F));
-        to += 2 - single;
-        return in;
-    }
     if (QChar::isSurrogate(c)) {
         const bool paired = QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in);
         c = paired ? QChar::surrogateToUcs4(char16_t(c), *in++) : char32_t(QChar::ReplacementCharacter);
@@ -99,6 +89,23 @@ const char16_t *encodeCharacter(const char16_t *in, const char16_t *end, unsigne
     *to++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
     *to++ = (unsigned char)(0x80 | (c & 0x3F));
     return in;
+}
+
+// One character at `in` (a surrogate pair is one) written at `to`; returns where the next starts.
+inline const char16_t *encodeCharacter(const char16_t *in, const char16_t *end, unsigned char *&to)
+{
+    const char32_t c = *in++;
+    // ASCII and the Persian letters between them: both bytes are written and the end moves by one
+    // or two, without a branch on which it was.
+    if (Q_LIKELY(c < 0x800)) {
+        const unsigned single = c < 0x80;
+        const unsigned keepUnit = 0u - single; // all ones for a single byte
+        to[0] = (unsigned char)((c & keepUnit) | ((0xC0 | (c >> 6)) & ~keepUnit));
+        to[1] = (unsigned char)(0x80 | (c & 0x3F));
+        to += 2 - single;
+        return in;
+    }
+    return encodeWideCharacter(c, in, end, to);
 }
 
 unsigned char *encodeByCharacter(const char16_t *in, const char16_t *end, unsigned char *to)
