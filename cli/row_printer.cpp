@@ -1,72 +1,66 @@
 #include "row_printer.h"
 
 #include "data/dataset.h"
+#include "data/utf8_text.h"
 
 #include <QIODevice>
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace vajh::cli {
 namespace {
 
-// Writes a whole number's digits at `out`, two at a time; returns the end.
-char *writeNumber(char *out, qlonglong number)
+// Writes `value` (below 10^8) as exactly eight digits at `out`, two at a time.
+inline void writeEightDigits(char *out, quint32 value)
 {
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
-    char digits[24];
-    int at = sizeof digits;
-    qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
-    while (magnitude >= 100) {
-        const size_t pair = size_t(magnitude % 100) * 2;
-        magnitude /= 100;
-        digits[--at] = pairs[pair + 1];
-        digits[--at] = pairs[pair];
-    }
-    if (magnitude >= 10) {
-        digits[--at] = pairs[magnitude * 2 + 1];
-        digits[--at] = pairs[magnitude * 2];
-    } else {
-        digits[--at] = char('0' + magnitude);
-    }
-    if (number < 0)
-        digits[--at] = '-';
-    const size_t size = sizeof digits - size_t(at);
-    std::memcpy(out, digits + at, size);
-    return out + size;
+    const quint32 high = value / 10000;
+    const quint32 low = value % 10000;
+    std::memcpy(out, pairs + high / 100 * 2, 2);
+    std::memcpy(out + 2, pairs + high % 100 * 2, 2);
+    std::memcpy(out + 4, pairs + low / 100 * 2, 2);
+    std::memcpy(out + 6, pairs + low % 100 * 2, 2);
 }
 
-// Writes a text as UTF-8 (at most three bytes a unit) at `out`; returns the end.
-char *writeUtf8(char *out, QStringView text)
+// The digits of `value`, from its bit length: 1233/4096 is just below log10(2).
+size_t digitCount(qulonglong value)
 {
-    auto *to = reinterpret_cast<unsigned char *>(out);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (c < 0x80) {
-            *to++ = (unsigned char)c;
-            continue;
+    static constexpr std::array<qulonglong, 20> kPowers = [] {
+        std::array<qulonglong, 20> powers{};
+        qulonglong power = 1;
+        for (qulonglong &p : powers) {
+            p = power;
+            power *= 10;
         }
-        if (c < 0x800) {
-            *to++ = (unsigned char)(0xC0 | (c >> 6));
-            *to++ = (unsigned char)(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            c = paired ? QChar::surrogateToUcs4(char16_t(c), text[++i].unicode()) : char32_t(QChar::ReplacementCharacter);
-        }
-        if (c >= 0x10000) {
-            *to++ = (unsigned char)(0xF0 | (c >> 18));
-            *to++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
-        } else {
-            *to++ = (unsigned char)(0xE0 | (c >> 12));
-        }
-        *to++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
-        *to++ = (unsigned char)(0x80 | (c & 0x3F));
-    }
-    return reinterpret_cast<char *>(to);
+        return powers;
+    }();
+    value |= 1; // the same digits, and zero has one
+    const size_t estimate = size_t(std::bit_width(value) * 1233) >> 12; // digits - 1 or digits
+    return estimate + (value >= kPowers[estimate] ? 1 : 0);
+}
+
+// Writes a whole number's digits at `out`; returns the end. The number is cut into three parts of
+// eight digits, worked out side by side rather than two digits after another, and its own digits
+// are copied from the end of them.
+char *writeNumber(char *out, qlonglong number)
+{
+    constexpr quint64 kEightDigits = 100'000'000;
+    const qulonglong magnitude = number < 0 ? 0 - qulonglong(number) : qulonglong(number);
+    const qulonglong upper = magnitude / kEightDigits;
+    char digits[24];
+    writeEightDigits(digits, quint32(upper / kEightDigits)); // at most 1844
+    writeEightDigits(digits + 8, quint32(upper % kEightDigits));
+    writeEightDigits(digits + 16, quint32(magnitude % kEightDigits));
+    const size_t size = digitCount(magnitude);
+    if (number < 0)
+        *out++ = '-';
+    std::memcpy(out, digits + sizeof digits - size, size);
+    return out + size;
 }
 
 void writePiece(QTextStream &out, const char *data, qsizetype size)
@@ -77,22 +71,24 @@ void writePiece(QTextStream &out, const char *data, qsizetype size)
         out << QString::fromUtf8(data, size);
 }
 
-// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Cells are read by
-// column index in their own type and written as UTF-8 into a buffer that goes out in large pieces.
+// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Each cell is read once,
+// in its own type, and written as UTF-8 into a buffer that goes out in large pieces.
 void writeRows(const Dataset &dataset, QTextStream &out)
 {
     const int columns = int(dataset.fields().size());
     std::vector<bool> isText;
     for (const Field &field : dataset.fields())
         isText.push_back(field.type == FieldType::Text);
+    std::vector<Cell> cells(static_cast<size_t>(columns));
     constexpr qsizetype kPiece = 1 << 16;
     std::vector<char> buffer(size_t(kPiece) * 2);
     qsizetype used = 0;
     out.flush();
     for (int row = 0; row < dataset.rowCount(); ++row) {
+        dataset.cellsAt(row, cells);
         qsizetype room = columns + 1;
-        for (int column = 0; column < columns; ++column)
-            room += isText[size_t(column)] ? dataset.textAt(row, column).size() * 3 : 24;
+        for (const Cell &cell : cells)
+            room += cell.text.size() * 3 + 24; // 24: a number's digits and sign
         if (used + room > qsizetype(buffer.size())) {
             writePiece(out, buffer.data(), used);
             used = 0;
@@ -101,11 +97,12 @@ void writeRows(const Dataset &dataset, QTextStream &out)
         }
         char *at = buffer.data() + used;
         for (int column = 0; column < columns; ++column) {
+            const Cell &cell = cells[size_t(column)];
             if (column > 0)
                 *at++ = '\t';
-            if (dataset.isNullAt(row, column))
+            if (cell.isNull)
                 continue;
-            at = isText[size_t(column)] ? writeUtf8(at, dataset.textAt(row, column)) : writeNumber(at, dataset.numberAt(row, column));
+            at = isText[size_t(column)] ? Utf8Text::encode(cell.text, at) : writeNumber(at, cell.number);
         }
         *at++ = '\n';
         used = at - buffer.data();

@@ -2,7 +2,7 @@
 # Builds one fuzz target with clang's libFuzzer (in build-fuzz/) and runs it for SECONDS.
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER ARGS]
 # TARGET: fuzz_filter, fuzz_transfer_read, fuzz_amount_field, fuzz_amount_in_words, fuzz_date_completion,
-#         fuzz_legacy_value
+#         fuzz_legacy_value, fuzz_utf8_text
 # Inputs found are kept in build-fuzz/corpus/TARGET; a crash is written as build-fuzz/crash-TARGET-*.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

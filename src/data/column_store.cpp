@@ -1,6 +1,7 @@
 #include "data/column_store.h"
 
 #include "data/data_error.h"
+#include "data/utf8_text.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -94,12 +97,86 @@ private:
     qsizetype m_used = 0;
 };
 
+namespace {
+
+// A growing array of plain values in one block that grows with realloc. The C library moves a large
+// block by remapping its pages, so growing copies nothing and touches no memory the values do not
+// fill; a vector's doubling copies every value again and holds both blocks at its peak.
+template <typename T>
+class PlainArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PlainArray() = default;
+    ~PlainArray() { std::free(m_data); }
+    PlainArray(PlainArray &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    PlainArray &operator=(PlainArray &&other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        return *this;
+    }
+
+    size_t size() const { return m_size; }
+    T operator[](size_t i) const { return m_data[i]; }
+    T &operator[](size_t i) { return m_data[i]; }
+
+    void push_back(T value)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = value;
+    }
+
+    void erase(size_t i)
+    {
+        std::memmove(m_data + i, m_data + i + 1, (m_size - i - 1) * sizeof(T));
+        --m_size;
+    }
+
+private:
+    void grow()
+    {
+        const size_t capacity = m_capacity == 0 ? 16 : m_capacity * 2;
+        void *grown = std::realloc(m_data, capacity * sizeof(T));
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = static_cast<T *>(grown);
+        m_capacity = capacity;
+    }
+
+    T *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+} // namespace
+
 struct ColumnStore::Column
 {
     FieldType type = FieldType::Text;
-    std::vector<qlonglong> numbers; // numeric columns
-    std::vector<bool> nulls;        // numeric columns
-    std::vector<quint32> texts;     // text columns: arena handles
+    PlainArray<qlonglong> numbers; // numeric columns
+    PlainArray<quint32> texts;     // text columns: arena handles
+    // Numeric columns: a null's row is set here. Rows past its end are not null, so a column
+    // without nulls keeps none.
+    std::vector<bool> nulls;
+
+    bool isNullNumber(size_t row) const { return row < nulls.size() && nulls[row]; }
+    void setNullNumber(size_t row, bool isNull)
+    {
+        if (row >= nulls.size()) {
+            if (!isNull)
+                return;
+            nulls.resize(row + 1);
+        }
+        nulls[row] = isNull;
+    }
 
     // Equal texts are kept once while a column proves repetitive (few distinct values).
     std::unique_ptr<QHash<QStringView, quint32>> shared = std::make_unique<QHash<QStringView, quint32>>();
@@ -140,7 +217,7 @@ ColumnStore &ColumnStore::operator=(ColumnStore &&) noexcept = default;
 bool ColumnStore::isNull(int row, int column) const
 {
     const Column &c = m_columns[size_t(column)];
-    return c.isText() ? c.texts[size_t(row)] == Arena::kNull : bool(c.nulls[size_t(row)]);
+    return c.isText() ? c.texts[size_t(row)] == Arena::kNull : c.isNullNumber(size_t(row));
 }
 
 qlonglong ColumnStore::number(int row, int column) const
@@ -168,6 +245,25 @@ QVariant ColumnStore::value(int row, int column) const
     case FieldType::Text: return text(row, column).toString();
     }
     return {};
+}
+
+void ColumnStore::cells(int row, std::span<Cell> cells) const
+{
+    Q_ASSERT(cells.size() >= m_columns.size());
+    for (size_t column = 0; column < m_columns.size(); ++column) {
+        const Column &c = m_columns[column];
+        Cell &cell = cells[column];
+        if (c.isText()) {
+            const quint32 handle = c.texts[size_t(row)];
+            cell.isNull = handle == Arena::kNull;
+            cell.number = 0;
+            cell.text = cell.isNull ? QStringView() : m_arena->view(handle);
+        } else {
+            cell.isNull = c.isNullNumber(size_t(row));
+            cell.number = c.numbers[size_t(row)];
+            cell.text = {};
+        }
+    }
 }
 
 QVector<QVariant> ColumnStore::rowValues(int row) const
@@ -236,44 +332,14 @@ void ColumnStore::addNull(int column)
     if (c.isText()) {
         c.texts.push_back(Arena::kNull);
     } else {
+        c.setNullNumber(c.numbers.size(), true);
         c.numbers.push_back(0);
-        c.nulls.push_back(true);
     }
 }
 
 void ColumnStore::addNumber(int column, qlonglong number)
 {
-    Column &c = m_columns[size_t(column)];
-    c.numbers.push_back(number);
-    c.nulls.push_back(false);
-}
-
-// Decodes the one- to three-byte sequences that Persian and Latin texts are made of; returns the
-// number of UTF-16 units written, or -1 at anything else, which Qt's decoder then takes.
-static qsizetype decodeCommonUtf8(QByteArrayView utf8, char16_t *to)
-{
-    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
-    const unsigned char *const end = in + utf8.size();
-    char16_t *const start = to;
-    while (in < end) {
-        const unsigned char lead = *in;
-        if (lead < 0x80) {
-            *to++ = lead;
-            ++in;
-        } else if (lead >= 0xC2 && lead < 0xE0 && in + 1 < end && (in[1] & 0xC0) == 0x80) {
-            *to++ = char16_t(((lead & 0x1F) << 6) | (in[1] & 0x3F));
-            in += 2;
-        } else if (lead >= 0xE0 && lead < 0xF0 && in + 2 < end && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-            const char16_t unit = char16_t(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
-            if (unit < 0x800 || QChar::isSurrogate(unit))
-                return -1; // overlong or a surrogate: Qt's decoder replaces it
-            *to++ = unit;
-            in += 3;
-        } else {
-            return -1;
-        }
-    }
-    return to - start;
+    m_columns[size_t(column)].numbers.push_back(number);
 }
 
 void ColumnStore::addUtf8(int column, QByteArrayView utf8)
@@ -288,9 +354,10 @@ void ColumnStore::addUtf8(int column, QByteArrayView utf8)
     }
     // Decoded straight into the arena: UTF-8 never takes fewer bytes than UTF-16 units.
     char16_t *to = m_arena->reserve(utf8.size());
-    qsizetype size = decodeCommonUtf8(utf8, to);
+    qsizetype size = Utf8Text::decodeCommon(utf8, to);
     if (size < 0) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end becomes a replacement character, not nothing.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         size = decoder.appendToBuffer(reinterpret_cast<QChar *>(to), utf8) - reinterpret_cast<QChar *>(to);
     }
     const quint32 handle = keepWritten(c, to, size, true);
@@ -331,10 +398,11 @@ void ColumnStore::removeRow(int row)
 {
     for (Column &c : m_columns) {
         if (c.isText()) {
-            c.texts.erase(c.texts.begin() + row);
+            c.texts.erase(size_t(row));
         } else {
-            c.numbers.erase(c.numbers.begin() + row);
-            c.nulls.erase(c.nulls.begin() + row);
+            c.numbers.erase(size_t(row));
+            if (size_t(row) < c.nulls.size())
+                c.nulls.erase(c.nulls.begin() + row);
         }
         changed(c);
     }
@@ -347,7 +415,7 @@ void ColumnStore::setValue(int row, int column, const QVariant &typed)
     if (c.isText()) {
         c.texts[size_t(row)] = typed.isNull() ? Arena::kNull : storeText(c, typed.toString(), false);
     } else {
-        c.nulls[size_t(row)] = typed.isNull();
+        c.setNullNumber(size_t(row), typed.isNull());
         c.numbers[size_t(row)] = typed.isNull() ? 0 : typed.toLongLong();
     }
     changed(c);

@@ -9,9 +9,18 @@
 #include <QVector>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vajh {
+
+// One cell in its own type, for readers of many cells: no QVariant and one look-up.
+struct Cell
+{
+    bool isNull = true;
+    qlonglong number = 0; // numeric columns
+    QStringView text;     // text columns; valid until the store changes
+};
 
 // The rows of a snapshot kept column by column: numbers as 64-bit integers, texts in a shared
 // arena of UTF-16 blocks that never move, where a text repeated down a column (a source title on
@@ -34,6 +43,7 @@ public:
     QStringView text(int row, int column) const override;
     QStringView folded(int row, int column) const override;
     QVector<QVariant> rowValues(int row) const;
+    void cells(int row, std::span<Cell> cells) const; // one for each column
 
     // Filling, one row at a time and each row's columns in order.
     void addNull(int column);

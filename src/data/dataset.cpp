@@ -344,6 +344,11 @@ QStringView Dataset::textAt(int row, int column) const
     return m_store.text(m_view.at(row), column);
 }
 
+void Dataset::cellsAt(int row, std::span<Cell> cells) const
+{
+    m_store.cells(m_view.at(row), cells);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Navigation
 

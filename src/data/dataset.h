@@ -90,6 +90,7 @@ public:
     bool isNullAt(int row, int column) const;
     qlonglong numberAt(int row, int column) const;
     QStringView textAt(int row, int column) const;
+    void cellsAt(int row, std::span<Cell> cells) const; // every column of the row at once
     int currentRow() const { return m_current; } // 0-based, -1 when none
 
 Q_SIGNALS:

@@ -62,21 +62,28 @@ QString cellText(sqlite3_stmt *statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// Each cell is taken as the statement's value and read with the value calls: the column calls
+// would each lock the connection and check for a failed allocation again. The connection is used
+// from this one thread only.
 void readCell(sqlite3_stmt *statement, int column, const Field &field, ColumnStore &store)
 {
-    const int type = sqlite3_column_type(statement, column);
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) {
         store.addNull(column);
         return;
     }
     switch (field.type) {
-    case FieldType::Text:
-        store.addUtf8(column, QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                             sqlite3_column_bytes(statement, column)));
+    case FieldType::Text: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        if (!text)
+            throw DataError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))));
+        store.addUtf8(column, QByteArrayView(text, sqlite3_value_bytes(value)));
         return;
+    }
     case FieldType::AutoNumber:
     case FieldType::Integer: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        const sqlite3_int64 number = sqlite3_value_int64(value);
         const bool fits = field.type == FieldType::AutoNumber || (number >= INT_MIN && number <= INT_MAX);
         if (type != SQLITE_INTEGER || !fits)
             throw DataError(invalidIntegerMessage(cellText(statement, column), field));
@@ -84,7 +91,7 @@ void readCell(sqlite3_stmt *statement, int column, const Field &field, ColumnSto
         return;
     }
     case FieldType::Amount: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        const sqlite3_int64 number = sqlite3_value_int64(value);
         if (type != SQLITE_INTEGER || number < -kMaxAmount || number > kMaxAmount)
             throw DataError(invalidAmountMessage(cellText(statement, column), field));
         store.addNumber(column, number);

@@ -77,6 +77,52 @@ private Q_SLOTS:
         QCOMPARE(lines.at(2), QStringLiteral("1\t1\t\t9\tx\t1500\t\t\t"));
     }
 
+    // Titles of every kind of character the encoder meets, in one table, come out as stored.
+    void queryWritesTitlesAsStored()
+    {
+        const QStringList titles{QStringLiteral("abc 123"), QStringLiteral(""), QStringLiteral("برق‌رسانی روستای ۱۲"),
+                                 QStringLiteral("می‌"), QStringLiteral("a\u00E9\u0628b"),
+                                 QStringLiteral("فاز \U0001D11E دو"), QString(300, QChar(0x0628))};
+        QTemporaryDir dir;
+        initStore(dir);
+        QStringList inserts;
+        for (const QString &title : titles)
+            inserts.append(QStringLiteral("INSERT INTO list_tarh (cod_tarh, onvan_tarh) VALUES ('1', '%1')").arg(title.left(255)));
+        execStatements(dir.filePath("kelbor.db"), inserts);
+
+        const auto run = runTool(dir.path(), {"query", "list_tarh"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), titles.size() + 1);
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(lines.at(i + 1).section('\t', 4, 4), titles.at(i).left(255));
+    }
+
+    // Amounts of every length and sign, and the edges of the integers, come out as plain digits.
+    void queryWritesNumbersAsDigits()
+    {
+        const QStringList amounts{"0", "1", "9", "10", "99", "100", "12345678", "99999999", "100000000", "1000000000000",
+                                  "9999999999999999", "10000000000000000", "999999999999999999", "-1", "-10",
+                                  "-100000000", "-999999999999999999"};
+        QTemporaryDir dir;
+        initStore(dir);
+        QStringList inserts;
+        for (const QString &amount : amounts)
+            inserts.append(QStringLiteral("INSERT INTO list_tarh (cod_tarh, jazb, tik) VALUES ('1', %1, %2)")
+                               .arg(amount, amount.size() % 2 ? "2147483647" : "-2147483648"));
+        execStatements(dir.filePath("kelbor.db"), inserts);
+
+        const auto run = runTool(dir.path(), {"query", "list_tarh"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), amounts.size() + 1);
+        for (int i = 0; i < amounts.size(); ++i) {
+            QCOMPARE(lines.at(i + 1).section('\t', 0, 0), QString::number(i + 1));
+            QCOMPARE(lines.at(i + 1).section('\t', 5, 5), amounts.at(i));
+            QCOMPARE(lines.at(i + 1).section('\t', 6, 6), amounts.at(i).size() % 2 ? "2147483647" : "-2147483648");
+        }
+    }
+
     void queryErrors_data()
     {
         QTest::addColumn<QStringList>("args");
