@@ -28,8 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vajh")
 # The libraries the executables link are found by dpkg-shlibdeps; what is loaded at run time
-# (the SQLite driver, the platform plugins, libcrypto opened on first use) and the faces the
+# (the SQLite driver, the platform plugins, libcrypto and libmdb opened on first use) and the faces the
 # documents are set in are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libssl3, fonts-noto-core, fonts-farsiweb")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libssl3, libmdb3, fonts-noto-core, fonts-farsiweb")
 include(CPack)

@@ -1,6 +1,6 @@
 #include "data/settings.h"
 
-#include "data/crypto_library.h"
+#include "data/library_on_demand.h"
 #include "data/data_error.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "movein/mdb_table_reader.h"
 
 #include "data/data_error.h"
+#include "data/library_on_demand.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ constexpr int kRowOffsetMask = 0x1fff;
 
 struct TableDeleter
 {
-    void operator()(MdbTableDef *table) const { mdb_free_tabledef(table); }
+    void operator()(MdbTableDef *table) const { VAJH_LIBMDB(mdb_free_tabledef)(table); }
 };
 using TablePtr = std::unique_ptr<MdbTableDef, TableDeleter>;
 
@@ -55,21 +56,21 @@ MdbTableReader::MdbTableReader(const QString &path) : m_handle(new Handle), m_pa
         delete m_handle;
         throw DataError(QStringLiteral("فایل %1 پیدا نشد.").arg(QDir::toNativeSeparators(path)));
     }
-    m_handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!m_handle->mdb || !mdb_read_catalog(m_handle->mdb, MDB_TABLE)) {
+    m_handle->mdb = VAJH_LIBMDB(mdb_open)(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!m_handle->mdb || !VAJH_LIBMDB(mdb_read_catalog)(m_handle->mdb, MDB_TABLE)) {
         if (m_handle->mdb)
-            mdb_close(m_handle->mdb);
+            VAJH_LIBMDB(mdb_close)(m_handle->mdb);
         delete m_handle;
         throw DataError(QStringLiteral("فایل %1 یک فایل Access (Jet) خواندنی نیست.").arg(QDir::toNativeSeparators(path)));
     }
     // Texts come out as UTF-8. The store's longest text column holds 255 characters, so a value cut
     // at 64 KiB is still far too long and refused rather than copied short.
-    mdb_set_bind_size(m_handle->mdb, 1 << 16);
+    VAJH_LIBMDB(mdb_set_bind_size)(m_handle->mdb, 1 << 16);
 }
 
 MdbTableReader::~MdbTableReader()
 {
-    mdb_close(m_handle->mdb);
+    VAJH_LIBMDB(mdb_close)(m_handle->mdb);
     delete m_handle;
 }
 
@@ -79,7 +80,7 @@ QStringList MdbTableReader::tableNames()
     GPtrArray *catalog = m_handle->mdb->catalog;
     for (guint i = 0; catalog && i < catalog->len; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
-        if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
+        if (entry->object_type == MDB_TABLE && !VAJH_LIBMDB(mdb_is_system_table)(entry))
             names.append(QString::fromUtf8(entry->object_name));
     }
     return names;
@@ -90,8 +91,8 @@ namespace {
 TablePtr openTable(MdbHandle *mdb, const QString &name, const QString &path)
 {
     QByteArray utf8 = name.toUtf8();
-    TablePtr table(mdb_read_table_by_name(mdb, utf8.data(), MDB_TABLE));
-    if (!table || !mdb_read_columns(table.get()))
+    TablePtr table(VAJH_LIBMDB(mdb_read_table_by_name)(mdb, utf8.data(), MDB_TABLE));
+    if (!table || !VAJH_LIBMDB(mdb_read_columns)(table.get()))
         throw DataError(QStringLiteral("جدول %1 از فایل %2 خوانده نشد.").arg(name, QDir::toNativeSeparators(path)));
     return table;
 }
@@ -122,18 +123,18 @@ void MdbTableReader::readRows(const QString &table, const std::function<void(con
     std::vector<std::vector<char>> buffers(count, std::vector<char>(mdb->bind_size + 1));
     std::vector<int> lengths(count);
     for (guint i = 0; i < count; ++i)
-        mdb_bind_column(def.get(), int(i) + 1, buffers[i].data(), &lengths[i]);
-    mdb_rewind_table(def.get());
+        VAJH_LIBMDB(mdb_bind_column)(def.get(), int(i) + 1, buffers[i].data(), &lengths[i]);
+    VAJH_LIBMDB(mdb_rewind_table)(def.get());
 
     std::vector<MdbField> fields(MDB_MAX_COLS);
-    while (mdb_fetch_row(def.get())) {
+    while (VAJH_LIBMDB(mdb_fetch_row)(def.get())) {
         // A bound value is "" both for null and for an empty text; the row's null mask tells them
         // apart, so the row just read is cracked once more from the page it lies on.
         std::vector<bool> isNull(count, false);
         int start = 0;
         size_t size = 0;
-        if (mdb_find_row(mdb, int(def->cur_row) - 1, &start, &size) == 0) {
-            const int found = mdb_crack_row(def.get(), start & kRowOffsetMask, size, fields.data());
+        if (VAJH_LIBMDB(mdb_find_row)(mdb, int(def->cur_row) - 1, &start, &size) == 0) {
+            const int found = VAJH_LIBMDB(mdb_crack_row)(def.get(), start & kRowOffsetMask, size, fields.data());
             for (int f = 0; f < found; ++f) {
                 const int column = fields[f].colnum;
                 // A Yes/No column keeps its value in the null mask; it is never null.

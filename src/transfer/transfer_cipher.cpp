@@ -1,6 +1,6 @@
 #include "transfer/transfer_cipher.h"
 
-#include "data/crypto_library.h"
+#include "data/library_on_demand.h"
 #include "data/messages.h"
 #include "transfer/transfer_random.h"
 

@@ -1,4 +1,4 @@
-#include "data/crypto_library.h"
+#include "data/library_on_demand.h"
 #include "data/data_error.h"
 #include "data/messages.h"
 #include "transfer/transfer_cipher.h"
@@ -122,8 +122,8 @@ private Q_SLOTS:
     // not a null call.
     void missingLibraryFunctionIsAnError()
     {
-        QVERIFY(vajh::CryptoLibrary::address("SHA512"));
-        QVERIFY_THROWS_EXCEPTION(vajh::DataError, vajh::CryptoLibrary::address("vajh_no_such_function"));
+        QVERIFY(vajh::libcrypto().address("SHA512"));
+        QVERIFY_THROWS_EXCEPTION(vajh::DataError, vajh::libcrypto().address("vajh_no_such_function"));
     }
 
     void keyFromSalt()
