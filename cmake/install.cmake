@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS vajh vajh-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The printing module, found by the program in lib/vajh beside its bin folder.
+install(TARGETS vajh_printing LIBRARY DESTINATION lib/vajh)
 
 # The report templates are compiled into the program; these copies are for an agency that adapts a
 # document: a same-named file in the working folder is used in place of the built-in one.

@@ -14,8 +14,9 @@ declare -A allowed=(
   [movein]="data backup movein"
   [demo]="data backup movein demo"
   [reports]="data requests reports"
-  [ui]="data transfer requests backup movein demo reports ui"
-  [app]="data transfer requests backup movein demo reports ui app"
+  [printing]="printing"
+  [ui]="data transfer requests backup movein demo reports printing ui"
+  [app]="data transfer requests backup movein demo reports printing ui app"
 )
 
 status=0

@@ -299,6 +299,7 @@ void ReportOutputTest::previewSearchesAndSaves()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setFullPage(true);
     QVERIFY(preview.printTo(printer));
     QFile printed(dir.filePath(QStringLiteral("printed.pdf")));
     QVERIFY(printed.open(QIODevice::ReadOnly));

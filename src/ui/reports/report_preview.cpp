@@ -1,5 +1,7 @@
 #include "ui/reports/report_preview.h"
 
+#include "ui/reports/printing_module.h"
+
 #include "reports/prepared_report_file.h"
 #include "reports/report_documents.h"
 #include "reports/report_painter.h"
@@ -13,9 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -281,11 +282,10 @@ bool ReportPreview::openPrepared(const QString &path)
     return true;
 }
 
-bool ReportPreview::printTo(QPrinter &printer)
+bool ReportPreview::printTo(QPagedPaintDevice &device)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(ReportPainter::pageLayout(m_report));
-    return ReportPainter::paintAll(m_report, printer);
+    device.setPageLayout(ReportPainter::pageLayout(m_report));
+    return ReportPainter::paintAll(m_report, device);
 }
 
 bool ReportPreview::find(const QString &text)
@@ -308,12 +308,11 @@ bool ReportPreview::find(const QString &text)
 
 void ReportPreview::printClicked()
 {
-    QPrinter printer(QPrinter::HighResolution); // the default printer, unless the clerk picks another
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!printTo(printer))
-        m_status->setText(QStringLiteral("چاپ انجام نشد"));
+    QString error;
+    const auto outcome = PrintingModule::print(this, ReportPainter::pageLayout(m_report),
+                                               [this](QPagedPaintDevice &device) { return printTo(device); }, &error);
+    if (outcome == PaperPrinting::Failed)
+        m_status->setText(error.isEmpty() ? QStringLiteral("چاپ انجام نشد") : QStringLiteral("چاپ انجام نشد: ") + error);
 }
 
 void ReportPreview::updateControls()

@@ -9,7 +9,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -59,8 +59,9 @@ public:
     // Shows a kept prepared report in place of the current one; false when it cannot be read.
     bool openPrepared(const QString &path);
     QString pdfPath() const { return m_pdfPath; }
-    // Prints every page on a printer the caller has set up.
-    bool printTo(QPrinter &printer);
+    // Paints every page, in the report's page layout, on a printer (or PDF writer) the caller has
+    // set up to print at full page.
+    bool printTo(QPagedPaintDevice &device);
     // Moves to the next page (from the current one, wrapping) that holds the text; false if none.
     bool find(const QString &text);
 
