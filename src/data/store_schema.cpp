@@ -9,8 +9,6 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-
-#include <functional>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QThread>
@@ -20,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QRegularExpression>
