@@ -5,7 +5,6 @@
 
 #include <memory>
 
-
 namespace vajh {
 
 class FileLock;

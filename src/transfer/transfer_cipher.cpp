@@ -12,7 +12,6 @@
 #endif
 
 #include <openssl/blowfish.h>
-#include <openssl/crypto.h>
 #include <openssl/sha.h>
 
 #include <cstring>
@@ -90,7 +89,7 @@ QByteArray sha512(QByteArrayView data)
 {
     QByteArray digest(SHA512_DIGEST_LENGTH, Qt::Uninitialized);
     VAJH_LIBCRYPTO(SHA512)(reinterpret_cast<const unsigned char *>(data.data()), size_t(data.size()),
-           reinterpret_cast<unsigned char *>(digest.data()));
+                           reinterpret_cast<unsigned char *>(digest.data()));
     return digest;
 }
 
