@@ -17,6 +17,12 @@ fi
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev sqlite3 openssl time)
 fi
+# The Windows build made on this machine (scripts/windows/): MinGW-w64, Wine for its tests, NSIS for
+# its installer, what the SDK script builds its libraries with and the tools of the icon.
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+             wine wine64 nsis dpkg-dev autoconf automake libtool make perl tcl librsvg2-bin icoutils xvfb xauth)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
