@@ -186,7 +186,7 @@ build_openssl() {
   rm -rf "$build" && mkdir -p "$build" && log="$build/build.log"
   # Only libcrypto is used (Blowfish, SHA-512, random bytes); the libraries alone are built.
   (cd "$build" && logged "$log" env "${cross_env[@]}" perl "$src/Configure" mingw64 shared no-tests \
-     --prefix="$prefix" --libdir=lib --openssldir="$prefix/ssl")
+     --prefix="$prefix" --libdir=lib)
   logged "$log" make -C "$build" -j "$jobs" build_libs
   logged "$log" make -C "$build" install_dev
   finish openssl "$version"
@@ -228,20 +228,26 @@ build_mdbtools() {
   local version="$mdbtools_version+compat-$compat_version"
   built mdbtools "$version" && { say "mdbtools $version: built already"; return; }
   built compat "$compat_version" || fail "mdbtools needs compat first"
-  local src build="$sdk/build/mdbtools" log
+  local src build log
   src="$(mdbtools_source)"
   begin mdbtools "$version"
-  rm -rf "$build" && mkdir -p "$build" && log="$build/build.log"
+  # Built in its source folder (a copy): its build files look for generated headers there.
+  build="$src"
+  log="$sdk/build/mdbtools.log" && rm -f "$log"
   (cd "$src" && logged "$log" autoreconf -fi)
   # Without GLib (mdbtools has its own small stand-in), with iconv so that Jet 4 text comes out as
-  # UTF-8, and with UTF-8 file names (see sdk-compat/utf8_file_names.h).
+  # UTF-8, and with UTF-8 file names (see sdk-compat/utf8_file_names.h: forced into the library's
+  # sources when they are compiled, not into configure's checks, which it would mislead).
+  # configure adds libtool's -no-undefined to the compiler's link flags for MinGW, which fails every
+  # link check after it, the iconv check among them: its answers are given.
   (cd "$build" && logged "$log" env "${cross_env[@]}" \
-     CPPFLAGS="-I$prefix/include" CFLAGS="-O2 -include $prefix/share/vajh-sdk/utf8_file_names.h" \
-     LDFLAGS="-L$prefix/lib" LIBS="-lvajh_utf8_file_names" \
+     CPPFLAGS="-I$prefix/include" CFLAGS="-O2" LDFLAGS="-L$prefix/lib" LIBS="-lvajh_utf8_file_names" \
+     am_cv_func_iconv=yes am_cv_lib_iconv=yes am_cv_func_iconv_works=yes am_cv_proto_iconv_arg1="" \
      "$src/configure" --host="$triple" --prefix="$prefix" --disable-glib --disable-man \
-     --with-libiconv-prefix="$prefix" --without-unixodbc --without-iodbc --disable-static --enable-shared)
+     --with-libiconv-prefix="$prefix" --disable-static --enable-shared)
   grep -q -- '-DHAVE_ICONV=1' "$build/src/libmdb/Makefile" || fail "mdbtools: configure did not take the SDK's iconv (see $log)"
-  logged "$log" make -C "$build/src/libmdb" -j "$jobs"
+  logged "$log" make -C "$build/src/libmdb" -j "$jobs" \
+    CPPFLAGS="-I$prefix/include -include $prefix/share/vajh-sdk/utf8_file_names.h"
   logged "$log" make -C "$build/src/libmdb" install
   logged "$log" make -C "$build/include" install
   logged "$log" make -C "$build" install-pkgconfigDATA

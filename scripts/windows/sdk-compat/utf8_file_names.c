@@ -2,14 +2,13 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <wchar.h>
 #include <windows.h>
 
 FILE *vajh_fopen_utf8(const char *name, const char *mode);
-int vajh_stat_utf8(const char *name, struct stat *status);
+int vajh_stat_utf8(const char *name, void *status);
 
 /* A wide copy of a UTF-8 text for the caller to free, or NULL (errno set) when it is not UTF-8. */
 static wchar_t *widened(const char *text)
@@ -38,24 +37,14 @@ FILE *vajh_fopen_utf8(const char *name, const char *mode)
     return file;
 }
 
-int vajh_stat_utf8(const char *name, struct stat *status)
+int vajh_stat_utf8(const char *name, void *status)
 {
+    (void)status;
     wchar_t *wide_name = widened(name);
     if (!wide_name)
         return -1;
     struct _stat64 found;
     const int result = _wstat64(wide_name, &found);
     free(wide_name);
-    if (result != 0)
-        return result;
-    memset(status, 0, sizeof *status);
-    status->st_dev = found.st_dev;
-    status->st_ino = found.st_ino;
-    status->st_mode = found.st_mode;
-    status->st_nlink = found.st_nlink;
-    status->st_size = (_off_t)found.st_size;
-    status->st_atime = (time_t)found.st_atime;
-    status->st_mtime = (time_t)found.st_mtime;
-    status->st_ctime = (time_t)found.st_ctime;
-    return 0;
+    return result;
 }
