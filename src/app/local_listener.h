@@ -6,12 +6,14 @@
 
 #include <memory>
 
+class QLocalServer;
 class QSocketNotifier;
 
 namespace vajh {
 
 // A Unix-domain socket at a path that only this user may connect to, for a short note from another
-// copy of the program. Each connection delivers at most kMaxMessage bytes, then is closed.
+// copy of the program. Each connection delivers at most kMaxMessage bytes, then is closed. On
+// Windows a named pipe of this user's (Qt's local server) named after the path's last part.
 class LocalListener : public QObject
 {
     Q_OBJECT
@@ -34,12 +36,17 @@ Q_SIGNALS:
 
 private:
     void acceptCallers();
-    void readCaller(int fd, QSocketNotifier *notifier, const std::shared_ptr<QByteArray> &message);
     void close();
+
+#ifdef Q_OS_WIN
+    QLocalServer *m_server = nullptr;
+#else
+    void readCaller(int fd, QSocketNotifier *notifier, const std::shared_ptr<QByteArray> &message);
 
     int m_fd = -1;
     QString m_path;
     QSocketNotifier *m_notifier = nullptr;
+#endif
 };
 
 } // namespace vajh

@@ -28,6 +28,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QFont>
+#include <QTranslator>
+#endif
 
 #include <functional>
 #include <optional>
@@ -81,6 +85,18 @@ void setUpApplication(QApplication &app)
     // The program ends when its main menu or start window says so, not when a window happens to be
     // the last one visible (the start window stays hidden behind the menu).
     app.setQuitOnLastWindowClosed(false);
+#ifdef Q_OS_WIN
+    // Qt's own texts (dialog buttons) in Persian: the Windows program carries Qt's translation.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_fa"), QApplication::applicationDirPath() + QStringLiteral("/translations")))
+        app.installTranslator(translator);
+    else
+        delete translator;
+    // The grids' face is rarely installed on a Windows desk: where it is missing, the faces every
+    // Persian desk has stand in (a name only; no font is loaded here).
+    QFont::insertSubstitutions(QStringLiteral("B Yekan"),
+                               {QStringLiteral("Tahoma"), QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
+#endif
 }
 
 QStringList windowOrder()

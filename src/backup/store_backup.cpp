@@ -1,6 +1,7 @@
 #include "backup/store_backup.h"
 
 #include "data/data_error.h"
+#include "data/file_moves.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,13 @@ struct Handle
 // Runs the backup from `source` into the fresh file `side`; empty on success, else the reason.
 QString backUp(const QString &source, const QString &side)
 {
+    // SQLite takes file names as UTF-8 on every system (on Windows not in the code page).
     Handle from;
-    int code = sqlite3_open_v2(QFile::encodeName(source).constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
+    int code = sqlite3_open_v2(source.toUtf8().constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
     if (code != SQLITE_OK)
         return sqliteMessage(from.db, code);
     Handle to;
-    code = sqlite3_open_v2(QFile::encodeName(side).constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    code = sqlite3_open_v2(side.toUtf8().constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
     if (code != SQLITE_OK)
         return sqliteMessage(to.db, code);
@@ -118,9 +120,9 @@ void copyStore(const QString &source, const QString &target)
         removeSideFile(side);
         throw copyFailed(source, target, reason);
     }
-    // rename() replaces an older file of that name in one step; a failed run leaves it as it was.
-    if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(targetInfo.absoluteFilePath()).constData())
-        != 0) {
+    // The rename replaces an older file of that name in one step; a failed run leaves it as it was.
+    QString error;
+    if (!FileMoves::replacing(side, targetInfo.absoluteFilePath(), &error)) {
         removeSideFile(side);
         throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد"));
     }

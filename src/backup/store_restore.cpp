@@ -5,6 +5,7 @@
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/file_moves.h"
 #include "data/store_schema.h"
 
 #include <QDir>
@@ -143,7 +144,8 @@ QString restore(const QString &file, const QString &storePath, const QDateTime &
             backup = StoreBackup::copyNow(store, now);
             settleStore(store);
         }
-        if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(store).constData()) != 0)
+        QString error;
+        if (!FileMoves::replacing(side, store, &error))
             throw DataError(QStringLiteral("فایل %1 جای بانک را نگرفت.").arg(QDir::toNativeSeparators(side)));
         StoreBackup::removeSideFile(side);
         return backup;

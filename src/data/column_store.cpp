@@ -63,9 +63,12 @@ public:
     }
 
 private:
+    // Blocks come from the aligned form of operator new: the same aligned_alloc on Linux, and
+    // on Windows the C library's aligned allocation, which must be freed by its own call.
     struct Free
     {
-        void operator()(char16_t *block) const { std::free(block); }
+        std::align_val_t alignment;
+        void operator()(char16_t *block) const { ::operator delete[](block, alignment); }
     };
     using Block = std::unique_ptr<char16_t[], Free>;
 
@@ -75,15 +78,13 @@ private:
     {
         constexpr size_t huge = size_t(2) << 20;
         const size_t bytes = size_t(units) * sizeof(char16_t);
-        const size_t alignment = bytes >= huge ? huge : 64;
-        auto *block = static_cast<char16_t *>(std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment));
-        if (!block)
-            throw std::bad_alloc();
+        const auto alignment = std::align_val_t(bytes >= huge ? huge : 64);
+        auto *block = static_cast<char16_t *>(::operator new[](bytes, alignment));
 #ifdef Q_OS_LINUX
-        if (alignment == huge)
+        if (size_t(alignment) == huge)
             madvise(block, bytes, MADV_HUGEPAGE);
 #endif
-        return Block(block);
+        return Block(block, Free {alignment});
     }
 
     static constexpr int kOffsetBits = 20;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibrary>
 #include <QString>
 
 #include <mutex>
@@ -12,8 +13,9 @@ namespace vajh {
 class LibraryOnDemand
 {
 public:
-    // `fileName` is the library's versioned name ("libcrypto.so.3"); `package` is named in the
-    // message when it cannot be opened.
+    // `fileName` is the library's versioned name ("libcrypto.so.3", "libcrypto-3-x64.dll");
+    // `package` is named in the message when it cannot be opened (none where the library comes
+    // with the program, as on Windows).
     LibraryOnDemand(const char *fileName, const char *package);
 
     // The address of the function `name`. Throws DataError when the library or the function is
@@ -27,12 +29,13 @@ public:
     }
 
 private:
-    void *handle() const;
+    QLibrary &library() const;
 
     const char *m_fileName;
     const char *m_package;
     mutable std::once_flag m_opened;
-    mutable void *m_handle = nullptr;
+    mutable QLibrary m_library;
+    mutable bool m_loaded = false;
 };
 
 // OpenSSL 3's libcrypto: SHA-512, random salts, the constant-time comparison and Blowfish.

@@ -19,8 +19,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#ifdef Q_OS_WIN
+#include "data/file_moves.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -387,6 +391,9 @@ Field fieldFromDeclaration(const QString &name, const QString &declared, bool pr
 // overwrite a store another process has just put in place.
 bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
 {
+#ifdef Q_OS_WIN
+    return FileMoves::withoutReplacing(from, to, error);
+#else
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
@@ -400,16 +407,21 @@ bool renameWithoutReplacing(const QString &from, const QString &to, QString *err
     }
     *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;
+#endif
 }
 
 // Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
 void syncFolder(const QString &folder)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder); // a folder cannot be synced there; the rename itself waits for the disk
+#else
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
+#endif
 }
 
 bool isValidYear(int year)

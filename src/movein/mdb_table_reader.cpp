@@ -4,14 +4,16 @@
 #include "data/library_on_demand.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
 #include <vector>
 
-// glib first: mdbtools.h uses its types without including it.
+// glib first: mdbtools.h uses its types without including it. The Windows build's libmdb is made
+// without GLib and its mdbtools.h brings the small stand-in it was built with.
+#if __has_include(<glib.h>)
 #include <glib.h>
+#endif
 #include <mdbtools.h>
 
 namespace vajh {
@@ -56,7 +58,9 @@ MdbTableReader::MdbTableReader(const QString &path) : m_handle(new Handle), m_pa
         delete m_handle;
         throw DataError(QStringLiteral("فایل %1 پیدا نشد.").arg(QDir::toNativeSeparators(path)));
     }
-    m_handle->mdb = VAJH_LIBMDB(mdb_open)(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    // UTF-8, never the Windows code page, which cannot name a folder such as C:\Users\<Persian
+    // name>: the Windows build's libmdb opens UTF-8 names through the wide-character calls.
+    m_handle->mdb = VAJH_LIBMDB(mdb_open)(path.toUtf8().constData(), MDB_NOFLAGS);
     if (!m_handle->mdb || !VAJH_LIBMDB(mdb_read_catalog)(m_handle->mdb, MDB_TABLE)) {
         if (m_handle->mdb)
             VAJH_LIBMDB(mdb_close)(m_handle->mdb);

@@ -20,6 +20,10 @@ enum Outcome : int { Cancelled = -1, Failed = 0, Printed = 1 };
 using PrintFunction = int (*)(QWidget *parent, const QPageLayout &layout, PaintPages paint, void *context);
 constexpr const char *kPrintFunctionName = "vajhPrintOnPaper";
 // The module's file name, looked for beside the program and in the program's library folder.
+#ifdef _WIN32
+constexpr const char *kModuleFileName = "vajh-printing.dll";
+#else
 constexpr const char *kModuleFileName = "vajh-printing.so";
+#endif
 
 } // namespace vajh::PaperPrinting

@@ -1,5 +1,7 @@
 #include "reports/font_choice.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -8,13 +10,35 @@ namespace vajh {
 
 QStringList persianFallbackFamilies()
 {
-    return {QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("Nazli"), QStringLiteral("Noto Sans Arabic"),
-            QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Vazirmatn"), QStringLiteral("DejaVu Sans")};
+    QStringList families;
+#ifdef Q_OS_WIN
+    // The faces every Persian Windows desk has, each with Persian letters and Latin digits.
+    families << QStringLiteral("Tahoma") << QStringLiteral("Segoe UI") << QStringLiteral("Arial");
+#endif
+    families << QStringLiteral("Noto Sans Arabic UI") << QStringLiteral("Nazli") << QStringLiteral("Noto Sans Arabic")
+             << QStringLiteral("Noto Naskh Arabic") << QStringLiteral("Vazirmatn") << QStringLiteral("DejaVu Sans");
+    return families;
 }
+
+namespace {
+
+// The Windows program carries the free faces the Linux package depends on in fonts/ beside it;
+// they are made known to Qt when a document first asks for a font, not at start.
+QStringList knownFamilies()
+{
+#ifdef Q_OS_WIN
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(folder.filePath(name));
+#endif
+    return QFontDatabase::families();
+}
+
+} // namespace
 
 QStringList installedFamilies(const QStringList &families)
 {
-    static const QStringList installed = QFontDatabase::families();
+    static const QStringList installed = knownFamilies();
     QStringList result;
     for (const QString &family : families) {
         const auto found = std::find_if(installed.cbegin(), installed.cend(), [&](const QString &candidate) {

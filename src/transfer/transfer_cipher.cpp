@@ -10,6 +10,9 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <openssl/blowfish.h>
 #include <openssl/sha.h>
@@ -27,10 +30,20 @@ namespace {
 // Mixed into every key; the treasury's reader uses the same text, so it is part of the format.
 constexpr char16_t kKeyText[] = u"QUILMOTE";
 
+// Zeroes memory that held a key or plain text, in a way the compiler may not leave out.
+void wipeMemory(void *data, size_t size)
+{
+#ifdef Q_OS_WIN
+    SecureZeroMemory(data, size);
+#else
+    explicit_bzero(data, size);
+#endif
+}
+
 void cleanse(QByteArray &bytes)
 {
     if (!bytes.isEmpty())
-        explicit_bzero(bytes.data(), size_t(bytes.size()));
+        wipeMemory(bytes.data(), size_t(bytes.size()));
     bytes.clear();
 }
 
@@ -80,7 +93,7 @@ void streamChunks(QIODevice &in, QIODevice &out, qint64 size, Step step)
         if (left > 0 && (size - left) % (8 * kTransferChunkSize) == 0)
             startWriteBack(out);
     }
-    explicit_bzero(buffer.data(), size_t(buffer.size()));
+    wipeMemory(buffer.data(), size_t(buffer.size()));
 }
 
 } // namespace
@@ -140,7 +153,7 @@ void BlowfishBlock::decryptCbc(quint8 *data, qsizetype size, quint8 *chain) cons
 
 void BlowfishBlock::wipe()
 {
-    explicit_bzero(&m_schedule->key, sizeof m_schedule->key);
+    wipeMemory(&m_schedule->key, sizeof m_schedule->key);
 }
 
 QByteArray transferKey(QByteArrayView salt)
@@ -192,14 +205,14 @@ void TransferCbc::tail(char *data, qsizetype size)
     m_cipher.encrypt(pad.data());
     for (qsizetype i = 0; i < size; ++i)
         data[i] = char(quint8(data[i]) ^ pad[size_t(i)]);
-    explicit_bzero(pad.data(), pad.size());
+    wipeMemory(pad.data(), pad.size());
     m_finished = true;
 }
 
 void TransferCbc::wipe()
 {
     m_cipher.wipe();
-    explicit_bzero(m_chain.data(), m_chain.size());
+    wipeMemory(m_chain.data(), m_chain.size());
 }
 
 void encryptTransfer(QIODevice &plain, QIODevice &out, TransferRandom &random)

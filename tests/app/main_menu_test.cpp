@@ -170,6 +170,17 @@ private Q_SLOTS:
         QFETCH(QString, configuredToken);
         QFETCH(QString, passedToken);
         const QString folder = m_store->folder();
+#ifdef Q_OS_WIN
+        // The shell opens a batch file with cmd, which writes the arguments it got in brackets.
+        const QString suffix = ".bat";
+        auto script = [&](const QString &name, const QString &out) {
+            QFile file(folder + '/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("@echo off\r\necho [%*]> \"%1\"\r\n").arg(QDir::toNativeSeparators(out)).toUtf8());
+        };
+        const QString sent = "[" + passedToken + "]", none = "[]";
+#else
+        const QString suffix = ".sh";
         auto script = [&](const QString &name, const QString &out) {
             const QString path = folder + '/' + name;
             QFile file(path);
@@ -178,10 +189,12 @@ private Q_SLOTS:
             file.close();
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         };
-        script("sender.sh", folder + "/sender.out");
-        script("updater.sh", folder + "/updater.out");
-        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/sender.sh");
-        m_ctx->settings.setValue(SiblingPrograms::kUpdaterKey, folder + "/updater.sh");
+        const QString sent = "1:" + passedToken, none = "0:";
+#endif
+        script("sender" + suffix, folder + "/sender.out");
+        script("updater" + suffix, folder + "/updater.out");
+        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/sender" + suffix);
+        m_ctx->settings.setValue(SiblingPrograms::kUpdaterKey, folder + "/updater" + suffix);
         if (!configuredToken.isEmpty())
             m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
 
@@ -191,13 +204,29 @@ private Q_SLOTS:
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
         };
-        QTRY_COMPARE(read(folder + "/sender.out"), "1:" + passedToken);
-        QTRY_COMPARE(read(folder + "/updater.out"), QString("0:"));
+        QTRY_COMPARE_WITH_TIMEOUT(read(folder + "/sender.out"), sent, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(read(folder + "/updater.out"), none, 20000);
 
         // A program that is not there reports nothing.
         m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/missing.exe");
         entryButton(MainMenu::Send)->click();
         QVERIFY(m_ctx->messages.shown.isEmpty());
+    }
+
+    // The sender and the updater are Windows programs: elsewhere, unless the site names a program
+    // of its own, each button says so and starts nothing.
+    void siblingProgramsRunOnWindowsOnly()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("on Windows the shell opens the programs by name (siblingPrograms)");
+#endif
+        entryButton(MainMenu::Send)->click();
+        test::child<QPushButton>(menu(), "UpdateButton")->click();
+        QCOMPARE(m_ctx->messages.shown.size(), 2);
+        QCOMPARE(m_ctx->messages.shown.at(0).text,
+                 QStringLiteral("برنامه ارسال به خزانه (Tavrin_Service.exe) فقط در ویندوز اجرا می‌شود."));
+        QCOMPARE(m_ctx->messages.shown.at(1).text,
+                 QStringLiteral("برنامه بروز رسانی (Dededu_zodarizi_zera.exe) فقط در ویندوز اجرا می‌شود."));
     }
 };
 

@@ -51,6 +51,43 @@ private Q_SLOTS:
         QCOMPARE(runTool(dir.path(), {"restore"}).exitCode, 2);
     }
 
+    // A clerk's working folder under a Persian user name (C:\Users\علی\Documents\vajh on
+    // Windows): the store, its copies, a transfer file and the old database are all reached
+    // through file names the Windows code page cannot spell.
+    void aStoreInAFolderWithPersianLetters()
+    {
+        QTemporaryDir top;
+        const QString folder = top.filePath(QStringLiteral("علی/Documents/vajh"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(runTool(folder, {"demo"}, kDay).exitCode, 0);
+        QVERIFY(QFile::exists(folder + "/kelbor.db"));
+        const QString before = runTool(folder, {"query", "list_tarh"}).out;
+        QVERIFY(before.count('\n') > 10);
+
+        const auto backup = runTool(folder, {"backup"}, kDay);
+        QCOMPARE(backup.exitCode, 0);
+        QVERIFY(QFile::exists(backup.out.trimmed()));
+        QCOMPARE(runTool(folder, {"restore", backup.out.trimmed()}, {"VAJH_NOW=2026-12-13T09:20:00"}).exitCode, 0);
+        QCOMPARE(runTool(folder, {"query", "list_tarh"}).out, before);
+
+        const QString out = folder + QStringLiteral("/ارسال");
+        QVERIFY(QDir().mkpath(out));
+        const auto exported = runTool(folder, {"export-request", out, "--agency", "2143", "--number", "1"}, kDay);
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
+
+        const QString sample = QStringLiteral(VAJH_JET4_FIXTURES "/testUnicodeCompV2003.mdb");
+        if (QFile::exists(sample)) {
+            // Opened and read (it is no file of the old program's), not "not a Jet file".
+            const QString fresh = top.filePath(QStringLiteral("علی/Documents/قدیمی"));
+            QVERIFY(QDir().mkpath(fresh));
+            QVERIFY(QFile::copy(sample, fresh + "/کلبر.mdb"));
+            const auto foreign = runTool(fresh, {"import-mdb", fresh + "/کلبر.mdb"});
+            QCOMPARE(foreign.exitCode, 1);
+            QVERIFY2(foreign.err.contains("list_manb"), qPrintable(foreign.err));
+        }
+    }
+
     void importMdbRefusals()
     {
         QTemporaryDir dir;

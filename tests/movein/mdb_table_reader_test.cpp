@@ -104,6 +104,19 @@ private Q_SLOTS:
             QCOMPARE(all.at(i).unicode(), char16_t(i + 1));
     }
 
+    // libmdb gets the file name as UTF-8, so a folder the Windows code page cannot spell opens.
+    void readsAFileInAFolderWithPersianLetters()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("علی/Documents/vajh"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(fixture("testUnicodeCompV2003.mdb"), folder + QStringLiteral("/کلبر.mdb")));
+        MdbTableReader reader(folder + QStringLiteral("/کلبر.mdb"));
+        const QList<LegacyRow> rows = allRows(reader, "Table");
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.at(2).at(1).value_or("<null>"), QStringLiteral("Мир"));
+    }
+
     void readsANullAsNull()
     {
         // The sample's first row with the null mask bit of its text column cleared: a real Jet row

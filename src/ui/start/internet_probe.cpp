@@ -13,10 +13,19 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <QTcpSocket>
+
+#include <windows.h>
+// ocidl.h first: MinGW's netlistmgr.h uses the connection-point interfaces without including it.
+#include <ocidl.h>
+#include <netlistmgr.h>
+#else
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace vajh {
 
@@ -53,19 +62,54 @@ bool hasDefaultRoute(const QByteArray &table, int destination, int prefix, int f
     return false;
 }
 
+#ifdef Q_OS_WIN
+
+// Windows' own answer (the Network List Manager, which tests the way out itself): online when it
+// reaches the internet, offline when it has no connection at all, otherwise for the addresses to
+// decide. Qt's network information has no Windows backend in a MinGW build, so it is asked here.
+InternetProbe::SystemState systemNetworkState()
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    InternetProbe::SystemState state = InternetProbe::SystemState::Unknown;
+    INetworkListManager *manager = nullptr;
+    if (SUCCEEDED(CoCreateInstance(__uuidof(NetworkListManager), nullptr, CLSCTX_ALL, __uuidof(INetworkListManager),
+                                   reinterpret_cast<void **>(&manager)))) {
+        NLM_CONNECTIVITY connectivity = NLM_CONNECTIVITY_DISCONNECTED;
+        if (SUCCEEDED(manager->GetConnectivity(&connectivity))) {
+            if (connectivity & (NLM_CONNECTIVITY_IPV4_INTERNET | NLM_CONNECTIVITY_IPV6_INTERNET))
+                state = InternetProbe::SystemState::Online;
+            else if (connectivity == NLM_CONNECTIVITY_DISCONNECTED)
+                state = InternetProbe::SystemState::Offline;
+        }
+        manager->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return state;
+}
+
+bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    return socket.waitForConnected(timeoutMs);
+}
+
+#else
+
 QByteArray readSystemFile(const char *path)
 {
     QFile file(QString::fromLatin1(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-InternetProbe::SystemState systemRouteState()
+InternetProbe::SystemState systemNetworkState()
 {
     return InternetProbe::stateFromRoutes(readSystemFile("/proc/net/route"), readSystemFile("/proc/net/ipv6_route"));
 }
 
 // A plain TCP connection to a literal address (or a name, looked up first), given up after the
-// time-out.
+// time-out. Sockets of the system's own, so that Qt's network library is not loaded by the program.
 bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
 {
     addrinfo hints {};
@@ -95,6 +139,8 @@ bool tcpConnect(const QString &host, quint16 port, int timeoutMs)
     return connected;
 }
 
+#endif
+
 } // namespace
 
 InternetProbe::SystemState InternetProbe::stateFromRoutes(const QByteArray &ipv4, const QByteArray &ipv6)
@@ -109,7 +155,7 @@ InternetProbe::SystemState InternetProbe::stateFromRoutes(const QByteArray &ipv4
 
 InternetProbe::Checker InternetProbe::systemChecker()
 {
-    return {systemRouteState, tcpConnect};
+    return {systemNetworkState, tcpConnect};
 }
 
 QStringList InternetProbe::defaultAddresses()

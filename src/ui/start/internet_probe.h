@@ -28,7 +28,9 @@ public:
         std::function<bool(const QString &host, quint16 port, int timeoutMs)> connectTo;
     };
 
-    // The kernel's routing tables (no default route: offline at once), then plain TCP connects.
+    // The system's own view, then plain TCP connects. Linux: the kernel's routing tables (no
+    // default route: offline at once). Windows: its Network List Manager (online when it reaches
+    // the internet, offline without any connection).
     static Checker systemChecker();
     // Offline when neither routing table (the text of /proc/net/route and /proc/net/ipv6_route)
     // holds a usable default route; otherwise unknown, for the addresses to decide.

@@ -254,12 +254,20 @@ void MainMenu::openFundRequestEditor()
 
 void MainMenu::startSender()
 {
-    SiblingPrograms::startSender(m_context.settings());
+    if (!SiblingPrograms::runsHere(m_context.settings(), SiblingPrograms::kSenderKey)) {
+        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(SiblingPrograms::kSenderKey));
+        return;
+    }
+    SiblingPrograms::startSender(m_context.settings(), this);
 }
 
 void MainMenu::startUpdater()
 {
-    SiblingPrograms::startUpdater(m_context.settings());
+    if (!SiblingPrograms::runsHere(m_context.settings(), SiblingPrograms::kUpdaterKey)) {
+        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(SiblingPrograms::kUpdaterKey));
+        return;
+    }
+    SiblingPrograms::startUpdater(m_context.settings(), this);
 }
 
 } // namespace vajh

@@ -7,6 +7,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace vajh::SiblingPrograms {
 
@@ -28,23 +34,69 @@ QString resolve(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-bool start(const QString &program, const QStringList &arguments)
+bool runsHere(const Settings &settings, const char *key)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(settings);
+    Q_UNUSED(key);
+    return true;
+#else
+    return !settings.value(QLatin1String(key)).toString().trimmed().isEmpty();
+#endif
+}
+
+QString onlyOnWindowsText(const char *key)
+{
+    if (QLatin1String(key) == QLatin1String(kSenderKey))
+        return QStringLiteral("برنامه ارسال به خزانه (%1) فقط در ویندوز اجرا می‌شود.").arg(QLatin1String(kDefaultSender));
+    return QStringLiteral("برنامه بروز رسانی (%1) فقط در ویندوز اجرا می‌شود.").arg(QLatin1String(kDefaultUpdater));
+}
+
+#ifdef Q_OS_WIN
+
+// The shell opens the program as the old program asked it to: by the name as configured (a bare
+// name is searched for by the system), no working folder given, in a normal window, arguments as
+// one string. A program that cannot be opened shows no box of the system's either.
+bool start(const QString &program, const QStringList &arguments, QWidget *owner)
+{
+    const QString file = QDir::toNativeSeparators(program.trimmed());
+    if (file.isEmpty())
+        return false;
+    const QString parameters = arguments.join(QLatin1Char(' '));
+    SHELLEXECUTEINFOW info {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
+    info.lpVerb = L"open";
+    info.lpFile = reinterpret_cast<const wchar_t *>(file.utf16());
+    info.lpParameters = reinterpret_cast<const wchar_t *>(parameters.utf16());
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info);
+}
+
+#else
+
+bool start(const QString &program, const QStringList &arguments, QWidget *owner)
+{
+    Q_UNUSED(owner);
     const QString path = resolve(program);
     if (path.isEmpty() || !QFileInfo(path).isExecutable())
         return false;
     return QProcess::startDetached(path, arguments);
 }
 
-bool startSender(const Settings &settings)
+#endif
+
+bool startSender(const Settings &settings, QWidget *owner)
 {
     return start(settings.value(QLatin1String(kSenderKey), QString::fromLatin1(kDefaultSender)).toString(),
-                 {senderToken(settings)});
+                 {senderToken(settings)}, owner);
 }
 
-bool startUpdater(const Settings &settings)
+bool startUpdater(const Settings &settings, QWidget *owner)
 {
-    return start(settings.value(QLatin1String(kUpdaterKey), QString::fromLatin1(kDefaultUpdater)).toString(), {});
+    return start(settings.value(QLatin1String(kUpdaterKey), QString::fromLatin1(kDefaultUpdater)).toString(), {},
+                 owner);
 }
 
 } // namespace vajh::SiblingPrograms
