@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Windows program, its zip and its installer (build.sh), then runs every test of the
+# Windows build under Wine: the core, data, reports and tool tests as they are, the window tests on
+# the offscreen platform. Needs the SDK cache (build-sdk.sh); says so and stops when it is missing.
+# Wine runs in a prefix of its own under the build folder, with a home of its own (Documents lies
+# there), so nothing of this user's is touched.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${VAJH_WINDOWS_BUILD:-build-windows}"
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+
+"$root/scripts/install-deps.sh" --windows
+"$here/build.sh"
+
+export WINEPREFIX="$build/wine"
+export HOME="$build/wine-home"
+mkdir -p "$HOME"
+# A first run makes the prefix (some seconds); the tests then start at once.
+"$here/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
+cd "$build"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"
