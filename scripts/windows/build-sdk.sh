@@ -87,6 +87,7 @@ finish() {
   say "built $1 $2 in $(( (SECONDS - component_started) / 60 )) min $(( (SECONDS - component_started) % 60 )) s"
 }
 
+compat_lib="$prefix/lib/vajh-sdk"
 cross_env=(CC="$triple-gcc-posix" CXX="$triple-g++-posix" AR="$triple-gcc-ar-posix"
            RANLIB="$triple-gcc-ranlib-posix" RC="$triple-windres" WINDRES="$triple-windres")
 
@@ -96,14 +97,14 @@ build_compat() {
   begin compat "$version"
   rm -rf "$build" && mkdir -p "$build" "$prefix/lib" "$prefix/include"
   log="$build/build.log"
-  # Static, so that libmdb carries them inside its own DLL.
+  # Static, in a folder of their own, so that libmdb carries them inside its DLL and nothing else
+  # finds them. iconv.h is installed: mdbtools.h includes it.
   logged "$log" "$triple-gcc-posix" -O2 -Wall -c "$here/sdk-compat/iconv.c" -o "$build/iconv.o"
   logged "$log" "$triple-gcc-posix" -O2 -Wall -c "$here/sdk-compat/utf8_file_names.c" -o "$build/utf8_file_names.o"
-  rm -f "$prefix/lib/libiconv.a" "$prefix/lib/libvajh_utf8_file_names.a"
-  logged "$log" "$triple-gcc-ar-posix" rcs "$prefix/lib/libiconv.a" "$build/iconv.o"
-  logged "$log" "$triple-gcc-ar-posix" rcs "$prefix/lib/libvajh_utf8_file_names.a" "$build/utf8_file_names.o"
+  rm -rf "$compat_lib" && mkdir -p "$compat_lib" "$prefix/share/vajh-sdk"
+  logged "$log" "$triple-gcc-ar-posix" rcs "$compat_lib/libiconv.a" "$build/iconv.o"
+  logged "$log" "$triple-gcc-ar-posix" rcs "$compat_lib/libvajh_utf8_file_names.a" "$build/utf8_file_names.o"
   cp "$here/sdk-compat/iconv.h" "$prefix/include/iconv.h"
-  mkdir -p "$prefix/share/vajh-sdk"
   cp "$here/sdk-compat/utf8_file_names.h" "$prefix/share/vajh-sdk/"
   finish compat "$version"
 }
@@ -241,13 +242,19 @@ build_mdbtools() {
   # configure adds libtool's -no-undefined to the compiler's link flags for MinGW, which fails every
   # link check after it, the iconv check among them: its answers are given.
   (cd "$build" && logged "$log" env "${cross_env[@]}" \
-     CPPFLAGS="-I$prefix/include" CFLAGS="-O2" LDFLAGS="-L$prefix/lib" LIBS="-lvajh_utf8_file_names" \
+     CPPFLAGS="-I$prefix/include" CFLAGS="-O2" LDFLAGS="-L$compat_lib" \
      am_cv_func_iconv=yes am_cv_lib_iconv=yes am_cv_func_iconv_works=yes am_cv_proto_iconv_arg1="" \
      "$src/configure" --host="$triple" --prefix="$prefix" --disable-glib --disable-man \
-     --with-libiconv-prefix="$prefix" --disable-static --enable-shared)
+     --disable-static --enable-shared)
   grep -q -- '-DHAVE_ICONV=1' "$build/src/libmdb/Makefile" || fail "mdbtools: configure did not take the SDK's iconv (see $log)"
-  logged "$log" make -C "$build/src/libmdb" -j "$jobs" \
-    CPPFLAGS="-I$prefix/include -include $prefix/share/vajh-sdk/utf8_file_names.h"
+  # configure names POSIX's locale_t, which MinGW spells _locale_t, and sets a define for its
+  # tools (_spawnv) that clashes with MinGW's headers; the library needs neither. The static compat
+  # libraries go to the linker by path: libtool would only link DLLs into a DLL.
+  sed -i 's/^typedef locale_t mdb_locale_t;/typedef _locale_t mdb_locale_t;/' "$build/include/mdbtools.h"
+  logged "$log" make -C "$build/src/libmdb" -j "$jobs" CFLAGS="-O2 -Wall" \
+    CPPFLAGS="-I$prefix/include -include $prefix/share/vajh-sdk/utf8_file_names.h" \
+    LIBS="-Wl,$compat_lib/libvajh_utf8_file_names.a -Wl,$compat_lib/libiconv.a"
+  [ -f "$build/src/libmdb/.libs/libmdb-3.dll" ] || fail "mdbtools: libtool made no DLL of libmdb (see $log)"
   logged "$log" make -C "$build/src/libmdb" install
   logged "$log" make -C "$build/include" install
   logged "$log" make -C "$build" install-pkgconfigDATA
