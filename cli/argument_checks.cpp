@@ -11,8 +11,10 @@ namespace vajh::cli {
 
 bool sameFile(const QString &a, const QString &b)
 {
+    // From UTF-16: a narrow string would be read in the Windows code page there.
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()), std::filesystem::path(b.toStdString()), error)
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()), std::filesystem::path(b.toStdU16String()),
+                                       error)
         && !error;
 }
 

@@ -12,10 +12,14 @@
 #include <atomic>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <QTcpServer>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 using vajh::InternetProbe;
 using SystemState = InternetProbe::SystemState;
@@ -141,6 +145,14 @@ private Q_SLOTS:
     // The system checker's connection: a listening port answers, a closed one does not.
     void systemCheckerConnects()
     {
+#ifdef Q_OS_WIN
+        auto listener = std::make_unique<QTcpServer>();
+        QVERIFY(listener->listen(QHostAddress::LocalHost));
+        const quint16 port = listener->serverPort();
+        const InternetProbe::Checker checker = InternetProbe::systemChecker();
+        QVERIFY(checker.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
+        listener.reset();
+#else
         const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(listener >= 0);
         sockaddr_in address {};
@@ -154,6 +166,7 @@ private Q_SLOTS:
         const InternetProbe::Checker checker = InternetProbe::systemChecker();
         QVERIFY(checker.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
         ::close(listener);
+#endif
         QVERIFY(!checker.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
         QVERIFY(!checker.connectTo(QStringLiteral("no such host.invalid"), 443, 2000));
     }

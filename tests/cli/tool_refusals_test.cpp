@@ -4,12 +4,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace vajh::test;
 
 namespace {
 
 const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T14:35:07");
 const QString kCodeRefused = QStringLiteral("شناسه کاربر نباید");
+
+bool makeHardLink(const QString &existing, const QString &link)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t *>(link.utf16()),
+                           reinterpret_cast<const wchar_t *>(existing.utf16()), nullptr);
+#else
+    return ::link(qPrintable(existing), qPrintable(link)) == 0;
+#endif
+}
 
 } // namespace
 
@@ -76,7 +90,9 @@ private Q_SLOTS:
         QTest::newRow("dot folder") << "./a.txt";
         QTest::newRow("through a folder and back") << "sub/../a.txt";
         QTest::newRow("full path") << "FULL/a.txt";
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link the file system follows
         QTest::newRow("symbolic link") << "link.txt";
+#endif
         QTest::newRow("hard link") << "hard.txt";
         QTest::newRow("the store") << "kelbor.db";
         QTest::newRow("the settings") << "vajh.ini";
@@ -91,8 +107,10 @@ private Q_SLOTS:
         QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
         writeFile(dir.filePath("a.tx"), "1234\r\n");
         QCOMPARE(runTool(dir.path(), {"encrypt", "a.txt"}).exitCode, 0);
+#ifndef Q_OS_WIN
         QVERIFY(QFile::link(dir.filePath("a.txt"), dir.filePath("link.txt")));
-        QVERIFY(::link(qPrintable(dir.filePath("a.txt")), qPrintable(dir.filePath("hard.txt"))) == 0);
+#endif
+        QVERIFY(makeHardLink(dir.filePath("a.txt"), dir.filePath("hard.txt")));
         output.replace("FULL", dir.path());
         const QStringList guarded {dir.filePath("a.txt"), dir.filePath("kelbor.db"), dir.filePath("vajh.ini")};
         QList<QByteArray> before;

@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace vajh::test {
 
@@ -51,7 +53,11 @@ inline ToolRun runTool(const QString &folder, const QStringList &args, const QSt
 // tool as "nobody" to meet them.
 inline bool runsPrivileged()
 {
+#ifdef Q_OS_WIN
+    return false; // the read-only attribute holds for everyone there
+#else
     return geteuid() == 0;
+#endif
 }
 
 inline ToolRun runToolUnprivileged(const QString &folder, const QStringList &args, const QStringList &env = {})

@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using vajh::FileLock;
 using Outcome = FileLock::Outcome;
@@ -47,6 +49,9 @@ private Q_SLOTS:
     // A holder that dies without releasing frees the lock at once.
     void aDeadHolderFreesTheLock()
     {
+#ifdef Q_OS_WIN
+        QSKIP("no fork there: running_program_test kills the program that holds the lock");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath("kelbor.db.lock");
         int ready[2];
@@ -69,13 +74,16 @@ private Q_SLOTS:
         QCOMPARE(mine.tryLock(), Outcome::Taken);
         ::close(ready[0]);
         ::close(ready[1]);
+#endif
     }
 
     void failuresAreReported_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("folder missing") << "missing/kelbor.db.lock";
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link the file system follows
         QTest::newRow("a link in its place") << "link.lock";
+#endif
     }
 
     void failuresAreReported()
