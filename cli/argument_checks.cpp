@@ -24,9 +24,10 @@ bool isStoreOrSettings(const QString &path)
 
 bool acceptAgencyCode(const QString &code, QTextStream &err)
 {
-    if (AgencyCode::isAcceptable(code))
+    const QString problem = AgencyCode::problemWith(code);
+    if (problem.isEmpty())
         return true;
-    err << AgencyCode::refusal() << "\n";
+    err << problem << "\n";
     return false;
 }
 

@@ -34,4 +34,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vajh")
 # documents are set in are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libssl3, libmdb3, fonts-noto-core, fonts-farsiweb")
+# Qt's own texts in Persian (message-box buttons, edit menus, the print dialog); without it they are English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

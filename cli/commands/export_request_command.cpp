@@ -17,7 +17,7 @@ ExportRequestCommand::ExportRequestCommand()
 {
     addArgument(QStringLiteral("FOLDER"), QStringLiteral("the folder the transfer file is written to"));
     addOption(QStringLiteral("agency"), QStringLiteral("CODE"),
-              QStringLiteral("the agency code the file starts with (may be empty, as in the start window, but must be given)"),
+              QStringLiteral("the agency code the file starts with (refused when empty, as in the start window)"),
               Presence::Required);
     addOption(QStringLiteral("number"), QStringLiteral("N"),
               QStringLiteral("the request number, in the year of the fixed information"), Presence::Required);

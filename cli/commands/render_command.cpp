@@ -44,7 +44,7 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
     const QString agency = arguments.value(QStringLiteral("agency"));
     if (outPath.isEmpty())
         return refuse(err);
-    if (!acceptAgencyCode(agency, err))
+    if (arguments.isSet(QStringLiteral("agency")) && !acceptAgencyCode(agency, err))
         return 2;
     const QString document = arguments.positionalArguments().constFirst();
     const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));

@@ -16,7 +16,10 @@
 #include "ui/registers/project_picker.h"
 #include "reports/report_documents.h"
 
+#include "data/whole_file.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSqlQuery>
@@ -39,7 +42,7 @@ SnapshotCommand::SnapshotCommand()
 int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
     const QString code = arguments.value(QStringLiteral("code"));
-    if (!acceptAgencyCode(code, err))
+    if (arguments.isSet(QStringLiteral("code")) && !acceptAgencyCode(code, err))
         return 2;
     const QDir dir(arguments.positionalArguments().constFirst());
     if (!QDir().mkpath(dir.absolutePath())) {
@@ -80,20 +83,16 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         AppContext::showModal(window);
         settle(window);
         const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
-        if (!window->grab().save(file)) {
-            err << "cannot write " << file << "\n";
+        if (!savePicture(window, file, err))
             return 1;
-        }
         out << file << "\n";
         // A window with an export panel is drawn once more with the panel shown.
         if (pictured && pictured->hasExportPanel()) {
             pictured->showExportPanel();
             settle(window);
             const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
-            if (!window->grab().save(panelFile)) {
-                err << "cannot write " << panelFile << "\n";
+            if (!savePicture(window, panelFile, err))
                 return 1;
-            }
             out << panelFile << "\n";
         }
         window->hide();
@@ -101,6 +100,19 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     for (const Messages::Shown &shown : messages.shown)
         err << shown.text << "\n";
     return 0;
+}
+
+bool SnapshotCommand::savePicture(QWidget *window, const QString &file, QTextStream &err)
+{
+    // The image writer does not report a file cut short by a full disk: the picture is made in
+    // memory and written whole or not at all.
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    QString reason = QStringLiteral("تصویر ساخته نشد.");
+    if (window->grab().save(&picture, "PNG") && WholeFile::write(file, picture.data(), &reason))
+        return true;
+    err << "cannot write " << file << ": " << reason << "\n";
+    return false;
 }
 
 void SnapshotCommand::settle(QWidget *window)

@@ -19,6 +19,8 @@ protected:
 private:
     // Lets layouts, pending paints and the start window's probe finish before the picture is taken.
     static void settle(QWidget *window);
+    // Writes the window's picture to `file` whole or not at all; false after saying why.
+    static bool savePicture(QWidget *window, const QString &file, QTextStream &err);
 };
 
 } // namespace vajh::cli

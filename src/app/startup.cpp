@@ -8,6 +8,7 @@
 #include "app/single_instance.h"
 #include "ui/start/start_window.h"
 #include "backup/store_at_start.h"
+#include "backup/store_backup.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"
@@ -24,9 +25,11 @@
 #include "ui/requests/fund_request_editor.h"
 #include "ui/requests/request_list.h"
 #include "ui/dialog_messages.h"
+#include "ui/qt_translation.h"
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -70,7 +73,24 @@ const QList<WindowEntry> &windowTable()
     return table;
 }
 
+// The newest copy in the store's backup folder, or nothing.
+QString newestBackup(const QString &folder)
+{
+    const QFileInfoList copies =
+        QDir(folder).entryInfoList({QStringLiteral("kelbor-*.db")}, QDir::Files, QDir::Time);
+    return copies.isEmpty() ? QString() : copies.constFirst().absoluteFilePath();
+}
+
 } // namespace
+
+QString storeFailureText(const DataError &error)
+{
+    if (Connection::config().isServer())
+        return error.message();
+    const QString store = QFileInfo(Connection::storePath()).absoluteFilePath();
+    const QString folder = StoreBackup::folderFor(store);
+    return ClerkText::storeUnusable(store, folder, newestBackup(folder), error.engineText());
+}
 
 void setUpApplication(QApplication &app)
 {
@@ -81,6 +101,7 @@ void setUpApplication(QApplication &app)
     // The program ends when its main menu or start window says so, not when a window happens to be
     // the last one visible (the start window stays hidden behind the menu).
     app.setQuitOnLastWindowClosed(false);
+    QtTranslation::install(app);
 }
 
 QStringList windowOrder()
@@ -104,7 +125,7 @@ bool prepareStore(Messages &messages)
         }
         return true;
     } catch (const DataError &error) {
-        messages.error(error.message());
+        messages.error(storeFailureText(error));
         return false;
     }
 }
@@ -164,7 +185,7 @@ int run(QApplication &app)
     try {
         createWindows(context);
     } catch (const DataError &error) {
-        messages.error(error.message());
+        messages.error(storeFailureText(error));
         delete guard;
         return 1;
     }

@@ -7,6 +7,7 @@ class QApplication;
 namespace vajh {
 
 class AppContext;
+class DataError;
 class Messages;
 
 // The program's start: one copy only, then the windows registered in a fixed order (the start
@@ -14,7 +15,7 @@ class Messages;
 // the start window shown.
 namespace Startup {
 
-// Title, layout direction and style of the application object.
+// Title, layout direction, style and Qt's Persian texts of the application object.
 void setUpApplication(QApplication &app);
 
 // Class names of the windows, in the order they are registered (and made, when all are made).
@@ -23,6 +24,10 @@ QStringList windowOrder();
 // and tells the clerk once, with its full path, when it is new. False, after the error was shown,
 // when there is no usable store.
 bool prepareStore(Messages &messages);
+
+// What the clerk is told when the store cannot be made ready or opened at start: for a store file,
+// also where its backups are and how support puts one back (vajh-tool restore).
+QString storeFailureText(const DataError &error);
 
 // Registers every window with the context, makes the start window and opens the request editor's
 // tables, so a store that cannot be opened throws DataError before any window shows (and none is

@@ -123,7 +123,7 @@ StoreImage readStore()
             table.fields = StoreSchema::columnsOf(name);
             const bool keyed = std::any_of(table.fields.cbegin(), table.fields.cend(),
                                            [](const Field &field) { return field.type == FieldType::AutoNumber; });
-            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table.fields), StoreSchema::quotedName(name));
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(table.fields), StoreSchema::quotedName(name));
             if (keyed)
                 sql += QStringLiteral(" ORDER BY %1").arg(StoreSchema::quotedName(kRowKey));
             FieldList fields = table.fields;
@@ -203,7 +203,7 @@ void insertRows(const TableImage &table)
         }
         for (int row = first; row < first + count; ++row)
             for (int column = 0; column < table.fields.size(); ++column)
-                full.addBindValue(boundValue(table.rows, row, column, table.fields.at(column)));
+                full.addBindValue(StoreDialect::bound(boundValue(table.rows, row, column, table.fields.at(column))));
         if (!full.exec())
             throw DataError(QStringLiteral("جدول %1: %2").arg(table.name, StoreDialect::messageOf(full.lastError())));
     }
@@ -291,6 +291,10 @@ void writeTarget(const StoreImage &image, const StoreCopy::Target &target)
         writeNewFile(image, target.file);
         return;
     }
+    // Reading the header of the source store (or its log) here would drop the engine's locks on it.
+    if (Connection::namesStoreFile(target.file))
+        throw DataError(QStringLiteral("«%1» بانک مبدأ یا یکی از فایل‌های کنار آن است؛ نام فایلی را بدهید که هنوز نیست.")
+                            .arg(nativePath(target.file)));
     if (!QFileInfo(target.file).isFile() || !isStoreFile(target.file))
         throw DataError(QStringLiteral("«%1» پیش از این هست و بانک این برنامه نیست؛ نام فایلی را بدهید که هنوز نیست.")
                             .arg(nativePath(target.file)));

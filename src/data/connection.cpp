@@ -3,12 +3,16 @@
 #include "data/data_error.h"
 #include "data/settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 namespace vajh {
 namespace {
@@ -77,13 +81,60 @@ const StoreConfig &Connection::config()
 
 void Connection::configureFromSettingsBesideStore()
 {
-    const QString ini = Settings::pathBesideStore(storePath());
-    setConfig(QFileInfo::exists(ini) ? StoreConfig::fromSettings(Settings(ini)) : StoreConfig());
+    const Settings settings(Settings::pathBesideStore(storePath()));
+    // Settings that cannot be read may name a server: the local file is not taken in their place.
+    if (!settings.readProblem().isEmpty())
+        throw DataError(settings.readProblem());
+    setConfig(StoreConfig::fromSettings(settings));
 }
 
 QString Connection::storeDescription()
 {
     return configured().isServer() ? configured().description() : storePath();
+}
+
+namespace {
+
+// One file, however the two paths spell it: the same file when it exists, else the same name in
+// the same folder.
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    const std::filesystem::path first(QFile::encodeName(a).toStdString());
+    const std::filesystem::path second(QFile::encodeName(b).toStdString());
+    if (std::filesystem::equivalent(first, second, error) && !error)
+        return true;
+    // A link whose target does not exist yet names the file it would make.
+    const auto followed = [](const QString &path) {
+        const QFileInfo file(path);
+        return QFileInfo(file.isSymLink() ? file.symLinkTarget() : path);
+    };
+    const QFileInfo one = followed(a);
+    const QFileInfo other = followed(b);
+    if (one.exists() && other.exists())
+        return false;
+    const auto spelling = [](const QFileInfo &file) {
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+    };
+#ifdef Q_OS_WIN
+    return spelling(one).compare(spelling(other), Qt::CaseInsensitive) == 0;
+#else
+    return spelling(one) == spelling(other);
+#endif
+}
+
+} // namespace
+
+bool Connection::namesStoreFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString store = QFileInfo(storePath()).absoluteFilePath();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", ".lock", ".in-use"})
+        if (sameFile(path, store + QLatin1String(suffix)))
+            return true;
+    return sameFile(path, Settings::pathBesideStore(store));
 }
 
 bool Connection::canWrite(const QString &path)
@@ -196,7 +247,7 @@ void Connection::exec(const QString &sql, const QVariantList &values)
     if (!query.prepare(sql))
         throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(StoreDialect::bound(value));
     if (!query.exec())
         throw DataError(StoreDialect::messageOf(query.lastError()));
 }

@@ -164,7 +164,7 @@ QSqlQuery run(const QString &sql, const QVariantList &values)
     if (!query.prepare(sql))
         throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(StoreDialect::bound(value));
     if (!query.exec())
         throw DataError(StoreDialect::messageOf(query.lastError()));
     return query;
@@ -252,10 +252,7 @@ ColumnStore Dataset::readRows(FieldList &fields) const
             fields.append(*f);
         }
     }
-    QStringList names;
-    for (const Field &f : fields)
-        names.append(quotedName(f.name));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(fields), quotedName(m_table));
     return SnapshotReader::read(sql, fields, tableFields);
 }
 
@@ -641,11 +638,8 @@ void Dataset::refresh()
     } else {
         // Re-read the rows of the snapshot by key; a row deleted elsewhere leaves it.
         FieldList fields = m_fields;
-        QStringList names;
-        for (const Field &f : fields)
-            names.append(quotedName(f.name));
         const ColumnStore read = SnapshotReader::read(
-            QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table)), fields, fields);
+            QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(fields), quotedName(m_table)), fields, fields);
         QHash<qint64, int> byId;
         byId.reserve(read.rowCount());
         for (int row = 0; row < read.rowCount(); ++row)

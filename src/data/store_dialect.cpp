@@ -105,6 +105,28 @@ QString amountColumn(const QString &name)
         .arg(quotedName(name));
 }
 
+QString selectedText(const QString &quotedColumn)
+{
+    if (!onServer())
+        return quotedColumn;
+    // The server's driver reads texts with a decoder that drops a leading U+FEFF: one more is put
+    // in front of a text that begins with it, for the decoder to drop.
+    return QStringLiteral("CASE WHEN left(%1, 1) = chr(65279) THEN chr(65279) || %1 ELSE %1 END AS %1").arg(quotedColumn);
+}
+
+QVariant bound(const QVariant &value)
+{
+    if (onServer() || value.typeId() != QMetaType::QString)
+        return value;
+    // The embedded engine takes a bound UTF-16 text's leading U+FEFF or U+FFFE for a byte-order mark:
+    // it drops the one and swaps the bytes of the whole text for the other. A mark of our own goes
+    // first, so the engine takes that one and keeps the text as it is.
+    const QString text = value.toString();
+    if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+        return QVariant(QChar(0xFEFF) + text);
+    return value;
+}
+
 QString nullSafeEquals(const QString &quotedColumn)
 {
     return quotedColumn + (onServer() ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?"));
@@ -160,7 +182,7 @@ QVariant scalar(const QString &sql, const QVariantList &values)
     if (!query.prepare(sql))
         throw DataError(messageOf(query.lastError()));
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(bound(value));
     if (!query.exec())
         throw DataError(messageOf(query.lastError()));
     return query.next() ? query.value(0) : QVariant();
@@ -222,8 +244,10 @@ QString storeIdentity()
 QString messageOf(const QSqlError &error)
 {
     if (isBusy(error))
-        return QStringLiteral("اطلاعات در این لحظه در دست ذخیره کاربر دیگری است و این تغییر نوشته نشد؛ چند لحظه بعد دوباره ذخیره کنید.");
-    return error.text();
+        return ClerkText::withReason(
+            QStringLiteral("اطلاعات در این لحظه در دست ذخیره کاربر دیگری است و این تغییر نوشته نشد؛ چند لحظه بعد دوباره ذخیره کنید."),
+            error.text());
+    return ClerkText::fromEngine(error.text());
 }
 
 } // namespace StoreDialect

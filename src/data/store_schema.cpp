@@ -127,6 +127,9 @@ FileKind kindOf(const QString &path)
         return FileKind::Foreign;
     if (info.size() == 0)
         return FileKind::Empty;
+    // The open store is one, and reading its header here would drop the engine's locks on it.
+    if (Connection::isOpen() && !Connection::config().isServer() && Connection::namesStoreFile(path))
+        return FileKind::Sqlite;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("The store '%1' cannot be read: %2").arg(info.absoluteFilePath(), file.errorString()));
@@ -425,6 +428,15 @@ QString requestTableName(int year)
 QString quotedName(const QString &name)
 {
     return StoreDialect::quotedName(name);
+}
+
+QString selectList(const FieldList &fields)
+{
+    QStringList columns;
+    for (const Field &field : fields)
+        columns.append(field.type == FieldType::Text ? StoreDialect::selectedText(quotedName(field.name))
+                                                     : quotedName(field.name));
+    return columns.join(QLatin1Char(','));
 }
 
 bool isPlainName(const QString &name)

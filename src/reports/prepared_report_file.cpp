@@ -1,11 +1,12 @@
 #include "reports/prepared_report_file.h"
 
+#include "data/whole_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace vajh::PreparedReportFile {
 namespace {
@@ -81,11 +82,10 @@ bool save(const PreparedReport &report, const QString &path, QString *error)
                            {QStringLiteral("height"), report.pageSize.height()},
                            {QStringLiteral("landscape"), report.orientation == QPageLayout::Landscape},
                            {QStringLiteral("pages"), pages}};
-    QSaveFile file(path); // all or nothing
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
+    QString reason;
+    if (!WholeFile::write(path, QJsonDocument(root).toJson(QJsonDocument::Compact), &reason)) {
         if (error)
-            *error = QStringLiteral("فایل \"%1\" نوشته نشد").arg(QFileInfo(path).fileName());
+            *error = QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(QFileInfo(path).fileName(), reason);
         return false;
     }
     return true;

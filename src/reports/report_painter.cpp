@@ -2,7 +2,9 @@
 
 #include "reports/fitted_text.h"
 
-#include <QFile>
+#include "data/whole_file.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -113,31 +115,28 @@ QPageLayout ReportPainter::pageLayout(const PreparedReport &report)
 
 bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, QString *error)
 {
-    // Written to a side file first, so a failed run leaves no half-written document behind.
-    const QString partial = path + QStringLiteral(".part");
-    bool written = false;
+    // The PDF writer does not report a file it could not write (a full disk gives a cut document
+    // and success): the document is made in memory, then written whole or not at all.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    bool painted = false;
     {
-        QPdfWriter writer(partial);
+        QPdfWriter writer(&document);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("vajh"));
         writer.setTitle(report.name);
         writer.setPageLayout(pageLayout(report));
         QStringList overflowing;
-        written = paintAll(report, writer, &overflowing);
+        painted = paintAll(report, writer, &overflowing);
         for (const QString &overflow : std::as_const(overflowing))
             qWarning("%s: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(overflow));
     }
-    if (written) {
-        QFile::remove(path);
-        written = QFile::rename(partial, path);
-    }
-    if (!written) {
-        QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("فایل \"%1\" نوشته نشد").arg(QFileInfo(path).fileName());
-        return false;
-    }
-    return true;
+    QString reason = QStringLiteral("صفحه‌ها کشیده نشد.");
+    if (painted && WholeFile::write(path, document.data(), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(QFileInfo(path).fileName(), reason);
+    return false;
 }
 
 } // namespace vajh

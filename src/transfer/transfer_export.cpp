@@ -1,14 +1,15 @@
 #include "transfer/transfer_export.h"
 
 #include "data/columns.h"
+#include "data/connection.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "data/whole_file.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -38,19 +39,6 @@ void reportNotMade(const QString &transferPath, const QString &reason, Messages 
     messages.error(QStringLiteral("فايل ساخته نشد:\n%1\n%2").arg(native(transferPath), reason));
 }
 
-// The system's reasons are English; the ones a clerk meets are said in Persian.
-QString reasonOf(const QFileDevice &file)
-{
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("اجازه نوشتن اين فايل داده نشد");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("جاي خالي ديسک کافي نيست (%1)").arg(file.errorString());
-    default:
-        return QStringLiteral("سيستم فايل اين نام را نپذيرفت (%1)").arg(file.errorString());
-    }
-}
-
 } // namespace
 
 QString targetProblem(const QString &transferPath)
@@ -69,6 +57,9 @@ QString targetProblem(const QString &transferPath)
     for (const QFileInfo &file : {plain, QFileInfo(transferPath)}) {
         if (file.isDir())
             return QStringLiteral("«%1» نام يک پوشه است").arg(native(file.filePath()));
+        if (Connection::namesStoreFile(file.filePath()))
+            return QStringLiteral("«%1» از فایل‌های اطلاعات برنامه است و روی آن نوشته نمی‌شود")
+                .arg(native(file.filePath()));
         if (file.fileName().toUtf8().size() > kLongestFileName)
             return QStringLiteral("نام فايل بيش از %1 بايت است").arg(kLongestFileName);
     }
@@ -113,10 +104,9 @@ bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Mess
     if (targetRefused(transferPath, messages))
         return false;
     // Written whole or not at all, so the encryption never reads a cut-off text.
-    QSaveFile plain(transferPath.chopped(1));
-    const QByteArray bytes = encodeTransferText(lines);
-    if (!plain.open(QIODevice::WriteOnly) || plain.write(bytes) != bytes.size() || !plain.commit()) {
-        reportNotMade(transferPath, reasonOf(plain), messages);
+    QString reason;
+    if (!WholeFile::write(transferPath.chopped(1), encodeTransferText(lines), &reason)) {
+        reportNotMade(transferPath, reason, messages);
         return false;
     }
     return encryptTransferFile(transferPath, messages, random);

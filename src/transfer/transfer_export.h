@@ -22,7 +22,8 @@ struct RequestFileHeader
 namespace TransferExport {
 
 // Why no plain text file can be made for `transferPath` (no name, a folder that does not exist or
-// cannot be written, a name that is a folder or too long), in Persian; empty when none is seen.
+// cannot be written, a name that is a folder or too long, a file of the store or its settings), in
+// Persian; empty when none is seen.
 QString targetProblem(const QString &transferPath);
 
 // The plain text lines, the agency code first. The rows are walked from the first to the last

@@ -1,10 +1,9 @@
 #include "ui/dialog_messages.h"
 
 #include "ui/application_title.h"
+#include "ui/folder_chooser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -59,15 +58,11 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
 
 QString DialogMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
-    // Qt's own dialog, so the prompt can stand above the folder tree and the layout runs right to left.
-    QFileDialog dialog(m_parent, caption, startFolder);
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    dialog.setLabelText(QFileDialog::LookIn, prompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FolderChooser chooser(caption, prompt, startFolder, m_parent);
+    chooser.setLayoutDirection(Qt::RightToLeft);
+    if (chooser.exec() != QDialog::Accepted)
         return {};
-    return QDir::toNativeSeparators(QDir::cleanPath(dialog.selectedFiles().constFirst()));
+    return chooser.chosenFolder();
 }
 
 } // namespace vajh

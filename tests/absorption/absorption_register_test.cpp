@@ -210,7 +210,9 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(messages().shown.size(), 1);
         QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
-        QVERIFY(messages().lastText().startsWith(QStringLiteral("Row cannot be located")));
+        QVERIFY2(messages().lastText().startsWith(QStringLiteral("این ردیف پس از خوانده شدن"))
+                     && messages().lastText().contains(QStringLiteral("[Row cannot be located for updating")),
+                 qPrintable(messages().lastText()));
         QCOMPARE(cursorNumber(), QString("10"));
         QCOMPARE(test::child<AmountGrid>(&window(), "DBGrid1")->currentIndex().row(), 0);
         QCOMPARE(stored("10", "atbar").toLongLong(), 555);

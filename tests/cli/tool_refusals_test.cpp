@@ -134,34 +134,41 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(dir.filePath("vajh.ini")), settings);
     }
 
-    void agencyCodesThatArePathsAreRefused_data()
+    void unusableAgencyCodesAreRefused_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("parent folder") << "../12";
-        QTest::newRow("slash") << "12/3";
-        QTest::newRow("backslash") << "12\\3";
-        QTest::newRow("leading blank") << " 12";
-        QTest::newRow("trailing blank") << "12 ";
-        QTest::newRow("tab inside") << "1\t2";
-        QTest::newRow("newline") << "12\n";
+        QTest::addColumn<QString>("message");
+        const QString empty = QStringLiteral("لطفا شناسه کاربر را وارد کنيد");
+        QTest::newRow("parent folder") << "../12" << kCodeRefused;
+        QTest::newRow("slash") << "12/3" << kCodeRefused;
+        QTest::newRow("backslash") << "12\\3" << kCodeRefused;
+        QTest::newRow("leading blank") << " 12" << kCodeRefused;
+        QTest::newRow("trailing blank") << "12 " << kCodeRefused;
+        QTest::newRow("tab inside") << "1\t2" << kCodeRefused;
+        QTest::newRow("newline") << "12\n" << kCodeRefused;
+        // Given but empty, as the start window refuses it: a file named "_95_…" never starts with no agency.
+        QTest::newRow("empty") << "" << empty;
+        QTest::newRow("blanks only") << "  " << empty;
     }
 
-    void agencyCodesThatArePathsAreRefused()
+    void unusableAgencyCodesAreRefused()
     {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
         const ToolRun agency = runTool(dir.path(), {"agency", code, "یزد"});
         QCOMPARE(agency.exitCode, 2);
-        QVERIFY2(agency.err.contains(kCodeRefused), qPrintable(agency.err));
+        QVERIFY2(agency.err.contains(message), qPrintable(agency.err));
         QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
 
         QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
         for (const QStringList &args : {QStringList{"export-absorption", "out", "--agency", code},
-                                        QStringList{"export-request", "out", "--agency", code, "--number", "1"}}) {
+                                        QStringList{"export-request", "out", "--agency", code, "--number", "1"},
+                                        QStringList{"render", "sources", "--agency", code, "--out", "out/s.pdf"}}) {
             const ToolRun run = runTool(dir.path(), args);
             QCOMPARE(run.exitCode, 2);
-            QVERIFY2(run.err.contains(kCodeRefused), qPrintable(run.err));
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"kelbor.db", "out"}));
         QVERIFY(QDir(dir.filePath("out")).isEmpty());

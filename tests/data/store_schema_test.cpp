@@ -213,7 +213,7 @@ private Q_SLOTS:
             Connection::database();
             QFAIL("a missing store opened");
         } catch (const DataError &error) {
-            QVERIFY(error.message().startsWith("Could not find file"));
+            QVERIFY(error.engineText().startsWith("Could not find file"));
         }
         QVERIFY(!QFile::exists(dir.filePath("missing.db"))); // nothing created
 

@@ -199,9 +199,9 @@ private Q_SLOTS:
 
         // Transfer files too short to hold their salt and IV.
         QTest::newRow("cut transfer file") << Setup::TransferFiles << QStringList{"decrypt", "cut.txt", "plain.txt"} << 1
-            << "cut.txt: not a transfer file: shorter than its salt and IV";
+            << "cut.txt: این فایل، فایل انتقال نیست: از نمک و بردار آغازین خود کوتاه‌تر است.";
         QTest::newRow("empty transfer file") << Setup::TransferFiles << QStringList{"decrypt", "empty.txt", "plain.txt"} << 1
-            << "not a transfer file";
+            << "فایل انتقال نیست";
         QTest::newRow("transfer file missing") << Setup::TransferFiles << QStringList{"decrypt", "nosuch.txt", "plain.txt"} << 1
             << "nosuch.txt: ";
     }

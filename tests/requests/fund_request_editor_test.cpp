@@ -591,7 +591,9 @@ private Q_SLOTS:
         key(Qt::Key_F2);
         QCOMPARE(messages().shown.size(), 1);
         QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
-        QVERIFY(messages().lastText().startsWith("Row cannot be located for updating"));
+        QVERIFY2(messages().lastText().startsWith("این ردیف پس از خوانده شدن")
+                     && messages().lastText().contains("[Row cannot be located for updating"),
+                 qPrintable(messages().lastText()));
         QCOMPARE(editor().lines()->state(), Dataset::State::Edit);
         QCOMPARE(editor().lines()->text("mablagh_darkhasti"), QString("250"));
     }

@@ -229,7 +229,9 @@ private Q_SLOTS:
         QVERIFY(!encryptTransferFile(transfer, messages, random));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
-        QCOMPARE(messages.lastText(), kTransferFailedText);
+        // In Persian with the reason; the system's words and the step's own failure text in brackets.
+        QCOMPARE(messages.lastText(), "فایل انتقال ساخته نشد و فایل متنی سر جای خود ماند. فایل یا پوشه پیدا نشد. "
+                                      "[No such file or directory] [" + kTransferFailedText + "]");
         QVERIFY(!QFile::exists(transfer));
         // Nothing was drawn: the next file still gets the run's first salt.
         QCOMPARE(random.draw(), TransferRandom().draw());
@@ -246,7 +248,9 @@ private Q_SLOTS:
         ScriptedMessages messages;
         TransferRandom random;
         QVERIFY(!encryptTransferFile(transfer, messages, random));
-        QCOMPARE(messages.texts(), QStringList {kTransferFailedText});
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.lastText().startsWith("فایل انتقال ساخته نشد") && messages.lastText().endsWith("[" + kTransferFailedText + "]"),
+                 qPrintable(messages.lastText()));
         QCOMPARE(readAll(transfer.chopped(1)), sample(20000));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList {QStringLiteral("busy.tx"), QStringLiteral("busy.txt")}));

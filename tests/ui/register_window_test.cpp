@@ -379,7 +379,11 @@ private Q_SLOTS:
         QCOMPARE(messages().shown.size(), 1); // the table's own error on showing
         messages().shown.clear();
         press(trigger);
-        QCOMPARE(messages().texts(), QStringList{"Cannot perform this operation on a closed dataset"});
+        // In Persian, the engine's words in brackets.
+        QCOMPARE(messages().texts().size(), 1);
+        QVERIFY2(messages().lastText().startsWith("اطلاعات این پنجره بسته است")
+                     && messages().lastText().endsWith("[Cannot perform this operation on a closed dataset]"),
+                 qPrintable(messages().lastText()));
         QCOMPARE(window().state(), State::Browse);
         QCOMPARE(window().pendingAction(), Pending::None);
         QVERIFY(window().barShown());

@@ -218,13 +218,8 @@ void StartWindow::confirmAgencyCode()
 {
     runGuarded(m_context.messages(), [this] {
         const QString code = m_agencyCodeBox->text();
-        if (code.trimmed().isEmpty()) {
-            m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
-            m_agencyCodeBox->setFocus();
-            return;
-        }
-        if (!AgencyCode::isAcceptable(code)) {
-            m_context.messages().warning(AgencyCode::refusal());
+        if (const QString problem = AgencyCode::problemWith(code); !problem.isEmpty()) {
+            m_context.messages().warning(problem);
             m_agencyCodeBox->setFocus();
             return;
         }
