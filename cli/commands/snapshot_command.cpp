@@ -2,6 +2,9 @@
 
 #include "data/agency_names.h"
 #include "ui/app_context.h"
+#include "ui/dialog_messages.h"
+#include "ui/folder_chooser.h"
+#include "ui/transfer/export_panel.h"
 #include "ui/pictured_window.h"
 #include "ui/start/start_window.h"
 #include "app/startup.h"
@@ -22,6 +25,7 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -32,7 +36,8 @@ SnapshotCommand::SnapshotCommand()
               QStringLiteral("draw every window (all are made, also those the program makes on first use), offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
                              "with an export panel shown); showing the credit source register refills list_manb, and showing "
                              "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
-                             "editor is drawn with the year's highest request loaded"),
+                             "editor is drawn with the year's highest request loaded; then the delete confirmation box and the "
+                             "export panels' folder chooser (QuestionBox.png, FolderChooser.png)"),
               QStringLiteral("snapshot needs one folder"))
 {
     addArgument(QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written to (made when missing)"));
@@ -97,9 +102,33 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         }
         window->hide();
     }
+    if (!saveSharedDialogs(dir, out, err))
+        return 1;
     for (const Messages::Shown &shown : messages.shown)
         err << shown.text << "\n";
     return 0;
+}
+
+bool SnapshotCommand::saveSharedDialogs(const QDir &dir, QTextStream &out, QTextStream &err)
+{
+    // The delete confirmation every register asks, with Qt's own buttons, and the export panels'
+    // folder chooser on the working folder, as the clerk sees them.
+    const auto question = DialogMessages::questionBox(QStringLiteral("آيا رکورد فعلي حذف شود ؟"));
+    question->setObjectName(QStringLiteral("QuestionBox"));
+    FolderChooser chooser(ExportPanel::request().chooserTitle, ExportPanel::kChooserPrompt, QDir::currentPath());
+    for (QWidget *dialog : {static_cast<QWidget *>(question.get()), static_cast<QWidget *>(&chooser)}) {
+        dialog->show();
+        // The chooser lists the folder on a thread of its own.
+        const QDeadlineTimer listed(1000);
+        while (!listed.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString file = dir.filePath(dialog->objectName() + QStringLiteral(".png"));
+        if (!savePicture(dialog, file, err))
+            return false;
+        out << file << "\n";
+        dialog->hide();
+    }
+    return true;
 }
 
 bool SnapshotCommand::savePicture(QWidget *window, const QString &file, QTextStream &err)

@@ -9,6 +9,7 @@
 #include "ui/start/start_window.h"
 #include "backup/store_at_start.h"
 #include "backup/store_backup.h"
+#include "data/clerk_text.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"

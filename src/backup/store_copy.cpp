@@ -293,7 +293,7 @@ void writeTarget(const StoreImage &image, const StoreCopy::Target &target)
     }
     // Reading the header of the source store (or its log) here would drop the engine's locks on it.
     if (Connection::namesStoreFile(target.file))
-        throw DataError(QStringLiteral("«%1» بانک مبدأ یا یکی از فایل‌های کنار آن است؛ نام فایلی را بدهید که هنوز نیست.")
+        throw DataError(QStringLiteral("مبدأ و مقصد یک بانک‌اند: «%1» خود بانک مبدأ یا یکی از فایل‌های کنار آن است.")
                             .arg(nativePath(target.file)));
     if (!QFileInfo(target.file).isFile() || !isStoreFile(target.file))
         throw DataError(QStringLiteral("«%1» پیش از این هست و بانک این برنامه نیست؛ نام فایلی را بدهید که هنوز نیست.")

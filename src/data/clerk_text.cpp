@@ -13,7 +13,8 @@ namespace {
 struct Phrasing
 {
     Meaning meaning;
-    std::initializer_list<const char *> phrases; // found anywhere in the text, in any letter case
+    // Each found anywhere in the text, in any letter case; "a|b" needs both a and b.
+    std::initializer_list<const char *> phrases;
     const char16_t *sentence;
 };
 
@@ -23,7 +24,7 @@ struct Phrasing
 const auto &phrasings()
 {
     using enum Meaning;
-    static const std::array<Phrasing, 31> table {{
+    static const std::array<Phrasing, 33> table {{
         {DiskFull, {"database or disk is full", "no space left on device", "disk full", "could not extend file",
                     "disk quota exceeded", "could not write to file"},
          u"جای خالی دیسک تمام شده است و چیزی نوشته نشد. فضای دیسک را آزاد کنید و دوباره امتحان کنید."},
@@ -32,7 +33,7 @@ const auto &phrasings()
          u"فایل اطلاعات برنامه آسیب دیده است یا فایل اطلاعات نیست و به آن دست زده نشد. پشتیبانی آخرین نسخه سالم را "
          u"از پوشه backups کنار آن با vajh-tool restore برمی‌گرداند."},
         {ServerLogin, {"password authentication failed", "no password supplied", "authentication failed",
-                       "pg_hba.conf", "role \"", "database \""},
+                       "pg_hba.conf", "role \"|does not exist", "database \"|does not exist"},
          u"سرور اطلاعات این کاربر یا این پایگاه را نپذیرفت. تنظیمات store در vajh.ini و گذرواژه کاربر را بررسی کنید."},
         {ConnectionLost, {"server closed the connection", "terminating connection", "no connection to the server",
                           "connection to server", "could not connect to server", "connection refused",
@@ -61,12 +62,16 @@ const auto &phrasings()
          u"عبارت جستجو درست نوشته نشده است؛ آن را اصلاح کنید."},
         {FilterType, {"data type mismatch in filter expression"},
          u"در عبارت جستجو برای ستونی که عدد می‌گیرد متن آمده است."},
-        {TableMissing, {"does not exist in the store", "no such table", "relation \""},
+        {TableMissing, {"does not exist in the store", "no such table", "relation \"|does not exist"},
          u"جدولی که این کار لازم دارد در فایل اطلاعات نیست. اگر جدول سال مالی تازه‌ای است، پشتیبانی آن را با "
          u"vajh-tool add-year می‌سازد."},
-        {ColumnMissing, {"' not found", "no such column", "column \""},
+        {ColumnMissing, {"' not found", "no such column", "column \"|does not exist"},
          u"ستونی که این کار لازم دارد در جدول نیست."},
         {ColumnFixed, {"cannot be modified"}, u"این ستون تغییر نمی‌کند."},
+        {InvalidAmount, {"is not a valid amount"},
+         u"مبلغ واردشده پذیرفته نیست: مبلغ باید عددی صحیح به ریال، بدون اعشار و بدون جداکننده و حداکثر ۱۸ رقمی باشد."},
+        {InvalidInteger, {"is not a valid integer", "is not a valid number", "is not a valid row key"},
+         u"مقدار واردشده عدد صحیح درستی نیست و ذخیره نشد."},
         {TextTooLong, {"is too long", "value too long for type"},
          u"متن واردشده از اندازه‌ای که این ستون نگه می‌دارد بلندتر است و ذخیره نشد؛ آن را کوتاه‌تر کنید."},
         {NumberTooLarge, {"numeric field overflow", "out of range"},
@@ -102,11 +107,19 @@ const auto &phrasings()
 
 const char16_t *const kUnknownSentence = u"این کار انجام نشد.";
 
+bool containsPhrase(const QString &text, QLatin1StringView phrase)
+{
+    for (const QLatin1StringView part : QLatin1StringView(phrase).tokenize(QLatin1Char('|')))
+        if (!text.contains(part, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 const Phrasing *phrasingOf(const QString &text)
 {
     for (const Phrasing &phrasing : phrasings())
         for (const char *phrase : phrasing.phrases)
-            if (text.contains(QLatin1StringView(phrase), Qt::CaseInsensitive))
+            if (containsPhrase(text, QLatin1StringView(phrase)))
                 return &phrasing;
     return nullptr;
 }
@@ -126,9 +139,16 @@ Meaning meaningOf(const QString &engineText)
 
 bool isForClerk(const QString &text)
 {
-    for (const QChar ch : text)
-        if (ch.isLetter())
-            return isPersianLetter(ch);
+    // Judged by its first word: paths and names in «» that a Persian message quotes say nothing.
+    int quoted = 0;
+    for (const QStringView word : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        quoted += int(word.count(QChar(0x00AB))) - int(word.count(QChar(0x00BB)));
+        if (quoted > 0 || word.contains(QChar(0x00BB)) || word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\')))
+            continue;
+        for (const QChar ch : word)
+            if (ch.isLetter())
+                return isPersianLetter(ch);
+    }
     return false;
 }
 

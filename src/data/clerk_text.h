@@ -16,6 +16,8 @@ enum class Meaning {
     NotEditing,
     ColumnMissing,
     ColumnFixed,
+    InvalidAmount,
+    InvalidInteger,
     TextTooLong,
     NumberTooLarge,
     OutOfMemory,
@@ -46,7 +48,8 @@ Meaning meaningOf(const QString &engineText);
 // The Persian sentence for an engine's or the system's text; empty when its meaning is unknown.
 QString explanationOf(const QString &systemText);
 
-// True when the text is already written for the clerk: its first letter is Persian.
+// True when the text is already written for the clerk: its first word (not counting paths and what
+// stands in «») is Persian.
 bool isForClerk(const QString &text);
 
 // A text of the engine or the system as the clerk reads it: a Persian sentence that says what

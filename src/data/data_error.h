@@ -1,20 +1,17 @@
 #pragma once
 
-#include "data/clerk_text.h"
-
 #include <QString>
 #include <stdexcept>
 
 namespace vajh {
 
 // A failure of the data layer (store, table, column, filter, write). Carries the engine's text and
-// the message the clerk is shown: in Persian, with the engine's text in brackets for support.
+// the message the clerk is shown: in Persian, with the engine's text in brackets for support
+// (ClerkText::fromEngine).
 class DataError : public std::runtime_error
 {
 public:
-    explicit DataError(const QString &engineText)
-        : std::runtime_error(engineText.toStdString()), m_engineText(engineText),
-          m_message(ClerkText::fromEngine(engineText)) {}
+    explicit DataError(const QString &engineText);
     QString message() const { return m_message; }
     QString engineText() const { return m_engineText; }
 

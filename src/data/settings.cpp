@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <memory>
 
 #include <openssl/crypto.h>
@@ -47,6 +49,30 @@ QVariantMap asReadBack(const QVariantMap &values)
     return texts;
 }
 
+// QSettings passes over a line it cannot read (no "=", stray bytes) without a word, and its next
+// write leaves that line out: a file with such a line is read, but never rewritten.
+bool everyLineReadable(const QByteArray &text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(text);
+    if (utf8.hasError())
+        return false;
+    bool continued = false; // the line before ended in a backslash
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (std::any_of(line.cbegin(), line.cend(), [](char ch) { return uchar(ch) < 0x20 && ch != '\t'; }))
+            return false;
+        const QByteArray kept = line.trimmed();
+        const bool readable = continued || kept.isEmpty() || kept.startsWith(';') || kept.startsWith('#')
+            || (kept.startsWith('[') && kept.endsWith(']')) || kept.contains('=');
+        if (!readable)
+            return false;
+        continued = kept.endsWith('\\');
+    }
+    return true;
+}
+
 // A new empty file beside `path` under a name of its own, closed; removed when the object goes.
 std::unique_ptr<QTemporaryFile> sideFile(const QString &path)
 {
@@ -82,12 +108,16 @@ void Settings::load()
         m_writeProblem = m_readProblem;
         return;
     }
+    QFile text(m_path);
+    const bool readable = text.open(QIODevice::ReadOnly);
+    const bool clean = readable && everyLineReadable(text.readAll());
+    text.close();
     QSettings::Status status = QSettings::NoError;
     m_values = readValues(m_path, &status);
-    if (status == QSettings::AccessError) {
+    if (!readable || status == QSettings::AccessError) {
         m_readProblem = QStringLiteral("فایل تنظیمات «%1» خوانده نشد.").arg(QDir::toNativeSeparators(m_path));
         m_writeProblem = m_readProblem;
-    } else if (status == QSettings::FormatError) {
+    } else if (!clean || status == QSettings::FormatError) {
         m_writeProblem = QStringLiteral("فایل تنظیمات «%1» سطرهایی دارد که خوانده نشد؛ بازنویسی آن این سطرها را از میان "
                                         "می‌برد. آن را درست کنید.")
                              .arg(QDir::toNativeSeparators(m_path));

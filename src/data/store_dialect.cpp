@@ -1,5 +1,6 @@
 #include "data/store_dialect.h"
 
+#include "data/clerk_text.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/settings.h"

@@ -1,5 +1,6 @@
 #include "printing/paper_printing.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -43,6 +44,11 @@ extern "C" Q_DECL_EXPORT int vajhPrintOnPaper(QWidget *parent, const QPageLayout
 {
     QPrinter printer(QPrinter::HighResolution); // the default printer, unless the clerk picks another
     QPrintDialog dialog(&printer, parent);
+    // Its "..." button opens Qt's file dialog, which opens and closes every file of the folder it
+    // lists to guess its type: in the store's folder that drops the engine's locks on the store.
+    // The file to print into is typed instead.
+    if (auto *browse = dialog.findChild<QAbstractButton *>(QStringLiteral("fileBrowser")))
+        browse->hide();
     if (dialog.exec() != QDialog::Accepted)
         return Cancelled;
     printer.setFullPage(true);

@@ -34,12 +34,17 @@ void DialogMessages::error(const QString &text)
     show(m_parent, QMessageBox::Critical, text);
 }
 
+std::unique_ptr<QMessageBox> DialogMessages::questionBox(const QString &text, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
 bool DialogMessages::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setLayoutDirection(Qt::RightToLeft);
-    return box.exec() == QMessageBox::Yes;
+    return questionBox(text, m_parent)->exec() == QMessageBox::Yes;
 }
 
 bool DialogMessages::inputText(const QString &caption, const QString &prompt, QString &value, bool masked)

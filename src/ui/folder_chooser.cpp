@@ -117,7 +117,8 @@ void FolderChooser::showFolder(const QString &folder)
 {
     const QModelIndex index = m_model->index(QDir::cleanPath(QDir::fromNativeSeparators(folder)));
     if (index.isValid()) {
-        for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        // The folders above it open, and its own subfolders show.
+        for (QModelIndex above = index; above.isValid(); above = above.parent())
             m_tree->expand(above);
         m_tree->setCurrentIndex(index);
         m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);

@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QTreeView>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -211,6 +212,10 @@ private Q_SLOTS:
             QTimer::singleShot(0, this, [&, confirm] {
                 auto *chooser = qobject_cast<FolderChooser *>(QApplication::activeModalWidget());
                 QVERIFY(chooser);
+                const auto closeAnyway = qScopeGuard([chooser] {
+                    if (chooser->isVisible())
+                        chooser->reject();
+                });
                 title = chooser->windowTitle();
                 prompt = chooser->findChild<QLabel *>("Prompt")->text();
                 path = chooser->findChild<QLineEdit *>("FolderPath")->text();

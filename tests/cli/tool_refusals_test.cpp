@@ -157,9 +157,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
+        // The agency verb takes a code of blanks for a missing one and says so as a misuse.
         const ToolRun agency = runTool(dir.path(), {"agency", code, "یزد"});
         QCOMPARE(agency.exitCode, 2);
-        QVERIFY2(agency.err.contains(message), qPrintable(agency.err));
+        QVERIFY2(agency.err.contains(code.trimmed().isEmpty() ? "agency needs a code and a name" : message), qPrintable(agency.err));
         QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
 
         QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);

@@ -115,8 +115,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "nothing.txt" << "No such file";
-        QTest::newRow("shorter than its header") << "short.txt" << "not a transfer file";
+        QTest::newRow("missing") << "nothing.txt" << "فایل یا پوشه پیدا نشد. [No such file or directory]";
+        QTest::newRow("shorter than its header") << "short.txt" << "فایل انتقال نیست";
     }
 
     void decryptFailsWithoutOutput()

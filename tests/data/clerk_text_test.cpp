@@ -75,6 +75,10 @@ private Q_SLOTS:
         QTest::newRow("not editing") << "Dataset not in edit or insert mode" << Meaning::NotEditing << "در حال ویرایش نیست";
         QTest::newRow("column missing") << "Field 'nothing' not found" << Meaning::ColumnMissing << "در جدول نیست";
         QTest::newRow("column fixed") << "Field 'ID' cannot be modified" << Meaning::ColumnFixed << "تغییر نمی‌کند";
+        QTest::newRow("amount") << "'12.5' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)"
+                                << Meaning::InvalidAmount << "حداکثر ۱۸ رقمی باشد";
+        QTest::newRow("integer") << "'13+9' is not a valid integer value for field 'sal'" << Meaning::InvalidInteger
+                                 << "عدد صحیح درستی نیست";
         QTest::newRow("text too long") << "The text for field 'cod_tarh' is too long: 21 characters, at most 20"
                                        << Meaning::TextTooLong << "بلندتر است";
         QTest::newRow("memory") << "The dataset holds more text than it can keep in memory" << Meaning::OutOfMemory << "حافظه";
@@ -108,12 +112,12 @@ private Q_SLOTS:
 
         // PostgreSQL through libpq and Qt's driver.
         QTest::newRow("server disk full") << "ERROR:  could not extend file \"base/16384/16385\": No space left on device\n"
-                                             "HINT:  Check free disk space.\n(53100) QPSQL: Unable to create query"
+                                             "HINT:  Check free disk space.\n QPSQL: Unable to create query"
                                           << Meaning::DiskFull << disk;
         QTest::newRow("server gone") << "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
                                         "\tbefore or while processing the request.\n QPSQL: Unable to create query"
                                      << Meaning::ConnectionLost << lost;
-        QTest::newRow("server shut down") << "FATAL:  terminating connection due to administrator command\n(57P01) QPSQL: Unable to create query"
+        QTest::newRow("server shut down") << "FATAL:  terminating connection due to administrator command\n QPSQL: Unable to create query"
                                           << Meaning::ConnectionLost << lost;
         QTest::newRow("no connection") << "no connection to the server\n QPSQL: Unable to create query" << Meaning::ConnectionLost << lost;
         QTest::newRow("server refuses") << "The store 'postgresql://db:5432/vajh' cannot be opened: connection to server at \"db\" "
@@ -124,19 +128,19 @@ private Q_SLOTS:
                                          "\"/run/postgresql/.s.PGSQL.5432\" failed: FATAL:  password authentication failed for user "
                                          "\"clerk1\"\nQPSQL: Unable to connect"
                                       << Meaning::ServerLogin << "تنظیمات store در vajh.ini";
-        QTest::newRow("server lock timeout") << "ERROR:  canceling statement due to lock timeout\n(55P03) QPSQL: Unable to create query"
+        QTest::newRow("server lock timeout") << "ERROR:  canceling statement due to lock timeout\n QPSQL: Unable to create query"
                                              << Meaning::StoreBusy << busy;
         QTest::newRow("server no table") << "ERROR:  relation \"darkhast_vajh_1399\" does not exist\nLINE 1: SELECT * FROM darkhast_vajh_1399\n"
-                                            "(42P01) QPSQL: Unable to create query"
+                                             " QPSQL: Unable to create query"
                                          << Meaning::TableMissing << missingTable;
-        QTest::newRow("server duplicate") << "ERROR:  duplicate key value violates unique constraint \"agencies_code\"\n(23505) QPSQL: Unable to create query"
+        QTest::newRow("server duplicate") << "ERROR:  duplicate key value violates unique constraint \"agencies_code\"\n QPSQL: Unable to create query"
                                           << Meaning::DuplicateValue << "پیش از این ثبت شده است";
-        QTest::newRow("server text too long") << "ERROR:  value too long for type character varying(20)\n(22001) QPSQL: Unable to create query"
+        QTest::newRow("server text too long") << "ERROR:  value too long for type character varying(20)\n QPSQL: Unable to create query"
                                               << Meaning::TextTooLong << "بلندتر است";
         QTest::newRow("server number too large") << "ERROR:  numeric field overflow\nDETAIL:  A field with precision 18, scale 0 must round to an "
-                                                    "absolute value less than 10^18.\n(22003) QPSQL: Unable to create query"
+                                                    "absolute value less than 10^18.\n QPSQL: Unable to create query"
                                                  << Meaning::NumberTooLarge << "بزرگ‌تر است";
-        QTest::newRow("server permission") << "ERROR:  permission denied for table list_tarh\n(42501) QPSQL: Unable to create query"
+        QTest::newRow("server permission") << "ERROR:  permission denied for table list_tarh\n QPSQL: Unable to create query"
                                            << Meaning::ServerPermission << "اجازه این کار را ندارد";
         QTest::newRow("driver missing") << "The PostgreSQL driver of Qt is not installed (Debian package libqt6sql6-psql)."
                                         << Meaning::ServerDriverMissing << "libqt6sql6-psql";
@@ -149,6 +153,8 @@ private Q_SLOTS:
         QTest::newRow("transfer failed") << "An error occurred while processing the file: No space left on device"
                                          << Meaning::DiskFull << disk;
 
+        QTest::newRow("server object exists") << "ERROR:  relation \"darkhast_vajh_1410\" already exists\n QPSQL: Unable to create query"
+                                              << Meaning::Unknown << "این کار انجام نشد";
         QTest::newRow("anything else") << "Something went wrong in the engine" << Meaning::Unknown << "این کار انجام نشد";
     }
 
@@ -184,6 +190,10 @@ private Q_SLOTS:
                                            << "رونوشت انجام نشد: " + ClerkText::fromEngine("disk I/O error");
         QTest::newRow("Persian only") << "مبدأ و مقصد یک بانک‌اند." << "مبدأ و مقصد یک بانک‌اند.";
         QTest::newRow("a path with a colon") << "فایل C:\\کار\\kelbor.db پیدا نشد." << "فایل C:\\کار\\kelbor.db پیدا نشد.";
+        QTest::newRow("a quoted path first") << "رونوشت انجام نشد: «/tmp/copy/link.db» خود بانک مبدأ است."
+                                            << "رونوشت انجام نشد: «/tmp/copy/link.db» خود بانک مبدأ است.";
+        QTest::newRow("a path first") << "پشتیبان ساخته نشد: /tmp/b.db از /s/kelbor.db ساخته نشد."
+                                      << "پشتیبان ساخته نشد: /tmp/b.db از /s/kelbor.db ساخته نشد.";
     }
 
     void persianMessagesExplainTheEngineWordsTheyEndIn()

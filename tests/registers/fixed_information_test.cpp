@@ -184,7 +184,8 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QCOMPARE(m_fx->messages.texts(),
-                 QStringList{QStringLiteral("'%1' is not a valid integer value for field 'sal'").arg(year)});
+                 QStringList{QStringLiteral("مقدار واردشده عدد صحیح درستی نیست و ذخیره نشد. ['%1' is not a valid integer value for field 'sal']")
+                                 .arg(year)});
         QVERIFY(window().isVisible());
         QCOMPARE(QApplication::focusWidget(), box("sal"));
         QVERIFY(box("sal")->isEnabled());

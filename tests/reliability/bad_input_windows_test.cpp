@@ -72,7 +72,9 @@ QAbstractItemView *shownList(QWidget *window)
 QString refusal(const QString &window, const QString &typed)
 {
     if (window == "TForm8")
-        return QStringLiteral("'%1' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)").arg(typed);
+        return QStringLiteral("مبلغ واردشده پذیرفته نیست: مبلغ باید عددی صحیح به ریال، بدون اعشار و بدون جداکننده و حداکثر ۱۸ "
+                              "رقمی باشد. ['%1' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)]")
+            .arg(typed);
     return QStringLiteral("«%1» براي «اعتبار» پذيرفته نيست: مبلغ بايد عددي صحيح به ريال، بدون اعشار و بدون جداکننده و حداکثر 18 رقمي باشد")
         .arg(typed);
 }

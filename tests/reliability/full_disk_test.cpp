@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -188,9 +189,9 @@ class FullDiskTest : public QObject
             const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(ReportDocuments::kSources),
                                                                 ReportDocuments::sourcesList(ReportDocuments::storeSources(), "عنوان", "1405/09/21"));
             auto paint = [](void *context, QPagedPaintDevice &device) {
-                const auto &report = *static_cast<const PreparedReport *>(context);
-                device.setPageLayout(ReportPainter::pageLayout(report));
-                return ReportPainter::paintAll(report, device);
+                const auto &pages = *static_cast<const PreparedReport *>(context);
+                device.setPageLayout(ReportPainter::pageLayout(pages));
+                return ReportPainter::paintAll(pages, device);
             };
             const int outcome = print(nullptr, ReportPainter::pageLayout(report), paint, const_cast<PreparedReport *>(&report));
             // The preview tells the clerk this in Persian ("چاپ انجام نشد").

@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ class StoreLocksTest : public QObject
     Q_OBJECT
 
     QString m_startFolder;
+    QString m_home = QDir::currentPath(); // the working folder to go back to after each row
 
     // Answers the folder chooser once it has listed the store's folder (the folder "out" in it shows).
     void answerChooser(bool accept)
@@ -93,6 +95,10 @@ class StoreLocksTest : public QObject
         QTimer::singleShot(0, this, [this, accept] {
             auto *chooser = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(chooser);
+            const auto closeAnyway = qScopeGuard([chooser] {
+                if (chooser->isVisible())
+                    chooser->reject();
+            });
             auto *model = chooser->findChild<QFileSystemModel *>();
             QVERIFY(model);
             QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(m_startFolder)) > 0, 10000);
@@ -143,6 +149,8 @@ class StoreLocksTest : public QObject
     }
 
 private Q_SLOTS:
+    void cleanup() { QDir::setCurrent(m_home); }
+
     void theProgramKeepsItsLocksOnTheStore_data()
     {
         QTest::addColumn<Action>("action");
@@ -166,7 +174,6 @@ private Q_SLOTS:
         test::TestStore store;
         m_startFolder = store.folder();
         QVERIFY(QDir(m_startFolder).mkdir("out"));
-        const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_startFolder));
         // A row the program wrote: it is in the engine's log until a checkpoint.
         Connection::exec("INSERT INTO list_manb (Cod_manb, onvan_manb) VALUES (?, ?)", {71, "پیش از کار"});
@@ -189,7 +196,6 @@ private Q_SLOTS:
         QSqlQuery count(Connection::database());
         QVERIFY(count.exec("SELECT count(*) FROM list_manb WHERE Cod_manb IN (71, 72)") && count.next());
         QCOMPARE(count.value(0).toInt(), 2);
-        QVERIFY(QDir::setCurrent(previous));
 #endif
     }
 };
