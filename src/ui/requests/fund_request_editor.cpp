@@ -464,10 +464,18 @@ void FundRequestEditor::loadHeader()
 
 void FundRequestEditor::showTotal()
 {
-    const std::optional<qlonglong> total = RequestBook::lineTotal(*m_lines);
+    const std::optional<qlonglong> total = checkedTotal();
     m_totalBox->setText(total ? formatThousands(*total) : QString());
-    if (!total)
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+}
+
+std::optional<qlonglong> FundRequestEditor::checkedTotal()
+{
+    try {
+        return RequestBook::lineTotal(*m_lines);
+    } catch (const DataError &tooLarge) {
+        m_context.messages().warning(tooLarge.message());
+        return std::nullopt;
+    }
 }
 
 void FundRequestEditor::writeHeaderIntoLine()
@@ -879,10 +887,8 @@ void FundRequestEditor::printLetter()
         m_context.messages().warning(kNothingToPrint);
         return;
     }
-    if (!RequestBook::lineTotal(*m_lines)) {
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+    if (!checkedTotal())
         return;
-    }
     const int number = m_requestNumberBox->text().toInt();
     runGuarded(m_context.messages(), [&] {
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
