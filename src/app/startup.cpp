@@ -131,6 +131,10 @@ int run(QApplication &app)
 {
     setUpApplication(app);
     DialogMessages messages;
+    if (const QString problem = Clock::environmentProblem(); !problem.isEmpty()) {
+        messages.error(problem);
+        return 1;
+    }
 
     auto *guard = SingleInstance::forStore(Connection::storePath()).release();
     if (!guard->tryStart()) {
