@@ -113,6 +113,14 @@ QStringList windowOrder()
     return names;
 }
 
+bool checkClock(Messages &messages)
+{
+    const QString problem = Clock::environmentProblem();
+    if (!problem.isEmpty())
+        messages.error(problem);
+    return problem.isEmpty();
+}
+
 bool prepareStore(Messages &messages)
 {
     try {
@@ -153,6 +161,8 @@ int run(QApplication &app)
 {
     setUpApplication(app);
     DialogMessages messages;
+    if (!checkClock(messages))
+        return 1;
 
     auto *guard = SingleInstance::forStore(Connection::storePath()).release();
     if (!guard->tryStart()) {

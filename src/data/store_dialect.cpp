@@ -1,5 +1,6 @@
 #include "data/store_dialect.h"
 
+#include "data/amount.h"
 #include "data/clerk_text.h"
 #include "data/connection.h"
 #include "data/data_error.h"
@@ -99,11 +100,11 @@ QString amountColumn(const QString &name)
 {
     // Not NUMERIC(18,0): that type rounds a fraction on the way in, before any check could see it.
     // The checks refuse a fraction (12.0 included) as the embedded store refuses a real number.
+    const QString largest = QString::number(kMaxAmount);
     if (onServer())
-        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= 999999999999999999))")
-            .arg(quotedName(name));
-    return QStringLiteral("%1 DECIMAL(18,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= 999999999999999999))")
-        .arg(quotedName(name));
+        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= %2))").arg(quotedName(name), largest);
+    return QStringLiteral("%1 DECIMAL(%2,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= %3))")
+        .arg(quotedName(name), QString::number(kAmountDigits), largest);
 }
 
 QString selectedText(const QString &quotedColumn)
@@ -179,14 +180,7 @@ namespace {
 
 QVariant scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(Connection::database());
-    if (!query.prepare(sql))
-        throw DataError(messageOf(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(bound(value));
-    if (!query.exec())
-        throw DataError(messageOf(query.lastError()));
-    return query.next() ? query.value(0) : QVariant();
+    return Connection::valueOf(sql, values);
 }
 
 bool hasSequenceTable()
