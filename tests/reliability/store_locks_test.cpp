@@ -1,15 +1,22 @@
 #include "data/connection.h"
+#include "printing/paper_printing.h"
 #include "data/store_schema.h"
 #include "support/test_context.h"
 #include "support/test_store.h"
 #include "transfer/transfer_export.h"
 #include "ui/dialog_messages.h"
+#include "ui/reports/printing_module.h"
 #include "ui/transfer/export_panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QScopeGuard>
@@ -34,6 +41,7 @@ enum class Action {
     ExportOverTheLog,   // the file name box names the store's -wal
     ExportOverTheStore, // the plain file would be the store itself
     StorePreparedAgain, // the start's check of the store, run again on the open store
+    PrintFileBrowsed,   // the print dialog's "..." for the file to print into, opened and closed
 };
 
 // The byte of the engine's shared-memory file that every connection holds a shared lock on for as
@@ -107,6 +115,28 @@ class StoreLocksTest : public QObject
         });
     }
 
+    // Opens the print dialog, chooses printing into a file in the store's folder, opens the file
+    // browser there and closes it once it has listed the folder, then closes the print dialog.
+    void browseForThePrintFile()
+    {
+        QString error;
+        const PaperPrinting::PrintFunction print = PrintingModule::find({QStringLiteral(VAJH_MODULE_FOLDER)}, &error);
+        QVERIFY2(print, qPrintable(error));
+        QTimer::singleShot(0, this, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            const auto closeAnyway = qScopeGuard([dialog] { dialog->reject(); });
+            auto *printers = dialog->findChild<QComboBox *>("printers");
+            QVERIFY(printers);
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)" comes last
+            dialog->findChild<QLineEdit *>("filename")->setText(QDir(m_startFolder).filePath("letter.pdf"));
+            answerChooser(false);
+            dialog->findChild<QAbstractButton *>("fileBrowser")->click();
+        });
+        auto paint = [](void *, QPagedPaintDevice &) { return true; };
+        QCOMPARE(print(nullptr, QPageLayout(), paint, nullptr), int(PaperPrinting::Cancelled));
+    }
+
     void act(Action action, ExportPanel::Description description)
     {
         DialogMessages dialogs;
@@ -145,6 +175,9 @@ class StoreLocksTest : public QObject
         case Action::StorePreparedAgain:
             QCOMPARE(StoreSchema::prepareStore(Connection::storePath(), 1396), StoreSchema::StoreOutcome::Existing);
             break;
+        case Action::PrintFileBrowsed:
+            browseForThePrintFile();
+            break;
         }
     }
 
@@ -162,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("export named as the log") << Action::ExportOverTheLog << false;
         QTest::newRow("export named as the store") << Action::ExportOverTheStore << true;
         QTest::newRow("store checked again") << Action::StorePreparedAgain << false;
+        QTest::newRow("print dialog's file browser") << Action::PrintFileBrowsed << false;
     }
 
     void theProgramKeepsItsLocksOnTheStore()

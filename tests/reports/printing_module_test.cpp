@@ -1,10 +1,8 @@
 #include "ui/reports/printing_module.h"
 #include "ui/reports/report_preview.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPageLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,32 +31,6 @@ private Q_SLOTS:
         auto paint = [](void *context, QPagedPaintDevice &) { return *static_cast<bool *>(context) = true; };
         QCOMPARE(print(nullptr, QPageLayout(), paint, &painted), int(PaperPrinting::Cancelled));
         QVERIFY(!painted);
-    }
-
-    // The dialog offers no file browser: Qt's would open every file of the store's folder to guess
-    // its type, and so drop the engine's locks on the store. The file to print into is typed.
-    void thePrinterDialogOpensNoFileBrowser()
-    {
-        QString error;
-        const PaperPrinting::PrintFunction print = PrintingModule::find({QStringLiteral(VAJH_MODULE_FOLDER)}, &error);
-        QVERIFY2(print, qPrintable(error));
-        bool browserFound = false;
-        bool browserShown = true;
-        bool fileNameBox = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            QWidget *dialog = QApplication::activeModalWidget();
-            auto *browse = dialog->findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
-            browserFound = browse != nullptr;
-            browserShown = browse && browse->isVisibleTo(dialog);
-            fileNameBox = dialog->findChild<QLineEdit *>(QStringLiteral("filename")) != nullptr;
-            dialog->close();
-        });
-        auto paint = [](void *, QPagedPaintDevice &) { return true; };
-        QCOMPARE(print(nullptr, QPageLayout(), paint, nullptr), int(PaperPrinting::Cancelled));
-        QVERIFY(browserFound);
-        QVERIFY(!browserShown);
-        QVERIFY(fileNameBox);
     }
 
     void aMissingModuleIsNamed()
