@@ -11,6 +11,8 @@
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace vajh::cli {
@@ -46,11 +48,20 @@ int ReadMdbCommand::run(const QCommandLineParser &arguments, QTextStream &, QTex
         return 2;
     }
     IsolatedMdbReader::limitThisProcess(limits);
+    // The library prints to standard output now and then (a damaged file made it print blanks before
+    // the stream): the stream keeps standard output to itself, and whatever else is written there
+    // goes to standard error.
+    std::fflush(stdout);
+    const int stream = ::dup(::fileno(stdout));
+    if (stream < 0 || ::dup2(::fileno(stderr), ::fileno(stdout)) < 0) {
+        err << "read-mdb: standard output cannot be set aside\n";
+        return 1;
+    }
 #ifdef Q_OS_WIN
-    _setmode(_fileno(stdout), _O_BINARY); // the stream is bytes, not lines
+    _setmode(stream, _O_BINARY); // the stream is bytes, not lines
 #endif
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly)) {
+    if (!out.open(stream, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         err << "read-mdb: " << out.errorString() << "\n";
         return 1;
     }

@@ -51,16 +51,29 @@ private Q_SLOTS:
     void readsWhatTheLibraryReads_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("decimal columns") << "fixedNumericTestV2000.mdb";
-        QTest::newRow("compressed Unicode") << "testUnicodeCompV2003.mdb";
+        QTest::addColumn<qint64>("cut");
+        QTest::newRow("decimal columns") << "fixedNumericTestV2000.mdb" << qint64(0);
+        QTest::newRow("compressed Unicode") << "testUnicodeCompV2003.mdb" << qint64(0);
+        // The library prints blanks to standard output on this one, which must not enter the stream.
+        QTest::newRow("cut short, the library talking") << "fixedNumericTestV2000.mdb" << qint64(4096);
     }
 
     void readsWhatTheLibraryReads()
     {
         QFETCH(QString, file);
-        const QString path = fixture(qPrintable(file));
+        QFETCH(qint64, cut);
+        QString path = fixture(qPrintable(file));
         if (!QFile::exists(path))
             QSKIP("the Jet 4 sample files are not beside the clone (../shared/fixtures/jet4)");
+        QTemporaryDir dir;
+        if (cut > 0) {
+            QFile sample(path);
+            QVERIFY(sample.open(QIODevice::ReadOnly));
+            path = dir.filePath("kelbor.mdb");
+            QFile copy(path);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(sample.readAll().chopped(cut));
+        }
         MdbTableReader direct(path);
         IsolatedMdbReader isolated(path, QStringLiteral(VAJH_TOOL));
         QCOMPARE(isolated.tableNames(), direct.tableNames());
