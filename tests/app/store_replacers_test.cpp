@@ -230,7 +230,7 @@ private Q_SLOTS:
 
         bool reportedDone = false;
         if (racer == "verb") {
-            QVERIFY(racing.waitForFinished(60000));
+            QVERIFY(racing.state() == QProcess::NotRunning || racing.waitForFinished(60000));
             reportedDone = racing.exitCode() == 0;
             const QString said = QString::fromUtf8(racing.readAllStandardError());
             QVERIFY2(reportedDone || said.contains("در دست کار دیگری است"), qPrintable(said));
@@ -283,7 +283,7 @@ private Q_SLOTS:
                                                           nullptr, [&](const QString &) {
                                                               return std::make_unique<SlowLegacyReader>(startVerb);
                                                           });
-        QVERIFY(racing.waitForFinished(60000));
+        QVERIFY(racing.state() == QProcess::NotRunning || racing.waitForFinished(60000));
         const Contents now = contentsOf(store);
         QCOMPARE(now.integrity, QStringLiteral("ok"));
         // Either the move-in was done and holds its rows, or it was refused and the store is the verb's.
