@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   [data]="data"
-  [transfer]="data transfer"
+  [transfer]="data requests transfer"
   [requests]="data requests"
   [backup]="data backup"
   [movein]="data backup movein"

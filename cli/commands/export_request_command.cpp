@@ -53,9 +53,8 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
         return 1;
     }
     lines.first();
-    // The editor's header boxes hold the request's own values, which its first line repeats.
-    const RequestFileHeader header{lines.text(RequestTable::kSourceCode), lines.text(RequestTable::kSourceTitle),
-                                   QString::number(number)};
+    // The editor's header holds the request's own values, which its first line repeats.
+    const RequestHeader header = RequestHeader::ofCurrentLine(lines);
     TransferNameParts parts = transferNameParts(arguments.positionalArguments().constFirst(), agency);
     parts.requestNumber = lines.text(RequestTable::kRequestNumber);
 

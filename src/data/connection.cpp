@@ -185,20 +185,34 @@ void Connection::reset()
 
 void Connection::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(database());
     // The server cannot prepare transaction control (BEGIN, COMMIT, LOCK TABLE): a statement
     // without values runs as it is.
     if (values.isEmpty()) {
+        QSqlQuery query(database());
         if (!query.exec(sql))
             throw DataError(StoreDialect::messageOf(query.lastError()));
         return;
     }
+    run(sql, values);
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
         throw DataError(StoreDialect::messageOf(query.lastError()));
+    return query;
+}
+
+QVariant Connection::valueOf(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 } // namespace vajh

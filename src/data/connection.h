@@ -3,6 +3,7 @@
 #include "data/store_dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,12 @@ public:
 
     // Runs one statement with bound values; throws DataError with the engine's message on failure.
     static void exec(const QString &sql, const QVariantList &values = {});
+    // Prepares and runs one statement with bound values, its rows to be read forward only; throws
+    // DataError with the engine's message on failure.
+    static QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Runs one query with bound values and gives the first value of its first row (null when it
+    // gives no row); throws DataError with the engine's message on failure.
+    static QVariant valueOf(const QString &sql, const QVariantList &values = {});
 };
 
 } // namespace vajh

@@ -159,15 +159,7 @@ private:
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(Connection::database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DataError(StoreDialect::messageOf(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DataError(StoreDialect::messageOf(query.lastError()));
-    return query;
+    return Connection::run(sql, values);
 }
 
 } // namespace
@@ -528,6 +520,22 @@ void Dataset::post()
 
 void Dataset::insertRow(int row)
 {
+    if (!m_insertStep) {
+        writeNewRow(row);
+        return;
+    }
+    bool written = false;
+    const auto insert = [&] {
+        if (!written)
+            writeNewRow(row);
+        written = true;
+    };
+    m_insertStep(insert);
+    insert(); // a step never drops the row
+}
+
+void Dataset::writeNewRow(int row)
+{
     const QVector<QVariant> rowValues = m_store.rowValues(row);
     QStringList names;
     QStringList marks;
@@ -677,6 +685,13 @@ void Dataset::setFilter(const QString &text)
     m_filterText = text;
     rebuildView(-1);
     m_bof = true;
+}
+
+void Dataset::replaceFilterKeepingRows(const QString &text)
+{
+    if (isOpen())
+        m_filter = FilterExpression::compile(text, m_fields);
+    m_filterText = text;
 }
 
 void Dataset::setSort(const QString &columns)

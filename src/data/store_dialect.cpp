@@ -156,14 +156,7 @@ namespace {
 
 QVariant scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(Connection::database());
-    if (!query.prepare(sql))
-        throw DataError(messageOf(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DataError(messageOf(query.lastError()));
-    return query.next() ? query.value(0) : QVariant();
+    return Connection::valueOf(sql, values);
 }
 
 bool hasSequenceTable()

@@ -21,6 +21,20 @@ void openRequestList(Dataset &list, int year)
     list.open();
 }
 
+QString distinctProjectsSql()
+{
+    using namespace ProjectTable;
+    return QStringLiteral("SELECT DISTINCT %1.%2, %1.%3\n"
+                          "FROM %1\n"
+                          "ORDER BY %1.%2;")
+        .arg(kName, kNumber, kTitle);
+}
+
+void useDistinctProjects(Dataset &list)
+{
+    list.setQuery(distinctProjectsSql(), ProjectTable::kName);
+}
+
 CompletedDate completeDate(const QString &typed, const QString &today, const QString &year)
 {
     const QString shortYear = year.right(2);

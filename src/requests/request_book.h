@@ -8,14 +8,19 @@ namespace vajh {
 
 class Dataset;
 
-// The parts of writing fund requests that need no window: the year's request list, the date
-// completion of the header's date box, line totals and the removal of zero-amount lines.
+// The parts of writing fund requests that need no window: the store's two fixed listing queries,
+// the date completion of the header's date box, line totals and the removal of zero-amount lines.
+// The lines of the request being written follow the rules of RequestLines.
 namespace RequestBook {
 
 // The year's distinct requests (number, date, source code, source title) in ascending number.
 QString requestListSql(int year);
 // Points `list` at the year's distinct requests and opens it; throws DataError.
 void openRequestList(Dataset &list, int year);
+// The distinct pairs of project number and title over every credit source, by project number.
+QString distinctProjectsSql();
+// Points `list` at the distinct projects (it opens when the caller opens it).
+void useDistinctProjects(Dataset &list);
 
 // What the date box holds after Enter. `today` is today's date as yy/mm/dd, `year` the fiscal year
 // (its last two digits are used). `tooLong` asks for the message about too many characters.

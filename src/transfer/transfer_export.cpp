@@ -87,12 +87,12 @@ bool targetRefused(const QString &transferPath, Messages &messages)
 
 } // namespace
 
-QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestFileHeader &header)
+QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestHeader &header)
 {
     return linesOf(agencyCode, lines, [&] {
         return QStringList {lines.text(RequestTable::kProjectNumber), lines.text(RequestTable::kProjectTitle),
-                            header.sourceCode, header.sourceTitle,
-                            lines.text(RequestTable::kAmount), header.requestNumber};
+                            header.sourceCodeText(), header.sourceTitle,
+                            lines.text(RequestTable::kAmount), QString::number(header.number)};
     });
 }
 
@@ -123,7 +123,7 @@ bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Mess
 }
 
 bool exportRequest(const QString &transferPath, const QString &agencyCode, Dataset &lines,
-                   const RequestFileHeader &header, Messages &messages, TransferRandom &random)
+                   const RequestHeader &header, Messages &messages, TransferRandom &random)
 {
     // Checked before the rows are walked, so a refused name leaves the lines as they were.
     if (targetRefused(transferPath, messages))

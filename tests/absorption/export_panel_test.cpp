@@ -164,7 +164,10 @@ private Q_SLOTS:
         lines.setTable(table);
         lines.open();
         lines.setFilter(QStringLiteral("sh_darkhast = 17"));
-        const RequestFileHeader header {QStringLiteral("4"), QStringLiteral("ملی"), QStringLiteral("17")};
+        RequestHeader header;
+        header.number = 17;
+        header.sourceCode = 4;
+        header.sourceTitle = QStringLiteral("ملی");
 
         m_host = std::make_unique<QWidget>();
         m_panel = new ExportPanel(m_ctx->context, ExportPanel::request(), [&](const QString &path) {

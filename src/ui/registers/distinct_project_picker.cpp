@@ -4,6 +4,7 @@
 
 #include "data/columns.h"
 #include "data/dataset.h"
+#include "requests/request_book.h"
 
 #include <QLineEdit>
 
@@ -28,10 +29,7 @@ PickerWindow::Description distinctProjectPicker()
 
 DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, distinctProjectPicker(), parent)
 {
-    list().setQuery(QStringLiteral("SELECT DISTINCT %1.%2, %1.%3\n"
-                                  "FROM %1\n"
-                                  "ORDER BY %1.%2;").arg(ProjectTable::kName, ProjectTable::kNumber, ProjectTable::kTitle),
-                   ProjectTable::kName);
+    RequestBook::useDistinctProjects(list());
 }
 
 QString DistinctProjectPicker::filterText() const

@@ -14,6 +14,8 @@
 #include "reports/report_documents.h"
 #include "requests/fund_request_tables.h"
 #include "requests/request_book.h"
+#include "requests/request_header.h"
+#include "requests/request_lines.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
@@ -46,6 +48,11 @@ const QString kBadRequestNumber = QStringLiteral("شماره درخواست با
 const QString kNoRequestLoaded =
     QStringLiteral("هيچ درخواستی باز نشده است؛ ابتدا شماره درخواست را وارد کنيد و Enter را بزنيد");
 const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی هيچ درخواستی ثبت نشده است");
+
+QString numberTakenMessage(int proposed, int given)
+{
+    return QStringLiteral("شماره %1 را همکار دیگری گرفت؛ درخواست با شماره %2 ثبت شد").arg(proposed).arg(given);
+}
 
 const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
 
@@ -94,6 +101,8 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     m_fixedInformation = tables->fixedInformation();
     m_requestNumbers = tables->requestNumbers();
     tables.release()->setParent(this);
+    m_request = new RequestLines(*m_lines, this);
+    connect(m_request, &RequestLines::numberTaken, this, &FundRequestEditor::numberTaken);
 
     buildWindow();
     setFixedSize(900, 640);
@@ -357,7 +366,7 @@ bool FundRequestEditor::prepareForShowing()
         return false;
     m_requestNumbers->close();
     m_exportPanel->hide();
-    RequestBook::deleteZeroAmountLines(*m_lines);
+    m_request->deleteZeroAmountLines();
     reloadAccounts();
     clearPage();
     setEditingAreaVisible(true);
@@ -383,10 +392,7 @@ bool FundRequestEditor::openYearTable()
         return false;
     }
     m_year = year;
-    m_requestLoaded = false;
-    m_lines->setTable(StoreSchema::requestTableName(year));
-    m_lines->setFilter(QString());
-    m_lines->setSort(RequestTable::kRequestNumber);
+    m_request->useYear(year);
     return true;
 }
 
@@ -412,10 +418,9 @@ void FundRequestEditor::loadHighestRequest()
 void FundRequestEditor::exitEditor()
 {
     m_exportPanel->hide();
-    m_lines->close();
+    m_request->unload();
     m_fixedInformation->close();
     m_requestNumbers->close();
-    m_requestLoaded = false;
     done(QDialog::Rejected);
 }
 
@@ -440,8 +445,7 @@ void FundRequestEditor::clearPage()
                            m_totalBox})
         box->clear();
     m_accountBox->setEditText(QString());
-    m_lines->close();
-    m_requestLoaded = false;
+    m_request->unload();
 }
 
 void FundRequestEditor::setEditingAreaVisible(bool visible)
@@ -452,19 +456,47 @@ void FundRequestEditor::setEditingAreaVisible(bool visible)
 void FundRequestEditor::loadHeader()
 {
     setEditingAreaVisible(true);
-    m_requestNumberBox->setText(m_lines->text(RequestTable::kRequestNumber));
-    m_sourceCodeBox->setText(m_lines->text(RequestTable::kSourceCode));
-    m_sourceTitleBox->setText(m_lines->text(RequestTable::kSourceTitle));
-    m_dateBox->setText(m_lines->text(RequestTable::kDate));
-    m_accountBox->setEditText(m_lines->text(RequestTable::kAccount));
-    m_bankBox->setText(m_lines->text(RequestTable::kBank));
-    m_branchBox->setText(m_lines->text(RequestTable::kBranch));
+    showHeader(m_request->headerOfCurrentLine());
     showTotal();
+}
+
+RequestHeader FundRequestEditor::headerFromBoxes() const
+{
+    RequestHeader header;
+    header.number = m_requestNumberBox->text().trimmed().toInt();
+    header.sourceCode = sourceCodeOf(m_sourceCodeBox->text());
+    header.sourceTitle = m_sourceTitleBox->text();
+    header.date = m_dateBox->text();
+    header.account = m_accountBox->currentText();
+    header.bank = m_bankBox->text();
+    header.branch = m_branchBox->text();
+    return header;
+}
+
+void FundRequestEditor::showHeader(const RequestHeader &header)
+{
+    m_requestNumberBox->setText(QString::number(header.number));
+    m_sourceCodeBox->setText(header.sourceCodeText());
+    m_sourceTitleBox->setText(header.sourceTitle);
+    m_dateBox->setText(header.date);
+    m_accountBox->setEditText(header.account);
+    m_bankBox->setText(header.bank);
+    m_branchBox->setText(header.branch);
+}
+
+void FundRequestEditor::numberTaken(int proposed, int given)
+{
+    m_requestNumberBox->setText(QString::number(given));
+    // Said once the step that wrote the line is over: the line may be written deep inside a move of
+    // the grid's cursor.
+    QMetaObject::invokeMethod(
+        this, [this, proposed, given] { m_context.messages().warning(numberTakenMessage(proposed, given)); },
+        Qt::QueuedConnection);
 }
 
 void FundRequestEditor::showTotal()
 {
-    const std::optional<qlonglong> total = RequestBook::lineTotal(*m_lines);
+    const std::optional<qlonglong> total = m_request->total();
     m_totalBox->setText(total ? formatThousands(*total) : QString());
     if (!total)
         m_context.messages().warning(RequestBook::totalTooLargeMessage());
@@ -472,14 +504,7 @@ void FundRequestEditor::showTotal()
 
 void FundRequestEditor::writeHeaderIntoLine()
 {
-    m_lines->edit(); // a new line when the request has none
-    m_lines->setValue(RequestTable::kRequestNumber, m_requestNumberBox->text());
-    m_lines->setValue(RequestTable::kSourceCode, m_sourceCodeBox->text());
-    m_lines->setValue(RequestTable::kSourceTitle, m_sourceTitleBox->text());
-    m_lines->setValue(RequestTable::kDate, m_dateBox->text());
-    m_lines->setValue(RequestTable::kAccount, m_accountBox->currentText());
-    m_lines->setValue(RequestTable::kBank, m_bankBox->text());
-    m_lines->setValue(RequestTable::kBranch, m_branchBox->text());
+    m_request->stamp(headerFromBoxes());
 }
 
 std::optional<int> FundRequestEditor::typedRequestNumber()
@@ -495,9 +520,14 @@ std::optional<int> FundRequestEditor::typedRequestNumber()
     return number;
 }
 
+bool FundRequestEditor::isRequestLoaded() const
+{
+    return m_request->isLoaded();
+}
+
 bool FundRequestEditor::requireLoadedRequest()
 {
-    if (m_requestLoaded && m_lines->isOpen())
+    if (isRequestLoaded())
         return true;
     m_context.messages().warning(kNoRequestLoaded);
     return false;
@@ -505,16 +535,7 @@ bool FundRequestEditor::requireLoadedRequest()
 
 bool FundRequestEditor::currentLineLacksProject() const
 {
-    return m_lines->currentRow() < 0 || RequestBook::isMissingProject(m_lines->text(RequestTable::kProjectNumber));
-}
-
-bool FundRequestEditor::anyLineLacksProject() const
-{
-    const int column = m_lines->fieldIndex(RequestTable::kProjectNumber);
-    for (int row = 0; row < m_lines->rowCount(); ++row)
-        if (RequestBook::isMissingProject(m_lines->valueAt(row, column).toString()))
-            return true;
-    return false;
+    return m_request->currentLineLacksProject();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,12 +555,8 @@ void FundRequestEditor::loadRequest()
     if (!number)
         return;
     runGuarded(m_context.messages(), [&] {
-        m_lines->open();
         m_exportPanel->hide();
-        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
-        m_requestLoaded = true;
-        if (m_lines->recordCount() > 0) {
-            m_lines->first();
+        if (m_request->load(*number)) {
             loadHeader();
         } else {
             setEditingAreaVisible(true);
@@ -561,12 +578,7 @@ void FundRequestEditor::proposeNewNumber()
     clearPage();
     setEditingAreaVisible(false);
     runGuarded(m_context.messages(), [this] {
-        m_lines->setFilter(QString());
-        m_lines->open();
-        m_lines->setSort(RequestTable::kRequestNumber);
-        m_lines->last();
-        const int highest = m_lines->recordCount() > 0 ? m_lines->value(RequestTable::kRequestNumber).toInt() : 0;
-        m_requestNumberBox->setText(QString::number(highest + 1));
+        m_requestNumberBox->setText(QString::number(m_request->proposeNumber()));
         m_requestNumberBox->setFocus();
     });
 }
@@ -833,21 +845,15 @@ void FundRequestEditor::saveRequest()
     if (!requireLoadedRequest() || !typedRequestNumber())
         return;
     bool lacksProject = false;
+    std::optional<HiddenWhileWalking> hidden;
     const bool saved = runGuarded(m_context.messages(), [&] {
-        writeHeaderIntoLine();
-        m_lines->next(); // writes the line
-        m_exportPanel->hide();
-        RequestBook::deleteZeroAmountLines(*m_lines);
-        m_context.waitDialog()->popup();
-        const HiddenWhileWalking hidden(m_grid);
-        // Every line gets the header and counts in the total, with or without a project number.
-        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
-            lacksProject = lacksProject || currentLineLacksProject();
-            writeHeaderIntoLine();
-        }
-        if (m_lines->state() != Dataset::State::Browse)
-            m_lines->post(); // the last line (next() at the end stays on it)
+        lacksProject = m_request->save(headerFromBoxes(), [&] {
+            m_exportPanel->hide();
+            m_context.waitDialog()->popup();
+            hidden.emplace(m_grid);
+        });
     });
+    hidden.reset();
     if (lacksProject)
         m_context.messages().warning(kMissingProject);
     if (saved)
@@ -864,22 +870,18 @@ void FundRequestEditor::deleteRequest()
     if (!number)
         return;
     runGuarded(m_context.messages(), [&] {
-        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
-        while (m_lines->recordCount() > 0) {
-            m_lines->first();
-            m_lines->remove();
-        }
+        m_request->deleteRequest(*number);
         clearPage();
     });
 }
 
 void FundRequestEditor::printLetter()
 {
-    if (m_requestNumberBox->text().isEmpty() || !m_lines->isOpen() || !m_requestLoaded) {
+    if (m_requestNumberBox->text().isEmpty() || !isRequestLoaded()) {
         m_context.messages().warning(kNothingToPrint);
         return;
     }
-    if (!RequestBook::lineTotal(*m_lines)) {
+    if (!m_request->total()) {
         m_context.messages().warning(RequestBook::totalTooLargeMessage());
         return;
     }
@@ -899,7 +901,7 @@ void FundRequestEditor::openExportPanel()
         return;
     {
         const HiddenWhileWalking hidden(m_grid);
-        if (anyLineLacksProject()) {
+        if (m_request->anyLineLacksProject()) {
             m_context.messages().warning(kMissingProject);
             return;
         }
@@ -917,8 +919,7 @@ bool FundRequestEditor::exportLines(const QString &transferPath)
     m_grid->commitTypedAmount();
     // The grid is not repainted for every line walked.
     const HiddenWhileWalking hidden(m_grid);
-    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines,
-                                         {m_sourceCodeBox->text(), m_sourceTitleBox->text(), m_requestNumberBox->text()},
+    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines, headerFromBoxes(),
                                          m_context.messages());
 }
 

@@ -20,12 +20,16 @@ namespace vajh {
 class AppContext;
 class Dataset;
 class ExportPanel;
+class RequestLines;
 class RequestLinesGrid;
+struct RequestHeader;
 
 // TForm8: the fund request editor. The clerk numbers, writes, steps through, saves, prints and
 // deletes the requests of the fiscal year. A request is the set of lines of the year table that
-// share one request number; the header lives in the boxes above the grid and is stamped onto the
-// lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
+// share one request number; the boxes above the grid show its header, which is stamped onto the
+// lines at fixed moments (Enter in the branch box, every Enter in the grid, save). The rules of
+// numbering, stamping, saving and deleting are RequestLines'; the window keeps the widgets and
+// the walk of the Enter key.
 class FundRequestEditor : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
@@ -55,7 +59,7 @@ public:
     Dataset *lines() const { return m_lines; }
     Dataset *fixedInformation() const { return m_fixedInformation; }
     // A request number has been entered (Enter, F3, F4 or the request list) and its lines are shown.
-    bool isRequestLoaded() const { return m_requestLoaded; }
+    bool isRequestLoaded() const;
 
     // Runs the opening steps and shows the window modally, without a nested event loop. With no
     // table for the fiscal year it says so and stays closed.
@@ -111,6 +115,12 @@ private:
     // Account 0 or 1 of the fixed information, with its bank and branch, into the header boxes.
     void useAccount(int account);
     void loadHeader();
+    // The header as the boxes show it, and the boxes showing a header.
+    RequestHeader headerFromBoxes() const;
+    void showHeader(const RequestHeader &header);
+    // The request had to take another number at its first line: the number box shows it and the
+    // clerk is told.
+    void numberTaken(int proposed, int given);
     void clearPage();
     void setEditingAreaVisible(bool visible);
     // The header boxes copied onto the current line (a new line when the request has none).
@@ -124,17 +134,16 @@ private:
     // True when a request is loaded; otherwise says so.
     bool requireLoadedRequest();
     bool currentLineLacksProject() const;
-    bool anyLineLacksProject() const;
     QString fixedText(const QString &column) const;
 
     AppContext &m_context;
     int m_year = 0;
-    bool m_requestLoaded = false;
     bool m_loadHighestOnShow = false;
 
     Dataset *m_lines = nullptr;            // the year table's lines
     Dataset *m_fixedInformation = nullptr; // masolin, first row
     Dataset *m_requestNumbers = nullptr;   // the distinct requests, for F3 and F4
+    RequestLines *m_request = nullptr;     // the rules of the request over m_lines
 
     QLineEdit *m_requestNumberBox = nullptr; // Edit1
     QPushButton *m_requestListButton = nullptr; // BitBtn1
