@@ -116,10 +116,8 @@ StoreInUse::StoreInUse(const QString &storePath, Use use, const QString &operati
     case FileLock::Outcome::HeldElsewhere:
         throw heldElsewhere(storePath, use, operation, FileLock::holderOf(m_markPath));
     case FileLock::Outcome::Failed:
-        if (use == Use::Working) {
-            qWarning("The store's mark %s cannot be taken: %s", qPrintable(m_markPath), qPrintable(lock->errorString()));
-            return;
-        }
+        if (use == Use::Working)
+            return; // a folder that cannot be written: nothing can replace the store there either
         throw DataError(QStringLiteral("نشان کار با بانک (%1) ساخته نشد: %2؛ %3 انجام نشد.")
                             .arg(QDir::toNativeSeparators(m_markPath), lock->errorString(), operation));
     }
