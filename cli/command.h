@@ -28,6 +28,10 @@ public:
     QString helpText() const;
     // Verbs that draw windows need a QApplication; the rest run on a QCoreApplication.
     virtual bool needsGui() const { return false; }
+    // Verbs that open a store file hold its mark (StoreInUse) while they run (from when their
+    // arguments are found to fit), so no restore or move-in replaces the store under them. Verbs that replace or fill a store take the mark
+    // themselves, alone; verbs that never open it take none.
+    virtual bool worksOnStore() const { return true; }
 
     // arguments: what follows the verb on the command line. Returns the process exit code: 0 done,
     // 1 failed, 2 refused (arguments that do not fit the verb).

@@ -24,10 +24,8 @@ int EncryptCommand::run(const QCommandLineParser &arguments, QTextStream &out, Q
     // Encrypting removes the plain file and replaces the transfer file: neither may be the store
     // or its settings.
     for (const QString &transfer : transfers) {
-        if (transfer.size() >= 2 && (isStoreOrSettings(transfer) || isStoreOrSettings(transfer.chopped(1)))) {
-            err << transfer << ": the store and its settings file are never encrypted or replaced\n";
+        if (transfer.size() >= 2 && (refusedAsStoreFile(transfer, err) || refusedAsStoreFile(transfer.chopped(1), err)))
             return 1;
-        }
     }
     int code = 0;
     for (const QString &transfer : transfers) {

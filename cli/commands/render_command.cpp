@@ -44,6 +44,8 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
     const QString agency = arguments.value(QStringLiteral("agency"));
     if (outPath.isEmpty())
         return refuse(err);
+    if (refusedAsStoreFile(outPath, err))
+        return 1;
     if (arguments.isSet(QStringLiteral("agency")) && !acceptAgencyCode(agency, err))
         return 2;
     const QString document = arguments.positionalArguments().constFirst();

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -177,20 +178,29 @@ int run(QApplication &app)
         delete guard;
         return 1;
     }
-    // The old database file is moved into a store file; a server store is filled with copy-store.
+    // The store file is marked in use before anything opens it; a server store has no such mark.
     const bool fileStore = !Connection::config().isServer();
-    if (fileStore && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
-        delete guard;
-        return 1;
+    std::optional<StoreAtStart> storeAtStart;
+    if (fileStore) {
+        // The old database file is moved into a store file; a server store is filled with copy-store.
+        const bool movingIn = LegacyImportOffer::isOffered(Connection::storePath());
+        try {
+            storeAtStart.emplace(Connection::storePath(), movingIn ? StoreInUse::Use::Replacing : StoreInUse::Use::Working);
+        } catch (const DataError &error) {
+            messages.error(error.message());
+            delete guard;
+            return 1;
+        }
+        if (movingIn && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
+            delete guard;
+            return 1;
+        }
+        storeAtStart->settle();
     }
     if (!prepareStore(messages)) {
         delete guard;
         return 1;
     }
-    // The daily copy is of the store file; a server's backups are the agency's (pg_dump).
-    std::optional<StoreAtStart> storeAtStart;
-    if (fileStore)
-        storeAtStart.emplace(Connection::storePath(), Clock::system(), messages);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     AppContext context(settings, messages, Clock::system());
     try {
@@ -205,8 +215,14 @@ int run(QApplication &app)
     guard->setParent(start); // the start window keeps the guard for the whole run
     QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
     start->show();
+    // The daily copy of the store file, once the first window is up: naming it reads the calendar,
+    // which a start does not otherwise need before then. A server's backups are the agency's
+    // (pg_dump).
+    if (fileStore)
+        QTimer::singleShot(0, start, [&] { storeAtStart->backUpToday(Clock::system(), messages); });
     const int code = app.exec();
     context.deleteWindows();
+    Connection::reset(); // closed while the store's mark is still held
     return code;
 }
 

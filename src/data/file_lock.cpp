@@ -13,6 +13,18 @@
 #include <unistd.h>
 
 namespace vajh {
+namespace {
+
+constexpr qint64 kLongestHolderLine = 1024;
+
+void writeHolder(int fd, const QByteArray &line)
+{
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, line.constData(), size_t(line.size()), 0) < 0) {
+        // The line is for people and messages only; the lock holds without it.
+    }
+}
+
+} // namespace
 
 FileLock::FileLock(const QString &path) : m_path(path) {}
 
@@ -21,7 +33,7 @@ FileLock::~FileLock()
     unlock();
 }
 
-FileLock::Outcome FileLock::tryLock()
+FileLock::Outcome FileLock::tryLock(Mode mode, const QString &holder)
 {
     if (isLocked())
         return Outcome::Taken;
@@ -34,7 +46,7 @@ FileLock::Outcome FileLock::tryLock()
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return Outcome::Failed;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK)
@@ -46,11 +58,12 @@ FileLock::Outcome FileLock::tryLock()
         struct stat named {};
         if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
             && opened.st_ino == named.st_ino) {
-            const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-            if (::ftruncate(fd, 0) == 0 && ::write(fd, holder.constData(), size_t(holder.size())) < 0) {
-                // The number is for people only; the lock holds without it.
+            if (mode == Mode::Exclusive) {
+                const QString line = holder.isEmpty() ? QString::number(QCoreApplication::applicationPid()) : holder;
+                writeHolder(fd, line.toUtf8().left(kLongestHolderLine) + '\n');
             }
             m_fd = fd;
+            m_mode = mode;
             return Outcome::Taken;
         }
         ::close(fd);
@@ -59,14 +72,35 @@ FileLock::Outcome FileLock::tryLock()
     return Outcome::Failed;
 }
 
+void FileLock::share()
+{
+    if (m_fd < 0 || m_mode == Mode::Shared)
+        return;
+    writeHolder(m_fd, {});
+    // Converting down never conflicts, so the system does it without letting go in between.
+    if (::flock(m_fd, LOCK_SH) == 0)
+        m_mode = Mode::Shared;
+}
+
 void FileLock::unlock()
 {
     if (m_fd < 0)
         return;
-    // Removed while still locked, so no one takes the lock on a file about to vanish.
-    ::unlink(QFile::encodeName(m_path).constData());
+    // The file goes only while no one else holds it, and is removed while still locked, so no one
+    // takes the lock on a file about to vanish. A shared holder that cannot have it to itself just
+    // lets go (the failed attempt has already dropped its share).
+    if (m_mode == Mode::Exclusive || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
+}
+
+QString FileLock::holderOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(kLongestHolderLine)).trimmed();
 }
 
 } // namespace vajh

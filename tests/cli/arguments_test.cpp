@@ -10,8 +10,8 @@ using namespace vajh::test;
 namespace {
 
 const QStringList kVerbs {"add-year", "agency", "backup", "copy-store", "decrypt", "demo", "encrypt", "export-absorption",
-                          "export-request", "help", "import-mdb", "init", "query", "render", "requests", "restore",
-                          "set-access-code", "snapshot", "today", "words"};
+                          "export-request", "help", "import-mdb", "init", "query", "read-mdb", "render", "requests",
+                          "restore", "set-access-code", "snapshot", "today", "words"};
 
 QStringList filesIn(const QString &folder)
 {

@@ -358,8 +358,7 @@ private Q_SLOTS:
         QTemporaryDir source;
         QTemporaryDir home;
         makeAwkwardStore(source);
-        StoreInUse program(source.filePath("kelbor.db"));
-        QVERIFY(program.take());
+        const StoreInUse program(source.filePath("kelbor.db"), StoreInUse::Use::Working);
         const ToolRun run = runTool(source.path(), {"copy-store", "--to", "sqlite", "--file", home.filePath("kelbor.db")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("برنامه این بانک را باز کرده است"), qPrintable(run.err));

@@ -156,6 +156,59 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(dir.filePath("vajh.ini")), settings);
     }
 
+    // Every verb that writes a file it is given refuses the files kept beside the store: the
+    // engine's journals (a backup written over the log broke every reader), the program's mark and
+    // lock (a decrypted file in the mark's place dropped it), the side files of a build, move-in,
+    // restore or copy, and the settings, also when they do not exist yet.
+    void writingVerbsLeaveTheFilesBesideTheStoreAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("target");
+        const QStringList decrypt{"decrypt", "t.txt"};
+        QTest::newRow("decrypt into the mark") << decrypt << "kelbor.db.in-use";
+        QTest::newRow("decrypt into the lock") << decrypt << "kelbor.db.lock";
+        QTest::newRow("decrypt into the journal") << decrypt << "kelbor.db-journal";
+        QTest::newRow("decrypt into settings not made yet") << decrypt << "vajh.ini";
+        QTest::newRow("decrypt into a build's side file") << decrypt << "kelbor.db.new-5-0a0a0a0a";
+        QTest::newRow("backup over the log") << QStringList{"backup"} << "kelbor.db-wal";
+        QTest::newRow("backup over the log, another spelling") << QStringList{"backup"} << "sub/../kelbor.db-wal";
+        QTest::newRow("backup over the settings") << QStringList{"backup"} << "vajh.ini";
+        QTest::newRow("backup over a restore's copy") << QStringList{"backup"} << "kelbor.db.restore-5-0b";
+        QTest::newRow("render over the shared memory") << QStringList{"render", "sources", "--out"} << "kelbor.db-shm";
+        QTest::newRow("render over the settings") << QStringList{"render", "sources", "--out"} << "vajh.ini";
+        QTest::newRow("encrypt the log") << QStringList{"encrypt"} << "kelbor.db-walX";
+        QTest::newRow("copy-store into the mark") << QStringList{"copy-store", "--to", "sqlite", "--file"} << "kelbor.db.in-use";
+        QTest::newRow("copy-store into a move-in's side file")
+            << QStringList{"copy-store", "--to", "sqlite", "--file"} << "kelbor.db.import-5-0c";
+    }
+
+    void writingVerbsLeaveTheFilesBesideTheStoreAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QCOMPARE(runTool(dir.path(), {"init"}, {kNow}).exitCode, 0);
+        if (!target.startsWith("vajh.ini") || args.first() != "decrypt")
+            QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
+        writeFile(dir.filePath("t.tx"), "1234\r\n");
+        QCOMPARE(runTool(dir.path(), {"encrypt", "t.txt"}).exitCode, 0);
+        if (args.first() == "encrypt")
+            writeFile(dir.filePath("kelbor.db-wal"), "1234\r\n"); // a plain file named as the store's log
+        const QStringList guarded{"kelbor.db", "vajh.ini", "kelbor.db-wal", "kelbor.db-shm", "kelbor.db-journal",
+                                  "kelbor.db.in-use", "kelbor.db.lock", "kelbor.db.new-5-0a0a0a0a",
+                                  "kelbor.db.restore-5-0b", "kelbor.db.import-5-0c"};
+        QList<QByteArray> before;
+        for (const QString &name : guarded)
+            before.append(fileDigest(dir.filePath(name)));
+
+        const ToolRun run = runTool(dir.path(), args + QStringList{target}, {kNow});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("never"), qPrintable(run.err));
+        for (qsizetype i = 0; i < guarded.size(); ++i)
+            QVERIFY2(fileDigest(dir.filePath(guarded.at(i))) == before.at(i), qPrintable(guarded.at(i)));
+    }
+
     void unusableAgencyCodesAreRefused_data()
     {
         QTest::addColumn<QString>("code");
