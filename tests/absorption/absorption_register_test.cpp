@@ -68,11 +68,8 @@ class AbsorptionRegisterTest : public QObject
     void typeInCell(const QString &text)
     {
         test::child<AmountGrid>(&window(), "DBGrid1")->setFocus();
-        for (const QChar ch : text) {
-            QWidget *target = QApplication::focusWidget();
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        for (const QChar ch : text)
+            test::typeText(QApplication::focusWidget(), QString(ch));
     }
     QLineEdit *cellEditor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
     QString cursorField() const { return test::child<AmountGrid>(&window(), "DBGrid1")->currentField(); }
@@ -348,10 +345,10 @@ private Q_SLOTS:
     {
         key(Qt::Key_F9);
         QVERIFY(window().isSearching());
-        test::typeInto(test::child<QLineEdit>(&window(), "NumberFilter"), "2");
+        test::typeText(test::child<QLineEdit>(&window(), "NumberFilter"), "2");
         QCOMPARE(shownNumbers(), QStringList{"20"});
         test::child<QLineEdit>(&window(), "NumberFilter")->clear();
-        test::typeInto(test::child<QLineEdit>(&window(), "TitleFilter"), "درمان");
+        test::typeText(test::child<QLineEdit>(&window(), "TitleFilter"), "درمان");
         QCOMPARE(shownNumbers(), QStringList{"30"});
         key(Qt::Key_F9);
         QVERIFY(!window().isSearching());

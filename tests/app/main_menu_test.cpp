@@ -1,3 +1,4 @@
+#include "support/test_files.h"
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
@@ -187,10 +188,7 @@ private Q_SLOTS:
 
         entryButton(MainMenu::Send)->click();
         test::child<QPushButton>(menu(), "UpdateButton")->click();
-        auto read = [](const QString &path) {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-        };
+        auto read = [](const QString &path) { return QString::fromUtf8(test::readAll(path)).trimmed(); };
         QTRY_COMPARE(read(folder + "/sender.out"), "1:" + passedToken);
         QTRY_COMPARE(read(folder + "/updater.out"), QString("0:"));
 

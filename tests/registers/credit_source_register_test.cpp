@@ -1,4 +1,4 @@
-#include "register_test_support.h"
+#include "support/register_support.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
@@ -240,10 +240,10 @@ private Q_SLOTS:
         QFETCH(bool, boxesKept);
         guardedKey(Qt::Key_F5);
         QCOMPARE(QApplication::focusWidget(), window().keyBox());
-        test::typeInto(window().keyBox(), code);
+        test::typeText(window().keyBox(), code);
         key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), window().titleBox());
-        test::typeInto(window().titleBox(), title);
+        test::typeText(window().titleBox(), title);
         key(Qt::Key_Return); // Enter in the title box saves
         m_messages.shown.removeFirst(); // the access code box
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void theCodeBoxTakesAWholeNumber()
     {
         guardedKey(Qt::Key_F5);
-        test::typeInto(window().keyBox(), "4x-3.");
+        test::typeText(window().keyBox(), "4x-3.");
         QCOMPARE(window().keyBox()->text(), QString("43"));
         test::retype(window().keyBox(), "-7");
         QCOMPARE(window().keyBox()->text(), QString("-7"));
@@ -342,9 +342,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, codes);
         key(Qt::Key_F9);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), code);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        test::typeText(test::child<QLineEdit>(&window(), "Edit1"), code);
+        test::typeText(test::child<QLineEdit>(&window(), "Edit2"), title);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownCodes(), codes);
         QVERIFY(m_messages.shown.isEmpty());
     }

@@ -82,10 +82,10 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), box("sh_hesab"));
         QTest::keyClicks(box("sh_hesab"), "0101-22");
         box("sal")->setFocus();
-        test::typeInto(box("sal"), QStringLiteral("۱۳۹۷")); // as a Persian keyboard types it
+        test::typeText(box("sal"), QStringLiteral("۱۳۹۷")); // as a Persian keyboard types it
         QCOMPARE(box("sal")->text(), QStringLiteral("1397"));
         box("temp1")->setFocus();
-        test::typeInto(box("temp1"), QStringLiteral("احمدی"));
+        test::typeText(box("temp1"), QStringLiteral("احمدی"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QVERIFY(m_fx->messages.shown.isEmpty());

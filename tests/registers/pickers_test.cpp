@@ -217,8 +217,8 @@ private Q_SLOTS:
         ProjectPicker picker(m_fx->context);
         picker.setSourceTitle(source);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
+        test::typeText(test::child<QLineEdit>(&picker, "Edit1"), number);
+        test::typeText(test::child<QLineEdit>(&picker, "Edit2"), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
@@ -228,8 +228,8 @@ private Q_SLOTS:
         ProjectPicker picker(m_fx->context);
         test::child<QLineEdit>(&picker, "Edit3")->setText("O'Brien");
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "7'");
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "a'b");
+        test::typeText(test::child<QLineEdit>(&picker, "Edit1"), "7'");
+        test::typeText(test::child<QLineEdit>(&picker, "Edit2"), "a'b");
         QCOMPARE(test::child<Dataset>(&picker, "list")->filter(),
                  QStringLiteral("onvan_manb = 'O''Brien' and cod_tarh like  '*7''*' and onvan_tarh like '*a''b*'"));
     }
@@ -280,7 +280,7 @@ private Q_SLOTS:
         picker.setSourceTitle("ملی");
         picker.setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(lines));
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
+        test::typeText(test::child<QLineEdit>(&picker, "Edit1"), "12");
         pickRow(picker, 0);
         cancel(picker, "Esc");
         verifyClosed(picker);
@@ -308,8 +308,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
+        test::typeText(test::child<QLineEdit>(&picker, "Edit1"), number);
+        test::typeText(test::child<QLineEdit>(&picker, "Edit2"), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
@@ -328,7 +328,7 @@ private Q_SLOTS:
         auto fosol = projectRecord(); // on project 9 of source 3, not in edit
         picker.setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*fosol));
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "مدرسه");
+        test::typeText(test::child<QLineEdit>(&picker, "Edit2"), "مدرسه");
         QCOMPARE(shown(picker), QStringList{"120"});
         if (accepted)
             accept(picker, "Enter in filter box", 0);
@@ -352,7 +352,7 @@ private Q_SLOTS:
     {
         DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
+        test::typeText(test::child<QLineEdit>(&picker, "Edit1"), "12");
         QCOMPARE(shown(picker), (QStringList{"112", "12", "120"}));
         cancel(picker, "button");
         verifyClosed(picker);

@@ -1,4 +1,4 @@
-#include "register_test_support.h"
+#include "support/register_support.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
@@ -165,12 +165,12 @@ private Q_SLOTS:
         QFETCH(int, retryRow);
         key(Qt::Key_F5);
         QCOMPARE(QApplication::focusWidget(), window().keyBox());
-        test::typeInto(window().keyBox(), number);
+        test::typeText(window().keyBox(), number);
         key(Qt::Key_Return);
-        test::typeInto(window().titleBox(), title);
+        test::typeText(window().titleBox(), title);
         key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), window().sourceBox());
-        test::typeInto(window().sourceBox(), "typed"); // the source is only ever set by the picker
+        test::typeText(window().sourceBox(), "typed"); // the source is only ever set by the picker
         QCOMPARE(window().sourceBox()->text(), QString());
         if (sourceRow >= 0)
             pickSource(sourceRow);
@@ -240,9 +240,9 @@ private Q_SLOTS:
     void boxesTakeWhatTheirColumnsHold()
     {
         key(Qt::Key_F5);
-        test::typeInto(window().keyBox(), QString(25, '9'));
+        test::typeText(window().keyBox(), QString(25, '9'));
         QCOMPARE(window().keyBox()->text(), QString(20, '9'));
-        test::typeInto(window().titleBox(), QString(300, 'x'));
+        test::typeText(window().titleBox(), QString(300, 'x'));
         QCOMPARE(window().titleBox()->text().size(), 255);
     }
 
@@ -418,9 +418,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, numbers);
         key(Qt::Key_F9);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        test::typeText(test::child<QLineEdit>(&window(), "Edit1"), number);
+        test::typeText(test::child<QLineEdit>(&window(), "Edit2"), title);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownColumn(), numbers);
         QVERIFY(messages().shown.isEmpty());
     }

@@ -199,7 +199,7 @@ private Q_SLOTS:
         auto *cell = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
         QVERIFY(cell);
         cell->selectAll();
-        typeInto(cell, typed);
+        typeText(cell, typed);
         QTest::keyClick(cell, Qt::Key_Return);
 
         QCOMPARE(f.messages.texts(), QStringList{refusal(window, typed)});

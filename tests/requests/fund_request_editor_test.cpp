@@ -89,7 +89,7 @@ class FundRequestEditorTest : public QObject
         auto *cell = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
         QVERIFY(cell);
         cell->selectAll();
-        test::typeInto(cell, amount);
+        test::typeText(cell, amount);
         if (enter)
             QTest::keyClick(cell, Qt::Key_Return);
     }

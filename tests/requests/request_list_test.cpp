@@ -103,10 +103,10 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QStringList, shown);
         showBoth();
-        test::typeInto(box("Edit3"), number);
-        test::typeInto(box("Edit4"), date);
-        test::typeInto(box("Edit1"), code);
-        test::typeInto(box("Edit7"), title);
+        test::typeText(box("Edit3"), number);
+        test::typeText(box("Edit4"), date);
+        test::typeText(box("Edit1"), code);
+        test::typeText(box("Edit7"), title);
         QCOMPARE(shownNumbers(), shown);
         QVERIFY(m_fx->messages.shown.isEmpty());
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void acceptingAnEmptyListDoesNothing()
     {
         showBoth();
-        test::typeInto(box("Edit3"), "999");
+        test::typeText(box("Edit3"), "999");
         button("BitBtn5")->click();
         QVERIFY(m_list->isVisible());
         QVERIFY(!m_editor->isRequestLoaded());
@@ -176,7 +176,7 @@ private Q_SLOTS:
             date = preview.report().texts("Memo7").value(0);
         });
         showBoth();
-        test::typeInto(box("Edit1"), "7");
+        test::typeText(box("Edit1"), "7");
         button("BitBtn1")->click();
         QCOMPARE(numbers, (QStringList{"12", "25", "120"}));
         QCOMPARE(titles, (QStringList{"عمرانی استان", "O'Brien", "عمرانی"}));

@@ -1,7 +1,8 @@
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
-#include "test_register.h"
+#include "support/toolkit_colour.h"
+#include "support/test_register.h"
 
 #include "data/dataset_model.h"
 #include "ui/colours.h"
@@ -85,14 +86,6 @@ class RegisterWindowTest : public QObject
         test::typeText(box, text);
     }
 
-    static void clearAndType(QLineEdit *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        type(box, text);
-    }
-
     QStringList shownKeys() const
     {
         QStringList keys;
@@ -168,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->isEnabled(), to == State::Browse || to == State::Search);
         QCOMPARE(window().keyBox()->isEnabled(), to == State::New || to == State::Edit);
         const QColor boxColour = window().keyBox()->palette().color(QPalette::Base);
-        QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : toolkitColour(14938354));
+        QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : test::toolkitColour(14938354));
         if (to == State::New || to == State::Edit)
             QCOMPARE(QApplication::focusWidget(), window().keyBox());
         if (to == State::Search)
@@ -259,7 +252,7 @@ private Q_SLOTS:
         press("F9");
         type(test::child<QLineEdit>(&window(), "Edit1"), key);
         type(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownKeys(), shown);
         QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString::number(shown.size()));
         // A rejected expression is not an error for the clerk: it simply matches nothing.
@@ -279,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
         // Clearing the box re-applies the filter without its part.
         test::child<QLineEdit>(&window(), "Edit2")->clear();
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), QString());
+        QCOMPARE(window().filterExpression(), QString());
         QCOMPARE(shownKeys().size(), 4);
     }
 
@@ -305,7 +298,7 @@ private Q_SLOTS:
     void rowColours()
     {
         open(false);
-        const QColor selected = toolkitColour(8454016), white = toolkitColour(16777215), tinted = toolkitColour(15987699);
+        const QColor selected = test::toolkitColour(8454016), white = test::toolkitColour(16777215), tinted = test::toolkitColour(15987699);
         QCOMPARE(selected, QColor(0x80, 0xFF, 0x80));
         auto colours = [this] {
             QList<QColor> list;
@@ -350,8 +343,8 @@ private Q_SLOTS:
         open(false);
         const QHeaderView *header = test::child<QTableView>(&window(), "DBGrid1")->horizontalHeader();
         const int titleX = header->sectionViewportPosition(0) + 4;
-        QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), toolkitColour(8643829));
-        QCOMPARE(toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
+        QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), test::toolkitColour(8643829));
+        QCOMPARE(test::toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
         window().findChild<HoverColouring *>()->highlight(2);
         auto face = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
         QCOMPARE(face(test::child<QPushButton>(&window(), "RzBitBtn3")), QColor(0xFB, 0xEF, 0x9D));
@@ -498,8 +491,8 @@ private Q_SLOTS:
         const QVariant id = test::child<Dataset>(&window(), "Fosol")->value("ID");
         press("F6");
         QCOMPARE(window().editStartKey(), QVariant(qlonglong(16)));
-        clearAndType(window().keyBox(), key);
-        clearAndType(window().titleBox(), title);
+        test::retype(window().keyBox(), key);
+        test::retype(window().titleBox(), title);
         press("F2");
 
         const auto stored = [&](const char *column) {
@@ -533,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 4);
         QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("4"));
         press("F6");
-        clearAndType(window().titleBox(), "changed");
+        test::retype(window().titleBox(), "changed");
         press("Esc");
         QCOMPARE(m_store->count("list_manb"), 4);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE onvan_manb = 'changed'").toInt(), 0);
@@ -572,7 +565,7 @@ private Q_SLOTS:
     void hoverColours()
     {
         open(false);
-        const QColor hot = toolkitColour(10350587);
+        const QColor hot = test::toolkitColour(10350587);
         const QColor face = HoverColouring::buttonFace();
         QList<QPushButton *> buttons;
         for (int i = 1; i <= 8; ++i)
