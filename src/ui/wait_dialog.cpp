@@ -38,7 +38,7 @@ WaitDialog::WaitDialog(QWidget *parent)
     m_progressBar->setTextVisible(true);
     m_progressBar->setFormat(QStringLiteral("%p%"));
     QPalette bar = m_progressBar->palette();
-    bar.setColor(QPalette::Highlight, toolkitColour(14609391));
+    bar.setColor(QPalette::Highlight, Colours::kWaitProgress);
     bar.setColor(QPalette::HighlightedText, Qt::black);
     m_progressBar->setPalette(bar);
 

@@ -24,7 +24,6 @@
 namespace vajh {
 namespace {
 
-const int kIdleListColour = 15790320; // the source list while it cannot be ticked
 const int kLineHeight = 20;
 
 // Writes the mark of the dataset's current row; sources and projects name their mark alike. A row
@@ -178,7 +177,7 @@ void AbsorptionReportOptions::showSteps()
 void AbsorptionReportOptions::setListEnabled(bool enabled)
 {
     QPalette colours = m_sourceList->palette();
-    const QColor background = enabled ? QColor(Qt::white) : toolkitColour(kIdleListColour);
+    const QColor background = enabled ? QColor(Qt::white) : Colours::kIdleSourceList;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, background);
     m_sourceList->setPalette(colours);

@@ -16,15 +16,13 @@
 namespace vajh {
 namespace {
 
-const int kFilterLabelColour = 10350587;
-
 RegisterWindow::Description creditSourceRegister()
 {
     RegisterWindow::Description d;
     d.name = QStringLiteral("Tform3");
     d.heading = QStringLiteral("ليست منابع اعتباري");
     d.clientSize = QSize(679, 582);
-    d.background = QColor(227, 227, 227); // the system's light 3D colour
+    d.background = Colours::kSourceRegisterBackground;
     d.table = CreditSourceTable::kName;
     d.columns = {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle};
     d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
@@ -50,7 +48,7 @@ RegisterWindow::Description creditSourceRegister()
         {},
         {QStringLiteral("&مرتب سازي براساس - عنوان منبع         "), CreditSourceTable::kTitle},
     };
-    d.filterLabelColour = toolkitColour(kFilterLabelColour);
+    d.filterLabelColour = Colours::kSourceFilterCaption;
     return d;
 }
 

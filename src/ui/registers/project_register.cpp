@@ -20,16 +20,13 @@
 namespace vajh {
 namespace {
 
-const int kBackground = 12895428;
-const int kFilterLabelColour = 9160133;
-
 RegisterWindow::Description projectRegister()
 {
     RegisterWindow::Description d;
     d.name = QStringLiteral("Tform6");
     d.heading = QStringLiteral("معرفی طرح ها");
     d.clientSize = QSize(750, 598);
-    d.background = toolkitColour(kBackground);
+    d.background = Colours::kProjectRegisterBackground;
     d.table = ProjectTable::kName;
     d.columns = {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
                  ProjectTable::kNumber, ProjectTable::kTitle};
@@ -63,7 +60,7 @@ RegisterWindow::Description projectRegister()
         {},
         {QStringLiteral("&مرتب سازي براساس - عنوان طرح         "), ProjectTable::kTitle},
     };
-    d.filterLabelColour = toolkitColour(kFilterLabelColour);
+    d.filterLabelColour = Colours::kProjectFilterCaption;
     d.filterPanelAtTop = true;
     return d;
 }

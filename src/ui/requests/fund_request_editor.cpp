@@ -54,8 +54,6 @@ QString numberTakenMessage(int proposed, int given)
     return QStringLiteral("شماره %1 را همکار دیگری گرفت؛ درخواست با شماره %2 ثبت شد").arg(proposed).arg(given);
 }
 
-const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
-
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -337,7 +335,7 @@ void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void
 void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 {
     QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
+    colours.setColor(QPalette::Base, focused ? Colours::kFocusedBox : QColor(Qt::white));
     colours.setColor(QPalette::Text, focused ? Colours::kMaroon : QColor(Qt::black));
     box->setPalette(colours);
 }

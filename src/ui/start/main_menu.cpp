@@ -34,10 +34,6 @@
 namespace vajh {
 namespace {
 
-const QColor kBase(60, 157, 255);
-const QColor kGlow(141, 189, 255);
-const QColor kHover(252, 165, 3);
-
 struct EntryInfo
 {
     const char *objectName;
@@ -123,15 +119,13 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
         QPalette text = button->palette();
         text.setColor(QPalette::ButtonText, Qt::white);
         button->setPalette(text);
-        // The picture buttons' glow colour, kept for the button pictures.
-        button->setProperty("glowColour", i == Send ? QColor(Qt::red) : kGlow);
         m_entryButtons[i] = button;
         hoverButtons.append(button);
 
         auto *bar = new QFrame(m_menuPanel);
         bar->setObjectName(QLatin1String(kEntries[i].objectName).chopped(6) + QStringLiteral("Bar"));
         bar->setFixedSize(120, 7);
-        paintBackground(bar, Qt::red);
+        paintBackground(bar, Colours::kMenuButtonBar);
         QSizePolicy keepPlace = bar->sizePolicy();
         keepPlace.setRetainSizeWhenHidden(true);
         bar->setSizePolicy(keepPlace);
@@ -145,7 +139,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     }
     column->addWidget(m_menuPanel, 1);
 
-    m_hover = new HoverColouring(hoverButtons, kHover, kBase, this);
+    m_hover = new HoverColouring(hoverButtons, Colours::kMenuButtonHover, Colours::kMenuButton, this);
     m_hover->addResetArea(m_menuPanel);
     m_hover->setOnChange([this](int index) {
         for (int i = 0; i < EntryCount; ++i)
@@ -155,7 +149,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomStrip"));
-    paintBackground(bottom, QColor(222, 234, 248));
+    paintBackground(bottom, Colours::kMenuBottomStrip);
     auto *row = new QHBoxLayout(bottom);
     row->setContentsMargins(10, 4, 10, 4);
     m_dateLabel = new QLabel(bottom);

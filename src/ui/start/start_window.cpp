@@ -26,13 +26,6 @@
 #include <QWindow>
 
 namespace vajh {
-namespace {
-
-const QColor kStripYellow(255, 242, 140);
-const QColor kButtonHover(253, 238, 151);
-const QColor kButtonNormal(219, 233, 249);
-
-} // namespace
 
 InternetStatusText::InternetStatusText(QWidget *parent) : QWidget(parent)
 {
@@ -65,11 +58,11 @@ void InternetStatusText::paintEvent(QPaintEvent *)
     painter.setFont(bold);
     if (m_online) {
         QLinearGradient green(0, 0, width(), 0);
-        green.setColorAt(0, QColor(0, 174, 0));
-        green.setColorAt(1, QColor(0, 210, 0));
+        green.setColorAt(0, Colours::kOnlineTextStart);
+        green.setColorAt(1, Colours::kOnlineTextEnd);
         painter.setPen(QPen(QBrush(green), 1));
     } else {
-        painter.setPen(QColor(255, 0, 0));
+        painter.setPen(Colours::kOfflineText);
     }
     painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, m_text);
 }
@@ -110,7 +103,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     statusRow->addWidget(icon);
     auto *strip = new QFrame(rounded);
     strip->setObjectName(QStringLiteral("StatusStrip"));
-    paintBackground(strip, kStripYellow);
+    paintBackground(strip, Colours::kInternetStrip);
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(8, 4, 8, 4);
     auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
@@ -152,7 +145,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
 
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomStrip"));
-    paintBackground(bottom, QColor(226, 232, 240));
+    paintBackground(bottom, Colours::kStartBottomStrip);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(10, 4, 10, 4);
     const QString site = m_context.settings()
@@ -168,7 +161,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     bottomRow->addStretch(1);
     outer->addWidget(bottom);
 
-    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, kButtonHover, kButtonNormal, this);
+    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, Colours::kStartButtonHover, Colours::kStartButton, this);
     m_hover->addResetArea(m_backPanel);
 
     connect(m_agencyCodeBox, &QLineEdit::returnPressed, this, &StartWindow::confirmAgencyCode);
