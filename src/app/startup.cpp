@@ -30,6 +30,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vajh::Startup {
@@ -132,29 +133,23 @@ int run(QApplication &app)
     setUpApplication(app);
     DialogMessages messages;
 
-    auto *guard = SingleInstance::forStore(Connection::storePath()).release();
-    if (!guard->tryStart()) {
-        delete guard;
+    // Held for the whole run: the next copy asks this one to come to the front instead of starting.
+    const std::unique_ptr<SingleInstance> guard = SingleInstance::forStore(Connection::storePath());
+    if (!guard->tryStart())
         return 0;
-    }
 
     try {
         Connection::configureFromSettingsBesideStore();
     } catch (const DataError &error) {
         messages.error(error.message());
-        delete guard;
         return 1;
     }
     // The old database file is moved into a store file; a server store is filled with copy-store.
     const bool fileStore = !Connection::config().isServer();
-    if (fileStore && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
-        delete guard;
+    if (fileStore && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now()))
         return 1;
-    }
-    if (!prepareStore(messages)) {
-        delete guard;
+    if (!prepareStore(messages))
         return 1;
-    }
     // The daily copy is of the store file; a server's backups are the agency's (pg_dump).
     std::optional<StoreAtStart> storeAtStart;
     if (fileStore)
@@ -165,13 +160,11 @@ int run(QApplication &app)
         createWindows(context);
     } catch (const DataError &error) {
         messages.error(error.message());
-        delete guard;
         return 1;
     }
 
     auto *start = context.startWindow();
-    guard->setParent(start); // the start window keeps the guard for the whole run
-    QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    QObject::connect(guard.get(), &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
     start->show();
     const int code = app.exec();
     context.deleteWindows();
