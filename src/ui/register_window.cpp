@@ -220,12 +220,6 @@ void RegisterWindow::buildFilterPanel()
     grid->setColumnStretch(2, 1);
     connect(m_keyFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connect(m_titleFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-
-    // The expression last built from the boxes, kept as the window's record of its filter.
-    m_filterExpressionBox = new QLineEdit(this);
-    m_filterExpressionBox->setObjectName(QStringLiteral("Edit19"));
-    m_filterExpressionBox->setReadOnly(true);
-    m_filterExpressionBox->hide();
 }
 
 RecordGrid *RegisterWindow::buildGrid()
@@ -425,7 +419,8 @@ void RegisterWindow::showSteps()
 
 bool RegisterWindow::barShown() const
 {
-    return !m_buttonBar->isHidden();
+    // The entry panel and the filter panel stand in the bar's place in every other state.
+    return m_state == State::Browse;
 }
 
 void RegisterWindow::setBarShown(bool shown)
@@ -531,7 +526,6 @@ QString RegisterWindow::filterExpression() const
 void RegisterWindow::applyFilter()
 {
     const QString expression = filterExpression();
-    m_filterExpressionBox->setText(expression);
     if (!m_records->isOpen())
         return;
     try {

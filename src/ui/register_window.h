@@ -100,6 +100,7 @@ public:
     State state() const { return m_state; }
     PendingAction pendingAction() const { return m_pendingAction; }
     QVariant editStartKey() const { return m_editStartKey; }
+    // The button bar is shown (and its keys work) in Browse alone.
     bool barShown() const;
 
     // The button bar over the grid, or the entry panel in its place.
@@ -248,7 +249,6 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QLineEdit *m_keyFilterBox = nullptr;
     QLineEdit *m_titleFilterBox = nullptr;
-    QLineEdit *m_filterExpressionBox = nullptr; // the built expression, never shown
     QLabel *m_counterCaption = nullptr;
     QLabel *m_counterLabel = nullptr;
     QMenu *m_contextMenu = nullptr;

@@ -30,7 +30,6 @@
 namespace vajh {
 namespace {
 
-const int kReadOnlyGridColour = 15263976; // light grey
 const QString kTitle = QStringLiteral("جذب ارسالی به خزانه");
 
 struct Column
@@ -242,6 +241,7 @@ void AbsorptionRegister::showSteps()
 {
     m_grid->dropTyping();
     m_exportPanel->hide();
+    m_searching = false;
     m_searchPanel->hide();
     m_projects->close();
     m_projects->setFilter(QString());
@@ -262,7 +262,7 @@ void AbsorptionRegister::setEditable(bool editable)
 {
     m_model->setEditable(editable);
     QPalette colours = m_grid->palette();
-    colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : toolkitColour(kReadOnlyGridColour));
+    colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : Colours::kReadOnlyGrid);
     m_grid->setPalette(colours);
 }
 
@@ -344,7 +344,7 @@ void AbsorptionRegister::sortBy(QRadioButton *choice)
 
 bool AbsorptionRegister::isSearching() const
 {
-    return !m_searchPanel->isHidden();
+    return m_searching;
 }
 
 void AbsorptionRegister::toggleSearch()
@@ -356,6 +356,7 @@ void AbsorptionRegister::toggleSearch()
         m_grid->setFocus();
         return;
     }
+    m_searching = true;
     m_searchPanel->show();
     applySearch();
     m_numberFilterBox->setFocus();
@@ -376,6 +377,7 @@ void AbsorptionRegister::endSearch()
 {
     if (!isSearching())
         return;
+    m_searching = false;
     m_searchPanel->hide();
     // The row found stays the current row of the whole list.
     runGuarded(m_context.messages(), [this] {

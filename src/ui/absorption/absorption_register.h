@@ -69,6 +69,7 @@ private:
     bool exportProjects(const QString &transferPath);
 
     AppContext &m_context;
+    bool m_searching = false; // the search is on: the search panel shows and its boxes filter
     QRadioButton *m_sortChoice = nullptr; // the sort in force, to go back to when a change is refused
     Dataset *m_projects = nullptr;
     AmountModel *m_model = nullptr;
