@@ -42,7 +42,7 @@ enum class Made { AtStart, OnFirstUse, TablesAtStart };
 
 struct WindowEntry
 {
-    const char *name;
+    QLatin1StringView name;
     Made made;
     AppContext::WindowFactory create;
 };
@@ -54,19 +54,19 @@ const QList<WindowEntry> &windowTable()
 {
     using enum Made;
     static const QList<WindowEntry> table = {
-        {"TForm2", AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
-        {"TForm1", OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
-        {"Tform3", OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
-        {"TForm4", OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
-        {"TForm5", OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
-        {"TForm7", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
-        {"TForm8", TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
-        {"TForm9", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
-        {"TForm10", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
-        {"TForm11", OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
-        {"TForm13", OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
-        {"TForm14", OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
+        {StartWindow::kObjectName, AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
+        {MainMenu::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
+        {CreditSourceRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
+        {WaitDialog::kObjectName, OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
+        {ProjectRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
+        {SourcePicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
+        {AbsorptionRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
+        {FundRequestEditor::kObjectName, TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
+        {ProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
+        {AbsorptionReportOptions::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
+        {RequestList::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
+        {DistinctProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
+        {FixedInformationWindow::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
     };
     return table;
 }
@@ -88,7 +88,7 @@ QStringList windowOrder()
 {
     QStringList names;
     for (const WindowEntry &entry : windowTable())
-        names.append(QLatin1String(entry.name));
+        names.append(entry.name);
     return names;
 }
 
@@ -113,11 +113,11 @@ bool prepareStore(Messages &messages)
 void createWindows(AppContext &context)
 {
     for (const WindowEntry &entry : windowTable())
-        context.registerWindow(QLatin1String(entry.name), entry.create);
+        context.registerWindow(entry.name, entry.create);
     try {
         for (const WindowEntry &entry : windowTable()) {
             if (entry.made == Made::AtStart)
-                context.window(QLatin1String(entry.name));
+                context.window(entry.name);
             else if (entry.made == Made::TablesAtStart)
                 context.setFundRequestTables(std::make_unique<FundRequestTables>());
         }
