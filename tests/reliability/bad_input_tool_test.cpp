@@ -37,7 +37,7 @@ QByteArray folderDigest(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QByteArray bytes = it.fileInfo().isFile() ? test::readAll(path) : QByteArray("<folder>");
+        const QByteArray bytes = it.fileInfo().isFile() ? readAll(path) : QByteArray("<folder>");
         entries.append(QDir(folder).relativeFilePath(path) + QLatin1Char(' ')
                        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     }
@@ -49,7 +49,7 @@ void makeTransferFiles(const QString &folder)
 {
     const ToolRun made = runTool(folder, {"export-request", ".", "--agency", "1234", "--number", "1"}, {kNow});
     QCOMPARE(made.exitCode, 0);
-    const QByteArray transfer = test::readAll(QDir(folder).filePath(made.out.section(QLatin1Char('\n'), 0, 0)));
+    const QByteArray transfer = readAll(QDir(folder).filePath(made.out.section(QLatin1Char('\n'), 0, 0)));
     QVERIFY(transfer.size() > 24);
     writeFile(QDir(folder).filePath("cut.txt"), transfer.left(10));
     writeFile(QDir(folder).filePath("empty.txt"), QByteArray());
@@ -228,15 +228,15 @@ private Q_SLOTS:
         prepare(dir.path(), Setup::TransferFiles);
         const QString made = QDir(dir.path()).entryList({"*_darkhast.txt"}).value(0);
         QVERIFY(!made.isEmpty());
-        QByteArray damaged = test::readAll(dir.filePath(made));
+        QByteArray damaged = readAll(dir.filePath(made));
         damaged[20] = char(damaged[20] ^ 0x5A);
         writeFile(dir.filePath("damaged.txt"), damaged.left(damaged.size() - 3));
-        const QByteArray before = test::readAll(dir.filePath("damaged.txt"));
+        const QByteArray before = readAll(dir.filePath("damaged.txt"));
 
         const ToolRun run = runTool(dir.path(), {"decrypt", "damaged.txt", "plain.txt"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(test::readAll(dir.filePath("damaged.txt")), before);
-        QCOMPARE(test::readAll(dir.filePath("plain.txt")).size(), before.size() - 16);
+        QCOMPARE(readAll(dir.filePath("damaged.txt")), before);
+        QCOMPARE(readAll(dir.filePath("plain.txt")).size(), before.size() - 16);
     }
 };
 
