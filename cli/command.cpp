@@ -94,6 +94,8 @@ QString Command::helpText() const
     QString text = QStringLiteral("usage: vajh-tool ") + synopsis() + QLatin1Char('\n') + m_summary + QStringLiteral("\n\n");
     for (const auto &[label, description] : std::as_const(lines))
         text += QStringLiteral("  ") + label.leftJustified(width) + QStringLiteral("  ") + description + QLatin1Char('\n');
+    if (!m_details.isEmpty())
+        text += QLatin1Char('\n') + m_details + QLatin1Char('\n');
     return text;
 }
 

@@ -44,6 +44,8 @@ protected:
     void addOption(const QString &name, const QString &valueName, const QString &description,
                    Presence presence = Presence::Optional);
     void addFlag(const QString &name, const QString &description);
+    // A paragraph the help prints after the arguments and options (what the output looks like).
+    void setDetails(const QString &details) { m_details = details; }
 
     // Prints the misuse line; returns the exit code of a refusal.
     int refuse(QTextStream &err) const;
@@ -67,6 +69,7 @@ private:
     QString m_name;
     QString m_summary;
     QString m_misuse;
+    QString m_details;
     std::vector<Argument> m_arguments;
     std::vector<QCommandLineOption> m_options;
     std::vector<QString> m_requiredOptions;

@@ -1,5 +1,6 @@
 #include "command_table.h"
 
+#include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 
@@ -22,6 +23,13 @@ int main(int argc, char *argv[])
     Command *command = commands.find(verb);
     if (!command) {
         commands.printUsage(err);
+        return 2;
+    }
+
+    // A clock fixed by the environment must be one the verbs can read: none runs on the real date
+    // when another was asked for.
+    if (const QString problem = vajh::Clock::environmentProblem(); !problem.isEmpty()) {
+        err << problem << "\n";
         return 2;
     }
 

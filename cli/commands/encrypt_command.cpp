@@ -32,9 +32,14 @@ int EncryptCommand::run(const QCommandLineParser &arguments, QTextStream &out, Q
     int code = 0;
     for (const QString &transfer : transfers) {
         ScriptedMessages messages;
-        if (!encryptTransferFile(transfer, messages))
+        // Only a file that was made is named on standard output; one that was not is named on
+        // standard error, before the message that says why.
+        if (encryptTransferFile(transfer, messages)) {
+            out << transfer << "\n";
+        } else {
+            err << transfer << ": ";
             code = 1;
-        out << transfer << "\n";
+        }
         reportMessages(messages, out, err);
     }
     return code;

@@ -92,6 +92,14 @@ QStringList windowOrder()
     return names;
 }
 
+bool checkClock(Messages &messages)
+{
+    const QString problem = Clock::environmentProblem();
+    if (!problem.isEmpty())
+        messages.error(problem);
+    return problem.isEmpty();
+}
+
 bool prepareStore(Messages &messages)
 {
     try {
@@ -132,6 +140,8 @@ int run(QApplication &app)
 {
     setUpApplication(app);
     DialogMessages messages;
+    if (!checkClock(messages))
+        return 1;
 
     // Held for the whole run: the next copy asks this one to come to the front instead of starting.
     const std::unique_ptr<SingleInstance> guard = SingleInstance::forStore(Connection::storePath());

@@ -17,6 +17,10 @@ namespace Startup {
 // Title, layout direction and style of the application object.
 void setUpApplication(QApplication &app);
 
+// Whether the clock can be read: a VAJH_NOW that is set but not a date and time is refused, after
+// the reason was shown, rather than the program running on the real date unasked.
+bool checkClock(Messages &messages);
+
 // Class names of the windows, in the order they are registered (and made, when all are made).
 QStringList windowOrder();
 // Makes sure the working folder holds a store (Connection::storePath()), creating or completing it,

@@ -1,5 +1,6 @@
 #include "data/store_dialect.h"
 
+#include "data/amount.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/settings.h"
@@ -98,11 +99,11 @@ QString amountColumn(const QString &name)
 {
     // Not NUMERIC(18,0): that type rounds a fraction on the way in, before any check could see it.
     // The checks refuse a fraction (12.0 included) as the embedded store refuses a real number.
+    const QString largest = QString::number(kMaxAmount);
     if (onServer())
-        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= 999999999999999999))")
-            .arg(quotedName(name));
-    return QStringLiteral("%1 DECIMAL(18,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= 999999999999999999))")
-        .arg(quotedName(name));
+        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= %2))").arg(quotedName(name), largest);
+    return QStringLiteral("%1 DECIMAL(%2,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= %3))")
+        .arg(quotedName(name), QString::number(kAmountDigits), largest);
 }
 
 QString nullSafeEquals(const QString &quotedColumn)

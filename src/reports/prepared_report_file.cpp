@@ -34,7 +34,8 @@ QJsonObject styleObject(const ReportStyle &style)
             {QStringLiteral("frame"), style.frameWidth},
             {QStringLiteral("frameColor"), colorText(style.frameColor)},
             {QStringLiteral("rich"), style.richText},
-            {QStringLiteral("visible"), style.visible}};
+            {QStringLiteral("visible"), style.visible},
+            {QStringLiteral("whole"), style.whole}};
 }
 
 ReportStyle styleOf(const QJsonObject &object)
@@ -53,6 +54,7 @@ ReportStyle styleOf(const QJsonObject &object)
     style.frameColor = colorOf(object.value(QLatin1String("frameColor")));
     style.richText = object.value(QLatin1String("rich")).toBool();
     style.visible = object.value(QLatin1String("visible")).toBool(true);
+    style.whole = object.value(QLatin1String("whole")).toBool();
     return style;
 }
 

@@ -6,7 +6,6 @@
 #include "data/dataset.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
-#include "reports/amount_sum.h"
 #include "requests/amount_in_words.h"
 #include "requests/request_book.h"
 
@@ -75,19 +74,16 @@ ReportData requestsList(const ReportTable &requests, const QString &headerText, 
 
 qlonglong requestTotal(const ReportTable &lines)
 {
-    AmountSum sum;
+    QVariantList amounts;
+    amounts.reserve(lines.rows.size());
     for (int row = 0; row < lines.rows.size(); ++row)
-        sum.add(printableAmount(lines.value(row, RequestTable::kAmount)));
-    return sum.total();
+        amounts.append(lines.value(row, RequestTable::kAmount));
+    return RequestBook::requestTotal(amounts);
 }
 
 ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText)
 {
     const qlonglong total = requestTotal(lines);
-    if (qAbs(total) > kLargestAmountInWords)
-        throw DataError(QStringLiteral("جمع درخواست (%1 ریال) بیش از 15 رقم دارد و به حروف نوشته نمی شود؛ "
-                                       "نامه چاپ نشد")
-                            .arg(formatThousands(total)));
     ReportData data;
     data.tables.insert(kLines, lines);
     data.tables.insert(kFixed, fixedInfo);

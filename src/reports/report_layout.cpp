@@ -1,7 +1,7 @@
 #include "reports/report_layout.h"
 
+#include "data/amount.h"
 #include "data/number_format.h"
-#include "reports/amount_sum.h"
 #include "reports/fitted_text.h"
 
 #include <QRegularExpression>
@@ -117,8 +117,8 @@ private:
             if (splitField(unwrap(text.mid(4, text.size() - 5)), table, column)) {
                 AmountSum sum;
                 for (int row : placement.scope)
-                    sum.add(printableAmount(fieldValue(table, column, row)));
-                return format.isEmpty() ? QString::number(sum.total()) : formatThousands(sum.total());
+                    sum.add(fieldValue(table, column, row));
+                return format.isEmpty() ? sum.digits() : sum.grouped();
             }
         } else if (splitField(text, table, column)) {
             return formatted(fieldValue(table, column, placement.row), format);

@@ -51,8 +51,9 @@ struct PreparedReport
 // Lays a template out over the data: title on the first page, page header and footer on every
 // page, one master band per row (a row that does not fit moves whole to the next page), group
 // header and footer when the group column changes, summary at the end. Texts are resolved once the
-// pages are known, so page counts and page sums come out right. Sums are added without overflow;
-// one beyond eighteen digits throws DataError with a Persian text, and no report is made.
+// pages are known, so page counts and page sums come out right. Sums are exact and print whole
+// however many digits they have; an amount of more than eighteen digits in a summed column throws
+// DataError with a Persian text, and no report is made.
 // Stretching bands grow with their texts where fonts can be measured (a GUI application).
 class ReportLayout
 {

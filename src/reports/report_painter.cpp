@@ -12,9 +12,14 @@ namespace vajh {
 
 namespace {
 
-QString overflowDescription(const PreparedItem &item)
+// Names the memo and quotes what of its text the page shows, which is its beginning.
+QString overflowDescription(const PreparedItem &item, const FittedText &fitted)
 {
-    return QStringLiteral("%1 does not fit its box: %2").arg(item.name, item.text.left(80));
+    constexpr int kLongestQuote = 80;
+    const QString printed = fitted.printedText();
+    const QString quote = printed.size() > kLongestQuote ? printed.left(kLongestQuote) + QStringLiteral("…") : printed;
+    return QStringLiteral("%1 does not fit its box and is cut: it prints \"%2\" (%3 of %4 characters)")
+        .arg(item.name, quote, QString::number(printed.size()), QString::number(item.text.size()));
 }
 
 QString onPage(int index)
@@ -66,7 +71,7 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
                 const FittedText &text = cache.fitted(item.text, style, item.rect.size());
                 text.draw(painter, rect, pixelsPerMm);
                 if (!text.fits() && overflowing)
-                    overflowing->append(overflowDescription(item));
+                    overflowing->append(overflowDescription(item, text));
             }
             break;
         }
@@ -78,11 +83,15 @@ QStringList ReportPainter::overflowingTexts(const PreparedReport &report)
 {
     FittedTextCache fittings;
     QStringList result;
-    for (int index = 0; index < report.pageCount(); ++index)
-        for (const PreparedItem &item : report.pages[index].items)
-            if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty()
-                && !fittings.fitted(item.text, item.style, item.rect.size()).fits())
-                result.append(onPage(index) + overflowDescription(item));
+    for (int index = 0; index < report.pageCount(); ++index) {
+        for (const PreparedItem &item : report.pages[index].items) {
+            if (item.kind != ReportItem::Kind::Memo || !item.style.visible || item.text.isEmpty())
+                continue;
+            const FittedText &fitted = fittings.fitted(item.text, item.style, item.rect.size());
+            if (!fitted.fits())
+                result.append(onPage(index) + overflowDescription(item, fitted));
+        }
+    }
     return result;
 }
 

@@ -100,6 +100,8 @@ void readStyle(const QJsonObject &object, ReportStyle &style, const Units &units
         style.richText = object.value(QLatin1String("rich")).toBool();
     if (object.contains(QLatin1String("visible")))
         style.visible = object.value(QLatin1String("visible")).toBool();
+    if (object.contains(QLatin1String("whole")))
+        style.whole = object.value(QLatin1String("whole")).toBool();
 }
 
 QRectF rectOf(const QJsonValue &value, const Units &units, const QString &origin)

@@ -27,6 +27,7 @@ struct ReportStyle
     QColor frameColor = Qt::black;
     bool richText = false; // the text is HTML (values from data are escaped into it)
     bool visible = true;   // a hidden memo only holds a text that others show
+    bool whole = false;    // a code or a figure: set smaller than the readable floor rather than cut
 };
 
 // One object of a band: a memo (text), a line or a shape (a box, framed and/or filled).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -34,11 +35,12 @@ CompletedDate completeDate(const QString &typed, const QString &today, const QSt
 // A line's project number counts as missing when empty or the text "NULL".
 bool isMissingProject(const QString &projectNumber);
 
-// The sum of the amounts of the lines the dataset shows (an empty amount counts 0); no value when
-// the sum leaves the 18 digits an amount holds.
-std::optional<qlonglong> lineTotal(const Dataset &lines);
-// The message for a total that does not fit 18 digits.
-QString totalTooLargeMessage();
+// The total of a request: its line amounts as countedAmount reads them (empty counts 0), added
+// exactly, as the 64-bit integer the letter prints and words. Throws DataError with
+// amountTooLargeMessage when an amount has more than eighteen digits or the total leaves 64 bits.
+qlonglong requestTotal(const QVariantList &amounts);
+// The total of the lines the dataset shows, as requestTotal.
+qlonglong lineTotal(const Dataset &lines);
 
 // Deletes every zero-amount line of the dataset's whole table, then sets the dataset's filter back
 // and goes to its first line. Lines with an empty amount stay. Throws DataError.

@@ -158,7 +158,7 @@ bool RequestLines::anyLineLacksProject() const
     return false;
 }
 
-std::optional<qlonglong> RequestLines::total() const
+qlonglong RequestLines::total() const
 {
     return RequestBook::lineTotal(m_lines);
 }

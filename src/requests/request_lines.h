@@ -70,8 +70,9 @@ public:
     // A line without a project number (empty or "NULL"); no current line counts as one.
     bool currentLineLacksProject() const;
     bool anyLineLacksProject() const;
-    // The sum of the shown lines' amounts; none beyond 18 digits.
-    std::optional<qlonglong> total() const;
+    // The request's total (RequestBook::lineTotal); DataError, with the too-large message, when it
+    // cannot be shown and printed.
+    qlonglong total() const;
 
 Q_SIGNALS:
     // Another clerk wrote lines under the number `proposed` before this request's first line was

@@ -194,6 +194,44 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString("words needs one whole amount, for example 12345\n"));
     }
 
+    // A whole number beyond the 64 bits of the letter's amounts is called too long, not "not whole";
+    // the largest that fits is written in words.
+    void wordsSaysAnAmountIsTooLong_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("twenty digits") << "12345678901234567890" << true;
+        QTest::newRow("nineteen digits past 64 bits") << "9223372036854775808" << true;
+        QTest::newRow("negative past 64 bits") << "-9223372036854775809" << true;
+        QTest::newRow("the largest 64-bit amount") << "9223372036854775807" << false;
+    }
+
+    void wordsSaysAnAmountIsTooLong()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, tooLong);
+        QTemporaryDir dir;
+        const ToolRun run = runTool(dir.path(), {"words", "--", amount});
+        if (!tooLong) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, vajh::AmountInWords(amount.toLongLong()) + "\n");
+            return;
+        }
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err, "words: the amount " + amount + " is too long: the letter's amounts lie between "
+                          "-9223372036854775808 and 9223372036854775807 (19 digits)\n");
+    }
+
+    // What query writes for tabs, line ends, backslashes and NULL is part of its description.
+    void helpOfQueryNamesItsEscapes()
+    {
+        QTemporaryDir dir;
+        const QString help = runTool(dir.path(), {"help", "query"}).out;
+        for (const char *escape : {"\\t", "\\r", "\\n", "\\\\", "\\N"})
+            QVERIFY2(help.contains(QLatin1String(escape)), escape);
+    }
+
     // Options may come before or after the arguments, their values apart or after "=".
     void spellingsOfOneQueryPrintTheSameRows_data()
     {
@@ -212,7 +250,7 @@ private Q_SLOTS:
         const ToolRun run = runTool(dir.path(), args);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).mid(1), QStringList({"3\t1\t\ta\t\t\t\t\t", "1\t1\t\tb\t\t\t\t\t"}));
+        QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).mid(1), QStringList({"3\t1\t\\N\ta\t\\N\t\\N\t\\N\t\\N\t\\N", "1\t1\t\\N\tb\t\\N\t\\N\t\\N\t\\N\t\\N"}));
     }
 };
 

@@ -41,6 +41,28 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(ini), before);
     }
 
+    // A clock fixed by VAJH_NOW that cannot be read is refused by name before any verb runs, never
+    // passed over for the real date.
+    void anUnreadableFixedClockIsRefused_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::newRow("a word") << "yesterday";
+        QTest::newRow("a Persian date") << "1405/09/21";
+        QTest::newRow("a month past twelve") << "2026-13-01T10:00:00";
+    }
+
+    void anUnreadableFixedClockIsRefused()
+    {
+        QFETCH(QString, now);
+        QTemporaryDir dir;
+        const ToolRun run = runTool(dir.path(), {"init"}, {"VAJH_NOW=" + now});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains("VAJH_NOW") && run.err.contains(now), qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(runTool(dir.path(), {"today"}, {"VAJH_NOW=2016-05-09T10:00:00"}).exitCode, 0);
+    }
+
     void aRequestWithoutLinesIsAnError_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -487,21 +487,42 @@ private Q_SLOTS:
         QCOMPARE(box(W::kTotal)->text(), QString()); // a zero total shows nothing
     }
 
-    void totalBeyond18DigitsIsRefusedWithAMessage()
+    // The total box and the letter share one total: 16 to 19 digits are shown and printed (the words
+    // say the number is too large); a total past 64 bits is refused, never shown or printed wrong.
+    void largeTotals_data()
     {
-        addLine(1, "P1", QString::number(kMaxAmount));
-        addLine(1, "P2", QString::number(kMaxAmount));
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("eighteen digits") << 1 << "999,999,999,999,999,999";
+        QTest::newRow("nineteen digits") << 2 << "1,999,999,999,999,999,998";
+        QTest::newRow("past 64 bits") << 10 << "";
+    }
+
+    void largeTotals()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, total);
+        for (int i = 0; i < lines; ++i)
+            addLine(1, QStringLiteral("P%1").arg(i), QString::number(kMaxAmount));
         show();
         load("1");
-        QCOMPARE(box(W::kTotal)->text(), QString());
-        QCOMPARE(messages().shown.size(), 1);
-        QVERIFY(messages().lastText().contains("18"));
-        // The letter is not printed with a wrong total either.
-        bool previewed = false;
-        m_fx->context.setPreviewHandler([&](ReportPreview &) { previewed = true; });
+        QString printed;
+        QString words;
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
+            printed = preview.report().texts("Memo37").value(0);
+            words = preview.report().texts("Memo39").value(0);
+        });
         key(Qt::Key_F12);
-        QVERIFY(!previewed);
-        QCOMPARE(messages().shown.size(), 2);
+        QCOMPARE(box(W::kTotal)->text(), total);
+        if (total.isEmpty()) {
+            // Once on loading, once for the letter.
+            QCOMPARE(messages().texts(), QStringList(2, amountTooLargeMessage("9,999,999,999,999,999,990")));
+            QVERIFY(printed.isNull());
+            return;
+        }
+        QVERIFY(messages().shown.isEmpty());
+        QCOMPARE(printed, total);
+        QCOMPARE(words, QString("................عدد بسيار بزرگ است"));
     }
 
     void deleteLineAsksFirst()

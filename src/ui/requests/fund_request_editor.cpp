@@ -498,10 +498,18 @@ void FundRequestEditor::numberTaken(int proposed, int given)
 
 void FundRequestEditor::showTotal()
 {
-    const std::optional<qlonglong> total = m_request->total();
+    const std::optional<qlonglong> total = checkedTotal();
     m_totalBox->setText(total ? formatThousands(*total) : QString());
-    if (!total)
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+}
+
+std::optional<qlonglong> FundRequestEditor::checkedTotal()
+{
+    try {
+        return m_request->total();
+    } catch (const DataError &tooLarge) {
+        m_context.messages().warning(tooLarge.message());
+        return std::nullopt;
+    }
 }
 
 void FundRequestEditor::writeHeaderIntoLine()
@@ -892,10 +900,8 @@ void FundRequestEditor::printLetter()
         m_context.messages().warning(kNothingToPrint);
         return;
     }
-    if (!m_request->total()) {
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+    if (!checkedTotal())
         return;
-    }
     const int number = m_requestNumberBox->text().toInt();
     runGuarded(m_context.messages(), [&] {
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),

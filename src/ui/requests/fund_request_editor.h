@@ -161,6 +161,8 @@ private:
     // The header boxes copied onto the current line (a new line when the request has none).
     void writeHeaderIntoLine();
     void showTotal();
+    // The request's total; none, after a warning, when it is too large to be shown and printed.
+    std::optional<qlonglong> checkedTotal();
     void paintFocus(QLineEdit *box, bool focused);
     void runProjectPicker(const std::function<void()> &afterwards);
 
