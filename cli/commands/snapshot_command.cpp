@@ -1,6 +1,5 @@
 #include "snapshot_command.h"
 
-#include "data/agency_names.h"
 #include "ui/app_context.h"
 #include "ui/dialog_messages.h"
 #include "ui/folder_chooser.h"
@@ -60,17 +59,15 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     ScriptedMessages messages;
     AppContext context(settings, messages, Clock::system());
     context.setQuitHandler([] {});
-    // The picture shows the online state without asking the network.
-    context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
-    if (!code.isEmpty()) {
-        context.setAgencyCode(code);
-        context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
-    }
-    // The request editor and list show the fiscal year of the fixed information, as the main
-    // menu hands it over.
-    const int year = ReportDocuments::storeFiscalYear();
-    context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
+    // Signed in as the code given; the request editor and list show the fiscal year of the fixed
+    // information, or the current one when it holds none.
+    SignIn signIn = code.isEmpty() ? SignIn{.fiscalYear = ReportDocuments::storeFiscalYear()} : SignIn::of(code);
+    if (signIn.fiscalYear <= 0)
+        signIn.fiscalYear = PersianDate::currentYear();
+    context.signIn(signIn);
     Startup::createWindows(context);
+    // The picture shows the online state without asking the network.
+    context.startWindow()->setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
     context.createAllWindows(); // every window is drawn, also those the program makes on first use
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {

@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vajh::Startup {
@@ -46,7 +47,7 @@ enum class Made { AtStart, OnFirstUse, TablesAtStart };
 
 struct WindowEntry
 {
-    const char *name;
+    QLatin1StringView name;
     Made made;
     AppContext::WindowFactory create;
 };
@@ -58,19 +59,19 @@ const QList<WindowEntry> &windowTable()
 {
     using enum Made;
     static const QList<WindowEntry> table = {
-        {"TForm2", AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
-        {"TForm1", OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
-        {"Tform3", OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
-        {"TForm4", OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
-        {"TForm5", OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
-        {"TForm7", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
-        {"TForm8", TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
-        {"TForm9", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
-        {"TForm10", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
-        {"TForm11", OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
-        {"TForm13", OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
-        {"TForm14", OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
+        {StartWindow::kObjectName, AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
+        {MainMenu::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
+        {CreditSourceRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
+        {WaitDialog::kObjectName, OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
+        {ProjectRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
+        {SourcePicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
+        {AbsorptionRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
+        {FundRequestEditor::kObjectName, TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
+        {ProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
+        {AbsorptionReportOptions::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
+        {RequestList::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
+        {DistinctProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
+        {FixedInformationWindow::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
     };
     return table;
 }
@@ -110,7 +111,7 @@ QStringList windowOrder()
 {
     QStringList names;
     for (const WindowEntry &entry : windowTable())
-        names.append(QLatin1String(entry.name));
+        names.append(entry.name);
     return names;
 }
 
@@ -143,11 +144,11 @@ bool prepareStore(Messages &messages)
 void createWindows(AppContext &context)
 {
     for (const WindowEntry &entry : windowTable())
-        context.registerWindow(QLatin1String(entry.name), entry.create);
+        context.registerWindow(entry.name, entry.create);
     try {
         for (const WindowEntry &entry : windowTable()) {
             if (entry.made == Made::AtStart)
-                context.window(QLatin1String(entry.name));
+                context.window(entry.name);
             else if (entry.made == Made::TablesAtStart)
                 context.setFundRequestTables(std::make_unique<FundRequestTables>());
         }
@@ -165,17 +166,15 @@ int run(QApplication &app)
     if (!checkClock(messages))
         return 1;
 
-    auto *guard = SingleInstance::forStore(Connection::storePath()).release();
-    if (!guard->tryStart()) {
-        delete guard;
+    // Held for the whole run: the next copy asks this one to come to the front instead of starting.
+    const std::unique_ptr<SingleInstance> guard = SingleInstance::forStore(Connection::storePath());
+    if (!guard->tryStart())
         return 0;
-    }
 
     try {
         Connection::configureFromSettingsBesideStore();
     } catch (const DataError &error) {
         messages.error(error.message());
-        delete guard;
         return 1;
     }
     // The store file is marked in use before anything opens it; a server store has no such mark.
@@ -188,17 +187,14 @@ int run(QApplication &app)
             storeAtStart.emplace(Connection::storePath(), movingIn ? StoreInUse::Use::Replacing : StoreInUse::Use::Working);
         } catch (const DataError &error) {
             messages.error(error.message());
-            delete guard;
             return 1;
         }
         if (movingIn && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
-            delete guard;
             return 1;
         }
         storeAtStart->settle();
     }
     if (!prepareStore(messages)) {
-        delete guard;
         return 1;
     }
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
@@ -207,13 +203,11 @@ int run(QApplication &app)
         createWindows(context);
     } catch (const DataError &error) {
         messages.error(storeFailureText(error));
-        delete guard;
         return 1;
     }
 
     auto *start = context.startWindow();
-    guard->setParent(start); // the start window keeps the guard for the whole run
-    QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    QObject::connect(guard.get(), &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
     start->show();
     // The daily copy of the store file, once the first window is up: naming it reads the calendar,
     // which a start does not otherwise need before then. A server's backups are the agency's

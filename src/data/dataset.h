@@ -14,6 +14,10 @@
 
 namespace vajh {
 
+// Our own dataset engine, in place of Qt's QSqlTableModel with a QSortFilterProxyModel: kept for
+// the performance table's "open 100k rows", "one filter keystroke" and "sort 100k rows" figures
+// (the snapshot is read column by column, filtered and sorted in memory without a model per row).
+//
 // A client-side static snapshot of one table or one fixed query of the shared connection.
 // open() fetches every row; filter and sort work on the snapshot in memory; writes go to the store
 // one row at a time when a row is posted (explicitly, or when the cursor leaves an edited row).

@@ -7,6 +7,11 @@
 
 namespace vajh {
 
+// Our own report engine (templates, layout into pages, one painter for preview, printer and PDF),
+// in place of laying documents out with QTextDocument: kept for the performance table's
+// "1,000-line letter to PDF" figure, and because the documents are designed pages of bands and
+// memos, which a text document does not lay out.
+
 // One positioned object of a prepared page, with its text resolved. Millimetres from the paper's
 // top left corner.
 struct PreparedItem

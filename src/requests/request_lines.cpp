@@ -104,6 +104,13 @@ void RequestLines::stamp(const RequestHeader &header)
     stamped.stampOnto(m_lines);
 }
 
+void RequestLines::putProject(const QString &number, const QString &title)
+{
+    m_lines.edit(); // a new line when there is none
+    m_lines.setValue(RequestTable::kProjectNumber, number);
+    m_lines.setValue(RequestTable::kProjectTitle, title);
+}
+
 bool RequestLines::save(const RequestHeader &header, const std::function<void()> &beforeWalk)
 {
     stamp(header);

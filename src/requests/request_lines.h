@@ -55,6 +55,9 @@ public:
     // it; it is written when posted or left. A header with the number the request had to give up
     // is stamped with the number it was written under.
     void stamp(const RequestHeader &header);
+    // Puts a project on the current line (a new line when the request has none), in edit mode; it is
+    // written when posted or left.
+    void putProject(const QString &number, const QString &title);
     // Save: the current line gets the header and is written, the zero-amount lines of the whole
     // year are deleted, `beforeWalk` runs, then every line of the request gets the header and is
     // written. True when some line has no project number; it is written all the same.

@@ -67,7 +67,7 @@ private Q_SLOTS:
     void init()
     {
         m_ctx = std::make_unique<test::TestContext>();
-        m_ctx->context.setAgencyCode(QStringLiteral("1234"));
+        m_ctx->context.signIn({.agencyCode = QStringLiteral("1234")});
         m_exported.clear();
         QDir::setCurrent(m_work.path());
         makePanel(ExportPanel::absorption());
@@ -175,7 +175,7 @@ private Q_SLOTS:
 
         m_host = std::make_unique<QWidget>();
         m_panel = new ExportPanel(m_ctx->context, ExportPanel::request(), [&](const QString &path) {
-            return TransferExport::exportRequest(path, m_ctx->context.agencyCode(), lines, header, m_ctx->messages);
+            return TransferExport::exportRequest(path, m_ctx->context.signedIn().agencyCode, lines, header, m_ctx->messages);
         }, m_host.get());
         m_panel->setRequestNumber([&] { return lines.text(QStringLiteral("sh_darkhast")); });
 

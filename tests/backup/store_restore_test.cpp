@@ -3,6 +3,7 @@
 #include "backup/store_restore.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "support/test_files.h"
 #include "support/test_store.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 using namespace vajh;
 using vajh::test::TestStore;
+using vajh::test::writeFile;
 
 namespace {
 
@@ -27,13 +29,6 @@ QStringList projectNumbers(TestStore &) // reads the test store through the open
     while (query.next())
         numbers.append(query.value(0).toString());
     return numbers;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A backup whose pages of rows are overwritten in the middle.

@@ -1,6 +1,6 @@
 #include "data/settings.h"
 #include "data/access_code.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "requests/amount_in_words.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>

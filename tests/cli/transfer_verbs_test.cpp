@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 #include "transfer/transfer_cipher.h"
 
 #include <QDir>
@@ -8,12 +8,6 @@
 using namespace vajh::test;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray everyByte(int size)
 {

@@ -2,7 +2,7 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/store_schema.h"
-#include "movein/fake_legacy_reader.h"
+#include "support/fake_legacy_reader.h"
 #include "movein/legacy_import.h"
 #include "support/test_store.h"
 

@@ -172,6 +172,33 @@ private Q_SLOTS:
         QCOMPARE(store.scalar(mixed, {written, "استانی"}).toInt(), 0);
     }
 
+    // The project picker's choice, put on the request's current line (a new line when the request has
+    // none), waits in edit to be written with the line; the line's amount stays as it was.
+    void putProjectOnTheCurrentLine_data()
+    {
+        QTest::addColumn<bool>("emptyRequest");
+        QTest::newRow("request without lines") << true;
+        QTest::newRow("line of a loaded request") << false;
+    }
+    void putProjectOnTheCurrentLine()
+    {
+        QFETCH(bool, emptyRequest);
+        test::TestStore store;
+        if (!emptyRequest)
+            othersLine(store, 4);
+        Dataset lines;
+        RequestLines request(lines);
+        request.useYear(1395);
+        QCOMPARE(request.load(4), !emptyRequest);
+        request.putProject("120", "مدرسه");
+        QCOMPARE(lines.text("cod_tarh"), QStringLiteral("120"));
+        QCOMPARE(lines.text("onvan_tarh"), QStringLiteral("مدرسه"));
+        QVERIFY(lines.state() == (emptyRequest ? Dataset::State::Insert : Dataset::State::Edit));
+        if (!emptyRequest)
+            QCOMPARE(lines.text("mablagh_darkhasti"), QStringLiteral("222"));
+        QCOMPARE(storedLines(), emptyRequest ? QStringList() : QStringList{"4 دو درصد نفت X"});
+    }
+
     // The other clerk's line is not yet committed when the first line is written: the number is
     // taken inside the write lock, which waits for the other clerk's transaction and then sees its
     // line, so the request does not end up under the other clerk's number.

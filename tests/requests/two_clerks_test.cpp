@@ -37,7 +37,7 @@ class TwoClerksTest : public QObject
             shared.context.addWindow(editor);
             shared.context.addWindow(new SourcePicker(shared.context));
             shared.context.addWindow(new ProjectPicker(shared.context));
-            shared.context.setFiscalYearText("1395");
+            shared.context.signIn({.fiscalYear = 1395});
         }
         ~Clerk() { shared.context.deleteWindows(); }
         // Shows the editor as the clerk's workstation does, but without blocking the other clerk's
@@ -49,8 +49,8 @@ class TwoClerksTest : public QObject
             editor->setWindowModality(Qt::NonModal);
             editor->show();
         }
-        QLineEdit *box(const char *name) const { return test::child<QLineEdit>(editor, name); }
-        RequestLinesGrid *grid() const { return test::child<RequestLinesGrid>(editor, "DBGrid1"); }
+        QLineEdit *box(const QString &name) const { return test::child<QLineEdit>(editor, name); }
+        RequestLinesGrid *grid() const { return test::child<RequestLinesGrid>(editor, FundRequestEditor::Widgets::kGrid); }
         void activate() const
         {
             QApplication::setActiveWindow(editor);
@@ -64,12 +64,12 @@ class TwoClerksTest : public QObject
         }
         // Picks a row of a picker by a column's value and accepts it.
         template <class Picker>
-        void pick(const char *picker, const char *column, const QVariant &value) const
+        void pick(const QString &picker, const char *column, const QVariant &value) const
         {
             auto *window = shared.context.window<Picker>(picker);
             QVERIFY(window->isVisible());
-            QVERIFY(test::child<Dataset>(window, "list")->locate(column, value));
-            test::child<QPushButton>(window, "BitBtn1")->click();
+            QVERIFY(test::child<Dataset>(window, PickerWindow::Widgets::kList)->locate(column, value));
+            test::child<QPushButton>(window, PickerWindow::Widgets::kAccept)->click();
             activate();
         }
         // Loads the proposed number and writes one line of a new request through the header's and
@@ -77,13 +77,13 @@ class TwoClerksTest : public QObject
         void writeLine(int sourceCode, const QString &project, const QString &amount) const
         {
             activate();
-            enterIn(box("Edit1"));
-            enterIn(box("Edit2")); // an empty source box opens the source picker
-            pick<SourcePicker>("TForm5", "Cod_manb", sourceCode);
-            enterIn(box("Edit3")); // today's date; the only account is already in
-            enterIn(box("Edit6"));
+            enterIn(box(FundRequestEditor::Widgets::kRequestNumber));
+            enterIn(box(FundRequestEditor::Widgets::kSourceTitle)); // an empty source box opens the source picker
+            pick<SourcePicker>(SourcePicker::kObjectName, "Cod_manb", sourceCode);
+            enterIn(box(FundRequestEditor::Widgets::kDate)); // today's date; the only account is already in
+            enterIn(box(FundRequestEditor::Widgets::kBranch));
             enterIn(grid()); // a line without project opens the project picker
-            pick<ProjectPicker>("TForm9", "cod_tarh", project);
+            pick<ProjectPicker>(ProjectPicker::kObjectName, "cod_tarh", project);
             QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
             grid()->edit(grid()->currentIndex());
             auto *cell = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         for (Clerk *clerk : {&first, &second}) {
             clerk->open();
             clerk->press(Qt::Key_F5);
-            QCOMPARE(clerk->box("Edit1")->text(), QString("37"));
+            QCOMPARE(clerk->box(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("37"));
         }
         first.writeLine(1, "P1", "111000000");
         second.writeLine(2, "P2", "222000000");
@@ -154,13 +154,13 @@ private Q_SLOTS:
         early.press(Qt::Key_F2);
         late.press(Qt::Key_F2);
 
-        QCOMPARE(early.box("Edit1")->text(), QString("37"));
-        QCOMPARE(late.box("Edit1")->text(), QString("38"));
+        QCOMPARE(early.box(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("37"));
+        QCOMPARE(late.box(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("38"));
         QTRY_COMPARE(late.shared.messages.texts(),
                      QStringList{"شماره 37 را همکار دیگری گرفت؛ درخواست با شماره 38 ثبت شد"});
         QVERIFY(early.shared.messages.texts().isEmpty());
-        QCOMPARE(first.box("Edit9")->text(), QString("111,000,000"));
-        QCOMPARE(second.box("Edit9")->text(), QString("222,000,000"));
+        QCOMPARE(first.box(FundRequestEditor::Widgets::kTotal)->text(), QString("111,000,000"));
+        QCOMPARE(second.box(FundRequestEditor::Widgets::kTotal)->text(), QString("222,000,000"));
         // Each request holds its own line with its own header; the list shows one row per request.
         const QString firstNumber = firstSavesFirst ? "37" : "38";
         const QString secondNumber = firstSavesFirst ? "38" : "37";
@@ -175,9 +175,9 @@ private Q_SLOTS:
         // Each clerk's next save and reload stay with the request on the clerk's screen.
         late.press(Qt::Key_F2);
         late.activate();
-        late.enterIn(late.box("Edit1"));
-        QCOMPARE(late.box("Edit2")->text(), late.editor == first.editor ? QString("استانی") : QString("دو درصد نفت"));
-        QCOMPARE(late.box("Edit9")->text(), late.editor == first.editor ? QString("111,000,000") : QString("222,000,000"));
+        late.enterIn(late.box(FundRequestEditor::Widgets::kRequestNumber));
+        QCOMPARE(late.box(FundRequestEditor::Widgets::kSourceTitle)->text(), late.editor == first.editor ? QString("استانی") : QString("دو درصد نفت"));
+        QCOMPARE(late.box(FundRequestEditor::Widgets::kTotal)->text(), late.editor == first.editor ? QString("111,000,000") : QString("222,000,000"));
         QCOMPARE(storedLines(), expected);
     }
 };

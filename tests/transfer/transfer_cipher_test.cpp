@@ -1,3 +1,5 @@
+#include "support/test_files.h"
+
 #include "data/library_on_demand.h"
 #include "data/data_error.h"
 #include "data/messages.h"
@@ -11,21 +13,10 @@
 #include <QTest>
 
 using namespace vajh;
+using vajh::test::readAll;
+using vajh::test::writeFile;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray sample(qsizetype size)
 {

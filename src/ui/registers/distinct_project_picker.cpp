@@ -1,12 +1,8 @@
 #include "ui/registers/distinct_project_picker.h"
 
-#include "ui/filter_builder.h"
-
 #include "data/columns.h"
 #include "data/dataset.h"
 #include "requests/request_book.h"
-
-#include <QLineEdit>
 
 namespace vajh {
 namespace {
@@ -14,14 +10,17 @@ namespace {
 PickerWindow::Description distinctProjectPicker()
 {
     PickerWindow::Description d;
-    d.name = QStringLiteral("TForm13");
+    d.name = DistinctProjectPicker::kObjectName;
     d.clientSize = QSize(560, 520);
     d.columns = {
         {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},
         {ProjectTable::kTitle, QStringLiteral("عنوان"), 418, false},
     };
-    d.numberFilterLabel = QStringLiteral("شماره طرح");
-    d.titleFilterLabel = QStringLiteral("عنوان  طرح");
+    d.filterRows = {
+        {PickerWindow::Widgets::kNumberFilter, QStringLiteral("شماره طرح"), ProjectTable::kNumber,
+         FilterPanel::contains(QStringLiteral(" like  "))},
+        {PickerWindow::Widgets::kTitleFilter, QStringLiteral("عنوان  طرح"), ProjectTable::kTitle, FilterPanel::contains()},
+    };
     return d;
 }
 
@@ -32,23 +31,9 @@ DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *paren
     RequestBook::useDistinctProjects(list());
 }
 
-QString DistinctProjectPicker::filterText() const
+void DistinctProjectPicker::takeChoice()
 {
-    return FilterBuilder()
-        .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), numberFilterText())
-        .addContains(ProjectTable::kTitle + QStringLiteral(" like "), titleFilterText())
-        .text();
-}
-
-void DistinctProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
-{
-    if (mode != CallerMode::ProjectRegister || !target.record)
-        return;
-    const QString number = chosen(ProjectTable::kNumber);
-    const QString title = chosen(ProjectTable::kTitle);
-    target.record->edit();
-    target.record->setValue(ProjectTable::kNumber, number);
-    target.record->setValue(ProjectTable::kTitle, title);
+    m_choice = ChosenProject{chosen(ProjectTable::kNumber), chosen(ProjectTable::kTitle)};
 }
 
 } // namespace vajh

@@ -6,6 +6,7 @@
 #include "reports/report_documents.h"
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
+#include "ui/colours.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -60,7 +61,7 @@ protected:
             if (item.kind == ReportItem::Kind::Memo && item.text.contains(m_highlight, Qt::CaseInsensitive)) {
                 const QRectF r(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                                item.rect.height() * scale);
-                painter.fillRect(r, QColor(255, 230, 0, 90));
+                painter.fillRect(r, Colours::kFoundText);
             }
         }
     }

@@ -54,8 +54,6 @@ QString numberTakenMessage(int proposed, int given)
     return QStringLiteral("شماره %1 را همکار دیگری گرفت؛ درخواست با شماره %2 ثبت شد").arg(proposed).arg(given);
 }
 
-const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
-
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -88,7 +86,7 @@ private:
 FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm8"));
+    setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("درخواست وجه از خزانه"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -142,7 +140,7 @@ void FundRequestEditor::buildWindow()
 QLabel *FundRequestEditor::buildTitle()
 {
     auto *title = new QLabel(QStringLiteral("درخواست وجه از خزانه"), this);
-    title->setObjectName(QStringLiteral("titleBand"));
+    title->setObjectName(Widgets::kTitle);
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
     titleFont.setPointSize(16);
@@ -153,17 +151,17 @@ QLabel *FundRequestEditor::buildTitle()
 
 QHBoxLayout *FundRequestEditor::buildNumberRow()
 {
-    m_requestNumberBox = makeBox(QStringLiteral("Edit1"), 10);
+    m_requestNumberBox = makeBox(Widgets::kRequestNumber, 10);
     m_requestNumberBox->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
     connect(m_requestNumberBox, &QLineEdit::textEdited, this, &FundRequestEditor::keepNumberDigitsLatin);
     m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
-    m_requestListButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_requestListButton->setObjectName(Widgets::kRequestList);
     m_requestListButton->setAutoDefault(false);
     connect(m_requestListButton, &QPushButton::clicked, this, [this] { openRequestList(); });
     auto *numberRow = new QHBoxLayout;
     auto *numberLabel = new QLabel(QStringLiteral("شماره درخواست :"), this);
-    numberLabel->setObjectName(QStringLiteral("Label1"));
+    numberLabel->setObjectName(Widgets::kRequestNumberCaption);
     numberRow->addWidget(numberLabel);
     numberRow->addWidget(m_requestNumberBox);
     numberRow->addWidget(m_requestListButton);
@@ -184,11 +182,12 @@ void FundRequestEditor::keepNumberDigitsLatin(const QString &typed)
 QWidget *FundRequestEditor::buildEditingArea()
 {
     m_editingArea = new QWidget(this);
-    m_editingArea->setObjectName(QStringLiteral("editingArea"));
+    m_editingArea->setObjectName(Widgets::kEditingArea);
     auto *area = new QVBoxLayout(m_editingArea);
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(buildHeader());
     m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
+    m_grid->setObjectName(Widgets::kGrid);
     connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool backwards) { moveOnFromGridCell(backwards); });
     connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
     connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
@@ -199,7 +198,7 @@ QWidget *FundRequestEditor::buildEditingArea()
 QHBoxLayout *FundRequestEditor::buildTotalRow()
 {
     m_totalBox = new QLineEdit(this);
-    m_totalBox->setObjectName(QStringLiteral("Edit9"));
+    m_totalBox->setObjectName(Widgets::kTotal);
     m_totalBox->setReadOnly(true);
     m_totalBox->setFocusPolicy(Qt::NoFocus);
     m_totalBox->setAlignment(Qt::AlignCenter);
@@ -207,7 +206,7 @@ QHBoxLayout *FundRequestEditor::buildTotalRow()
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch(1);
     auto *totalLabel = new QLabel(QStringLiteral(": جمع کل"), this);
-    totalLabel->setObjectName(QStringLiteral("Label9"));
+    totalLabel->setObjectName(Widgets::kTotalCaption);
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_totalBox);
     return totalRow;
@@ -254,26 +253,24 @@ QWidget *FundRequestEditor::buildHeader()
 
 void FundRequestEditor::makeHeaderBoxes(QWidget *header)
 {
-    m_sourceTitleBox = makeBox(QStringLiteral("Edit2"), 250);
+    m_sourceTitleBox = makeBox(Widgets::kSourceTitle, 250);
     m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
-    m_sourcePickerButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_sourcePickerButton->setObjectName(Widgets::kSourcePicker);
     m_sourcePickerButton->setAutoDefault(false);
     connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
-    m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
-    m_sourceCodeBox->hide();
-    m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
+    m_dateBox = makeBox(Widgets::kDate, 255);
     // The hint is kept with the box but not shown: hints are off in this window.
     m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
     m_accountBox = new QComboBox(header);
-    m_accountBox->setObjectName(QStringLiteral("Edit4"));
+    m_accountBox->setObjectName(Widgets::kAccount);
     m_accountBox->setEditable(true);
     m_accountBox->setInsertPolicy(QComboBox::NoInsert);
     m_accountBox->lineEdit()->setMaxLength(255);
     m_accountBox->installEventFilter(this);
     m_accountBox->lineEdit()->installEventFilter(this);
     connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
-    m_bankBox = makeBox(QStringLiteral("Edit5"), 255);
-    m_branchBox = makeBox(QStringLiteral("Edit6"), 255);
+    m_bankBox = makeBox(Widgets::kBank, 255);
+    m_branchBox = makeBox(Widgets::kBranch, 255);
     for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
         paintFocus(box, false);
 }
@@ -281,27 +278,27 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
 QFrame *FundRequestEditor::buildButtonBar()
 {
     m_buttonBar = new QFrame(this);
-    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
+    m_buttonBar->setObjectName(Widgets::kButtonBar);
     m_buttonBar->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(m_buttonBar);
     struct ButtonEntry
     {
-        const char *name;
+        QLatin1StringView name;
         QString caption;
         std::function<void()> run;
     };
     const QList<ButtonEntry> buttons = {
-        {"RzBitBtn1", QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
-        {"RzBitBtn3", QStringLiteral("خروجی فایل"), [this] { openExportPanel(); }},
-        {"RzBitBtn8", QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
-        {"RzBitBtn9", QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
-        {"RzBitBtn7", QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
-        {"RzBitBtn4", QStringLiteral("F5  جديد "), [this] { proposeNewNumber(); }},
-        {"RzBitBtn5", QStringLiteral("F7 حذف "), [this] { deleteRequest(); }},
-        {"RzBitBtn6", QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
+        {Widgets::kPrint, QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
+        {Widgets::kExport, QStringLiteral("خروجی فایل"), [this] { openExportPanel(); }},
+        {Widgets::kNext, QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
+        {Widgets::kPrevious, QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
+        {Widgets::kSave, QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
+        {Widgets::kNew, QStringLiteral("F5  جديد "), [this] { proposeNewNumber(); }},
+        {Widgets::kDelete, QStringLiteral("F7 حذف "), [this] { deleteRequest(); }},
+        {Widgets::kExit, QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
     };
     for (const ButtonEntry &entry : buttons) {
-        auto *button = makeCommandButton(m_buttonBar, QLatin1String(entry.name), entry.caption, QSize(0, 32));
+        auto *button = makeCommandButton(m_buttonBar, entry.name, entry.caption, QSize(0, 32));
         connect(button, &QPushButton::clicked, this, [this, run = entry.run] {
             m_grid->commitTypedAmount();
             run();
@@ -337,7 +334,7 @@ void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void
 void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 {
     QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
+    colours.setColor(QPalette::Base, focused ? Colours::kFocusedBox : QColor(Qt::white));
     colours.setColor(QPalette::Text, focused ? Colours::kMaroon : QColor(Qt::black));
     box->setPalette(colours);
 }
@@ -345,14 +342,20 @@ void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 // ---------------------------------------------------------------------------------------------
 // Showing and leaving
 
-void FundRequestEditor::showModal()
+void FundRequestEditor::openForYear(int fiscalYear)
 {
+    m_fiscalYear = fiscalYear;
     bool opened = false;
     runGuarded(m_context.messages(), [&] { opened = prepareForShowing(); });
     if (!opened)
         return;
     bringUpModal(this);
     m_requestNumberBox->setFocus();
+}
+
+void FundRequestEditor::showModal()
+{
+    openForYear(m_context.signedIn().fiscalYear);
 }
 
 void FundRequestEditor::prepareSnapshot()
@@ -379,11 +382,10 @@ bool FundRequestEditor::prepareForShowing()
 
 bool FundRequestEditor::openYearTable()
 {
-    const QString yearText = m_context.fiscalYearText();
-    bool numeric = false;
-    const int year = yearText.toInt(&numeric);
+    const int year = m_fiscalYear;
+    const QString yearText = QString::number(year);
     const QString table = RequestTable::kNamePrefix + yearText;
-    if (!numeric || !StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
+    if (!StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
         m_context.messages().error(
             QStringLiteral("جدول درخواست های سال مالی (%1) در بانک اطلاعات وجود ندارد.\n"
                            "سال مالی را در اطلاعات ثابت بررسی کنيد، يا جدول را با فرمان زير بسازيد:\n"
@@ -441,9 +443,9 @@ QString FundRequestEditor::fixedText(const QString &column) const
 
 void FundRequestEditor::clearPage()
 {
-    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_sourceCodeBox, m_branchBox, m_bankBox, m_dateBox,
-                           m_totalBox})
+    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_branchBox, m_bankBox, m_dateBox, m_totalBox})
         box->clear();
+    m_sourceCode.reset();
     m_accountBox->setEditText(QString());
     m_request->unload();
 }
@@ -464,7 +466,7 @@ RequestHeader FundRequestEditor::headerFromBoxes() const
 {
     RequestHeader header;
     header.number = m_requestNumberBox->text().trimmed().toInt();
-    header.sourceCode = sourceCodeOf(m_sourceCodeBox->text());
+    header.sourceCode = m_sourceCode;
     header.sourceTitle = m_sourceTitleBox->text();
     header.date = m_dateBox->text();
     header.account = m_accountBox->currentText();
@@ -476,7 +478,7 @@ RequestHeader FundRequestEditor::headerFromBoxes() const
 void FundRequestEditor::showHeader(const RequestHeader &header)
 {
     m_requestNumberBox->setText(QString::number(header.number));
-    m_sourceCodeBox->setText(header.sourceCodeText());
+    m_sourceCode = header.sourceCode;
     m_sourceTitleBox->setText(header.sourceTitle);
     m_dateBox->setText(header.date);
     m_accountBox->setEditText(header.account);
@@ -687,7 +689,7 @@ void FundRequestEditor::completeDateBox()
 {
     const QString today = PersianDate::printNormal(m_context.clock().now().date()).right(8);
     const RequestBook::CompletedDate completed =
-        RequestBook::completeDate(m_dateBox->text(), today, m_context.fiscalYearText());
+        RequestBook::completeDate(m_dateBox->text(), today, QString::number(m_year));
     if (completed.tooLong)
         m_context.messages().info(QStringLiteral("تعداد اعداد زيادتر از استاندارد تاريخ مي باشد"));
     m_dateBox->setText(completed.text);
@@ -722,11 +724,14 @@ void FundRequestEditor::openSourcePicker()
     auto *picker = m_context.sourcePicker();
     if (!picker)
         return;
-    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoBoxes(*m_sourceCodeBox, *m_sourceTitleBox));
     m_buttonBar->hide();
     connect(
         picker, &QDialog::finished, this,
-        [this](int) {
+        [this, picker](int result) {
+            if (result == QDialog::Accepted && picker->choice()) {
+                m_sourceCode = picker->choice()->code;
+                m_sourceTitleBox->setText(picker->choice()->title);
+            }
             if (m_sourceTitleBox->text().isEmpty())
                 m_sourceTitleBox->setFocus();
             else
@@ -742,15 +747,18 @@ void FundRequestEditor::openRequestList()
     RequestList *list = m_context.requestList();
     if (!list || m_year == 0)
         return;
+    const int year = m_year;
     m_buttonBar->hide();
     connect(
         list, &QDialog::finished, this,
-        [this](int) {
+        [this, list](int result) {
+            if (result == QDialog::Accepted && list->chosenNumber())
+                loadRequestNumber(QString::number(*list->chosenNumber()));
             m_requestNumberBox->setFocus();
             m_buttonBar->show();
         },
         Qt::SingleShotConnection);
-    list->showModal();
+    list->openForYear(year);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -769,10 +777,13 @@ void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards
     if (!picker)
         return;
     picker->setSourceTitle(m_sourceTitleBox->text());
-    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(*m_lines));
     connect(
         picker, &QDialog::finished, this,
-        [this, afterwards](int) {
+        [this, picker, afterwards](int result) {
+            if (result == QDialog::Accepted && picker->choice()) {
+                const ChosenProject project = *picker->choice();
+                runGuarded(m_context.messages(), [&] { m_request->putProject(project.number, project.title); });
+            }
             m_grid->setFocus();
             m_grid->goToColumn(currentLineLacksProject() ? RequestLinesGrid::ProjectNumber
                                                          : RequestLinesGrid::ProjectTitle);
@@ -895,7 +906,7 @@ void FundRequestEditor::printLetter()
     runGuarded(m_context.messages(), [&] {
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
-                                                          m_context.headerText());
+                                                          m_context.signedIn().headerText);
         m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
                              ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
     });
@@ -925,7 +936,7 @@ bool FundRequestEditor::exportLines(const QString &transferPath)
     m_grid->commitTypedAmount();
     // The grid is not repainted for every line walked.
     const HiddenWhileWalking hidden(m_grid);
-    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines, headerFromBoxes(),
+    return TransferExport::exportRequest(transferPath, m_context.signedIn().agencyCode, *m_lines, headerFromBoxes(),
                                          m_context.messages());
 }
 
