@@ -12,8 +12,10 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "data/logged_messages.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "data/support_log.h"
 #include "requests/fund_request_tables.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/distinct_project_picker.h"
@@ -27,7 +29,9 @@
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <functional>
 #include <optional>
@@ -135,15 +139,18 @@ void createWindows(AppContext &context)
     }
 }
 
-int run(QApplication &app)
+namespace {
+
+// The program from the clock check to its end, every message shown through `messages`.
+int runWindows(QApplication &app, Messages &messages)
 {
-    setUpApplication(app);
-    DialogMessages messages;
     if (!checkClock(messages))
         return 1;
 
     auto *guard = SingleInstance::forStore(Connection::storePath()).release();
     if (!guard->tryStart()) {
+        SupportLog::write(
+            QStringLiteral("another copy of the program runs on this store: it was asked to come to the front"));
         delete guard;
         return 0;
     }
@@ -182,9 +189,41 @@ int run(QApplication &app)
     auto *start = context.startWindow();
     guard->setParent(start); // the start window keeps the guard for the whole run
     QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    if (fileStore) {
+        const QString store = QFileInfo(Connection::storePath()).absoluteFilePath();
+        SupportLog::write(QStringLiteral("store opened: ") + QDir::toNativeSeparators(store)
+                          + (Connection::canWrite(store) ? QString() : QStringLiteral(" (read only)")));
+    } else {
+        SupportLog::write(QStringLiteral("store opened: ") + Connection::storeDescription());
+    }
     start->show();
     const int code = app.exec();
     context.deleteWindows();
+    return code;
+}
+
+// The support log beside the store, with the run's first entry: the program's version, its
+// folder, Qt's version, the system and the window system.
+void startSupportLog()
+{
+    SupportLog::start(QFileInfo(Connection::storePath()).absolutePath(), Clock::system());
+    SupportLog::write(QStringLiteral("vajh %1 started in %2 (Qt %3, %4, %5)")
+                          .arg(QLatin1String(VAJH_VERSION), QDir::toNativeSeparators(QDir::currentPath()),
+                               QLatin1String(qVersion()), QSysInfo::prettyProductName(),
+                               QGuiApplication::platformName()));
+}
+
+} // namespace
+
+int run(QApplication &app)
+{
+    setUpApplication(app);
+    startSupportLog();
+    DialogMessages dialogs;
+    LoggedMessages messages(dialogs);
+    const int code = runWindows(app, messages);
+    SupportLog::write(QStringLiteral("vajh ended (exit code %1)").arg(code));
+    SupportLog::stop();
     return code;
 }
 

@@ -1,6 +1,7 @@
 #include "backup/store_backup.h"
 
 #include "data/data_error.h"
+#include "data/support_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,7 @@ void copyStore(const QString &source, const QString &target)
         removeSideFile(side);
         throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد"));
     }
+    SupportLog::fileWritten(targetInfo.absoluteFilePath());
 }
 
 QString daily(const QString &storePath, const QDateTime &now)

@@ -2,6 +2,8 @@
 
 #include "reports/fitted_text.h"
 
+#include "data/support_log.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
@@ -142,10 +144,12 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
     }
     if (!written) {
         QFile::remove(partial);
+        SupportLog::fileNotWritten(path, QStringLiteral("the PDF writer failed"));
         if (error)
             *error = QStringLiteral("فایل \"%1\" نوشته نشد").arg(QFileInfo(path).fileName());
         return false;
     }
+    SupportLog::fileWritten(path);
     return true;
 }
 
