@@ -63,6 +63,10 @@ void CommandTable::printUsage(QTextStream &stream) const
     stream << "usage: vajh-tool VERB [ARGS]   (vajh-tool help VERB describes one verb)\n";
     for (const auto &command : m_commands)
         stream << "  " << command->synopsis() << " - " << command->summary() << "\n";
+    stream << "before the verb:\n"
+              "  --store FOLDER - work on the store in FOLDER (its kelbor.db, vajh.ini and backups/) rather than "
+              "the working folder's; the environment variable VAJH_STORE does the same\n"
+              "  --version - print the tool's version and end\n";
 }
 
 } // namespace vajh::cli

@@ -14,8 +14,10 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "data/logged_messages.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "data/support_log.h"
 #include "requests/fund_request_tables.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/distinct_project_picker.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QSysInfo>
 
 #include <functional>
 #include <memory>
@@ -159,17 +162,21 @@ void createWindows(AppContext &context)
     }
 }
 
-int run(QApplication &app)
+namespace {
+
+// The program from the clock check to its end, every message shown through `messages`.
+int runWindows(QApplication &app, Messages &messages)
 {
-    setUpApplication(app);
-    DialogMessages messages;
     if (!checkClock(messages))
         return 1;
 
     // Held for the whole run: the next copy asks this one to come to the front instead of starting.
     const std::unique_ptr<SingleInstance> guard = SingleInstance::forStore(Connection::storePath());
-    if (!guard->tryStart())
+    if (!guard->tryStart()) {
+        SupportLog::write(
+            QStringLiteral("another copy of the program runs on this store: it was asked to come to the front"));
         return 0;
+    }
 
     try {
         Connection::configureFromSettingsBesideStore();
@@ -208,6 +215,13 @@ int run(QApplication &app)
 
     auto *start = context.startWindow();
     QObject::connect(guard.get(), &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    if (fileStore) {
+        const QString store = QFileInfo(Connection::storePath()).absoluteFilePath();
+        SupportLog::write(QStringLiteral("store opened: ") + QDir::toNativeSeparators(store)
+                          + (Connection::canWrite(store) ? QString() : QStringLiteral(" (read only)")));
+    } else {
+        SupportLog::write(QStringLiteral("store opened: ") + Connection::storeDescription());
+    }
     start->show();
     // The daily copy of the store file, once the first window is up: naming it reads the calendar,
     // which a start does not otherwise need before then. A server's backups are the agency's
@@ -217,6 +231,31 @@ int run(QApplication &app)
     const int code = app.exec();
     context.deleteWindows();
     Connection::reset(); // closed while the store's mark is still held
+    return code;
+}
+
+// The support log beside the store, with the run's first entry: the program's version, its
+// folder, Qt's version, the system and the window system.
+void startSupportLog()
+{
+    SupportLog::start(QFileInfo(Connection::storePath()).absolutePath(), Clock::system());
+    SupportLog::write(QStringLiteral("vajh %1 started in %2 (Qt %3, %4, %5)")
+                          .arg(QLatin1String(VAJH_VERSION), QDir::toNativeSeparators(QDir::currentPath()),
+                               QLatin1String(qVersion()), QSysInfo::prettyProductName(),
+                               QGuiApplication::platformName()));
+}
+
+} // namespace
+
+int run(QApplication &app)
+{
+    setUpApplication(app);
+    startSupportLog();
+    DialogMessages dialogs;
+    LoggedMessages messages(dialogs);
+    const int code = runWindows(app, messages);
+    SupportLog::write(QStringLiteral("vajh ended (exit code %1)").arg(code));
+    SupportLog::stop();
     return code;
 }
 

@@ -38,7 +38,7 @@ QString storeFailureText(const DataError &error);
 // left behind). The other windows, the editor too, are made the first time they are asked for.
 void createWindows(AppContext &context);
 
-// The whole program: returns the process's exit code.
+// The whole program: returns the process's exit code. Every message goes through the support log.
 int run(QApplication &app);
 
 } // namespace Startup

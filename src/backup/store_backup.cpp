@@ -4,6 +4,7 @@
 #include "data/file_moves.h"
 #include "data/persian_date.h"
 #include "data/store_files.h"
+#include "data/support_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,7 @@ void copyStore(const QString &source, const QString &target)
         throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد (%1)").arg(error));
     }
     FileMoves::syncFolder(targetInfo.absolutePath());
+    SupportLog::fileWritten(targetInfo.absoluteFilePath());
 }
 
 QString daily(const QString &storePath, const QDateTime &now)

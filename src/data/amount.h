@@ -18,6 +18,9 @@ inline constexpr qlonglong kMaxAmount = 999'999'999'999'999'999LL;
 // too large.
 inline constexpr int kAmountInWordsDigits = 15;
 inline constexpr qlonglong kMaxAmountInWords = 999'999'999'999'999LL;
+// A spreadsheet keeps fifteen significant digits of a number: an amount of more digits goes into a
+// workbook as text, never as a rounded number.
+inline constexpr int kSpreadsheetDigits = 15;
 
 inline constexpr bool isAmount(qlonglong number)
 {

@@ -42,4 +42,10 @@ const LibraryOnDemand &libmdb()
     return library;
 }
 
+const LibraryOnDemand &libxlsxwriter()
+{
+    static const LibraryOnDemand library("libxlsxwriter.so.4", "libxlsxwriter4");
+    return library;
+}
+
 } // namespace vajh

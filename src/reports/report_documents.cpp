@@ -6,6 +6,8 @@
 #include "data/dataset.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
+#include "reports/report_template.h"
+#include "reports/workbook_file.h"
 #include "requests/amount_in_words.h"
 #include "requests/request_book.h"
 
@@ -44,6 +46,30 @@ QString pdfPath(const QString &document, int requestNumber)
     const QString name = requestNumber > 0 ? QStringLiteral("%1-%2.pdf").arg(document).arg(requestNumber)
                                            : document + QStringLiteral(".pdf");
     return QFileInfo(Connection::storePath()).absoluteDir().filePath(name);
+}
+
+QString workbookPath(const QString &pdfPath)
+{
+    const QFileInfo pdf(pdfPath);
+    return pdf.dir().filePath(pdf.completeBaseName() + QLatin1String(WorkbookFile::kSuffix));
+}
+
+ReportSheet sheet(const QString &document, const ReportData &data)
+{
+    // The memos that head the pages: the agency, the title, the date (the letter: its request's
+    // number and date).
+    if (document == QLatin1String(kLetter))
+        return ReportSheet::prepare(ReportTemplate::load(document), data,
+                                    {{QStringLiteral("Memo32")},
+                                     {QStringLiteral("Memo1")},
+                                     {QStringLiteral("Memo2")},
+                                     {QStringLiteral("Memo5"), QStringLiteral("Memo6")},
+                                     {QStringLiteral("Memo3"), QStringLiteral("Memo4")}},
+                                    QStringLiteral("Memo1"));
+    return ReportSheet::prepare(
+        ReportTemplate::load(document), data,
+        {{QStringLiteral("Memo1")}, {QStringLiteral("Memo18")}, {QStringLiteral("Memo6"), QStringLiteral("Memo7")}},
+        QStringLiteral("Memo18"));
 }
 
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report_data.h"
+#include "reports/report_sheet.h"
 
 namespace vajh {
 
@@ -17,8 +18,15 @@ inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
 inline constexpr const char *kRequests = "requests";
 
 // Where a preview keeps the PDF copy of a document: beside the store, replaced by every preview.
-// The letter's name carries the request number.
+// The letter's name carries the request number. The other copies of a document go beside it.
 QString pdfPath(const QString &document, int requestNumber = 0);
+// The workbook copy that goes with a PDF copy: the same folder and name, ending ".xlsx".
+QString workbookPath(const QString &pdfPath);
+
+// A document as one table for a workbook, from its template (built-in or the working folder's):
+// the agency, the title and the date above the columns, as the document heads its pages. Throws
+// DataError as the printed document does.
+ReportSheet sheet(const QString &document, const ReportData &data);
 
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText);
 ReportData projectsList(const ReportTable &projects, const QString &headerText, const QString &dateText);

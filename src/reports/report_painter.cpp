@@ -2,6 +2,7 @@
 
 #include "reports/fitted_text.h"
 
+#include "data/support_log.h"
 #include "data/whole_file.h"
 
 #include <QBuffer>
@@ -141,8 +142,11 @@ bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, 
             qWarning("%s: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(overflow));
     }
     QString reason = QStringLiteral("صفحه‌ها کشیده نشد.");
-    if (painted && WholeFile::write(path, document.data(), &reason))
+    if (painted && WholeFile::write(path, document.data(), &reason)) {
+        SupportLog::fileWritten(path);
         return true;
+    }
+    SupportLog::fileNotWritten(path, reason);
     if (error)
         *error = QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(QFileInfo(path).fileName(), reason);
     return false;

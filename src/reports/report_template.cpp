@@ -1,5 +1,6 @@
 #include "reports/report_template.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 
 #include <QDir>
@@ -222,7 +223,10 @@ ReportTemplate ReportTemplate::load(const QString &name, const QString &override
 {
     initReportResources();
     const QString fileName = name + QStringLiteral(".json");
-    const QString local = QDir(overrideFolder.isEmpty() ? QDir::currentPath() : overrideFolder).filePath(fileName);
+    // The agency's folder is the store's (the working folder, unless the tool was given another).
+    const QString folder =
+        overrideFolder.isEmpty() ? QFileInfo(Connection::storePath()).absolutePath() : overrideFolder;
+    const QString local = QDir(folder).filePath(fileName);
     const QString path = QFileInfo::exists(local) ? local : QStringLiteral(":/reports/") + fileName;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -54,7 +54,8 @@ struct ReportBand
 };
 
 // A report design: page and bands, read from JSON. Templates are compiled in; a file of the same
-// name in the working folder takes precedence, so an agency can adapt a document without a rebuild.
+// name in the store's folder (the working folder) takes precedence, so an agency can adapt a
+// document without a rebuild.
 class ReportTemplate
 {
 public:

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "data/support_log.h"
 #include "data/whole_file.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_text.h"
@@ -109,7 +110,10 @@ bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Mess
         reportNotMade(transferPath, reason, messages);
         return false;
     }
-    return encryptTransferFile(transferPath, messages, random);
+    const bool made = encryptTransferFile(transferPath, messages, random);
+    if (made)
+        SupportLog::fileWritten(transferPath);
+    return made;
 }
 
 bool exportRequest(const QString &transferPath, const QString &agencyCode, Dataset &lines,

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -424,6 +425,25 @@ void ReportOutputTest::documentPreviews()
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("ToolsButton")) != nullptr, tools);
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("OpenButton")) != nullptr, open);
         QCOMPARE(preview.pdfPath(), pdf);
+
+        // Every document is a list of rows: "ذخیره اکسل" saves it as a workbook beside its PDF copy.
+        auto *workbook = preview.findChild<QPushButton *>(QStringLiteral("WorkbookButton"));
+        QVERIFY(workbook);
+        QCOMPARE(workbook->text(), QStringLiteral("ذخیره اکسل"));
+        QVERIFY(workbook->isEnabled());
+        workbook->click();
+        const QString xlsx = dir.filePath(document + QStringLiteral(".xlsx"));
+        QFile saved(xlsx);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(2), QByteArray("PK"));
+        QVERIFY(preview.findChild<QLabel *>(QStringLiteral("StatusLabel"))
+                    ->text()
+                    .contains(QDir::toNativeSeparators(xlsx)));
+        // A kept report opened in its place is not the document the workbook is made of.
+        if (open) {
+            QVERIFY(preview.openPrepared(dir.filePath(document + QStringLiteral(".vjr"))));
+            QVERIFY(!workbook->isEnabled());
+        }
     };
     ReportPreview::runDocument(document, ReportData{}, pdf, nullptr, lookAtPreview);
     QVERIFY(ran);
