@@ -3,6 +3,7 @@
 #include "data/agency_code.h"
 #include "data/connection.h"
 #include "data/settings.h"
+#include "data/store_files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,17 +19,44 @@ bool sameFile(const QString &a, const QString &b)
         && !error;
 }
 
-bool isStoreOrSettings(const QString &path)
+namespace {
+
+bool isTheStore(const QString &path)
 {
     const QString store = Connection::storePath();
-    return sameFile(path, store) || sameFile(path, Settings::pathBesideStore(store));
+    return sameFile(path, store) || StoreFiles::realPath(path) == StoreFiles::realPath(store);
+}
+
+} // namespace
+
+bool isBesideStore(const QString &path)
+{
+    const QString store = Connection::storePath();
+    const QString settings = Settings::pathBesideStore(store);
+    if (sameFile(path, settings) || StoreFiles::realPath(path) == StoreFiles::realPath(settings))
+        return true;
+    return !isTheStore(path) && StoreFiles::isStoreOrCompanion(path, store);
+}
+
+bool isStoreOrSettings(const QString &path)
+{
+    return isTheStore(path) || isBesideStore(path);
+}
+
+bool refusedAsStoreFile(const QString &path, QTextStream &err)
+{
+    if (!isStoreOrSettings(path))
+        return false;
+    err << path << ": the store, the files kept beside it and its settings file are never written by a verb\n";
+    return true;
 }
 
 bool acceptAgencyCode(const QString &code, QTextStream &err)
 {
-    if (AgencyCode::isAcceptable(code))
+    const QString problem = AgencyCode::problemWith(code);
+    if (problem.isEmpty())
         return true;
-    err << AgencyCode::refusal() << "\n";
+    err << problem << "\n";
     return false;
 }
 

@@ -1,6 +1,10 @@
 #include "command.h"
 
+#include "backup/store_in_use.h"
+#include "data/connection.h"
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vajh::cli {
@@ -94,6 +98,8 @@ QString Command::helpText() const
     QString text = QStringLiteral("usage: vajh-tool ") + synopsis() + QLatin1Char('\n') + m_summary + QStringLiteral("\n\n");
     for (const auto &[label, description] : std::as_const(lines))
         text += QStringLiteral("  ") + label.leftJustified(width) + QStringLiteral("  ") + description + QLatin1Char('\n');
+    if (!m_details.isEmpty())
+        text += QLatin1Char('\n') + m_details + QLatin1Char('\n');
     return text;
 }
 
@@ -121,6 +127,10 @@ int Command::execute(const QStringList &arguments, QTextStream &out, QTextStream
     const bool hasRequired = std::ranges::all_of(m_requiredOptions, [&](const QString &name) { return parser.isSet(name); });
     if (!hasRequired || !fitsArgumentCount(parser.positionalArguments().size()))
         return refuse(err);
+    // A store file is never replaced while a verb works on it, nor opened while it is replaced.
+    std::optional<StoreInUse> mark;
+    if (worksOnStore() && !Connection::config().isServer())
+        mark.emplace(Connection::storePath(), StoreInUse::Use::Working);
     return run(parser, out, err);
 }
 

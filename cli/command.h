@@ -28,6 +28,10 @@ public:
     QString helpText() const;
     // Verbs that draw windows need a QApplication; the rest run on a QCoreApplication.
     virtual bool needsGui() const { return false; }
+    // Verbs that open a store file hold its mark (StoreInUse) while they run (from when their
+    // arguments are found to fit), so no restore or move-in replaces the store under them. Verbs that replace or fill a store take the mark
+    // themselves, alone; verbs that never open it take none.
+    virtual bool worksOnStore() const { return true; }
 
     // arguments: what follows the verb on the command line. Returns the process exit code: 0 done,
     // 1 failed, 2 refused (arguments that do not fit the verb).
@@ -44,6 +48,8 @@ protected:
     void addOption(const QString &name, const QString &valueName, const QString &description,
                    Presence presence = Presence::Optional);
     void addFlag(const QString &name, const QString &description);
+    // A paragraph the help prints after the arguments and options (what the output looks like).
+    void setDetails(const QString &details) { m_details = details; }
 
     // Prints the misuse line; returns the exit code of a refusal.
     int refuse(QTextStream &err) const;
@@ -67,6 +73,7 @@ private:
     QString m_name;
     QString m_summary;
     QString m_misuse;
+    QString m_details;
     std::vector<Argument> m_arguments;
     std::vector<QCommandLineOption> m_options;
     std::vector<QString> m_requiredOptions;

@@ -13,6 +13,7 @@
 #include "commands/import_mdb_command.h"
 #include "commands/init_command.h"
 #include "commands/query_command.h"
+#include "commands/read_mdb_command.h"
 #include "commands/render_command.h"
 #include "commands/requests_command.h"
 #include "commands/restore_command.h"
@@ -40,6 +41,7 @@ CommandTable::CommandTable()
     m_commands.push_back(std::make_unique<ImportMdbCommand>());
     m_commands.push_back(std::make_unique<InitCommand>());
     m_commands.push_back(std::make_unique<QueryCommand>());
+    m_commands.push_back(std::make_unique<ReadMdbCommand>());
     m_commands.push_back(std::make_unique<RenderCommand>());
     m_commands.push_back(std::make_unique<RequestsCommand>());
     m_commands.push_back(std::make_unique<RestoreCommand>());
@@ -61,6 +63,10 @@ void CommandTable::printUsage(QTextStream &stream) const
     stream << "usage: vajh-tool VERB [ARGS]   (vajh-tool help VERB describes one verb)\n";
     for (const auto &command : m_commands)
         stream << "  " << command->synopsis() << " - " << command->summary() << "\n";
+    stream << "before the verb:\n"
+              "  --store FOLDER - work on the store in FOLDER (its kelbor.db, vajh.ini and backups/) rather than "
+              "the working folder's; the environment variable VAJH_STORE does the same\n"
+              "  --version - print the tool's version and end\n";
 }
 
 } // namespace vajh::cli

@@ -63,6 +63,65 @@ char *writeNumber(char *out, qlonglong number)
     return out + size;
 }
 
+// Whether any of eight bytes is below 0x20 (tab, CR, LF among them) or a backslash: the bytes an
+// escaped text may have to change. A text is checked eight bytes at a time, since nearly none has one.
+constexpr quint64 kOnes = 0x0101010101010101ULL;
+constexpr quint64 kHighs = 0x8080808080808080ULL;
+
+bool mayNeedEscapes(quint64 bytes)
+{
+    const quint64 control = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    const quint64 backslashes = bytes ^ (kOnes * '\\');
+    return (control | ((backslashes - kOnes) & ~backslashes & kHighs)) != 0;
+}
+
+char escapeFor(char byte)
+{
+    switch (byte) {
+    case '\t':
+        return 't';
+    case '\r':
+        return 'r';
+    case '\n':
+        return 'n';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
+    }
+}
+
+// Escapes tab, CR, LF and backslash in the UTF-8 text at [begin, end), in place; the room after it
+// holds the added bytes (each is an ASCII byte that becomes two, within the three bytes a unit that
+// a text is given). Returns the new end.
+char *escapeText(char *begin, char *end)
+{
+    const char *scan = begin;
+    for (; end - scan >= 8; scan += 8) {
+        quint64 bytes;
+        std::memcpy(&bytes, scan, 8);
+        if (mayNeedEscapes(bytes))
+            break;
+    }
+    qsizetype escapes = 0;
+    for (const char *at = scan; at < end; ++at)
+        escapes += escapeFor(*at) != 0;
+    if (escapes == 0)
+        return end;
+    // From the end backwards, so each byte moves once.
+    char *to = end + escapes;
+    for (char *from = end; from > scan;) {
+        const char byte = *--from;
+        if (const char escape = escapeFor(byte)) {
+            *--to = escape;
+            *--to = '\\';
+        } else {
+            *--to = byte;
+        }
+    }
+    return end + escapes;
+}
+
 void writePiece(QTextStream &out, const char *data, qsizetype size)
 {
     if (QIODevice *device = out.device())
@@ -71,8 +130,9 @@ void writePiece(QTextStream &out, const char *data, qsizetype size)
         out << QString::fromUtf8(data, size);
 }
 
-// Every shown row, tab-separated: numbers as plain digits, nulls as nothing. Each cell is read once,
-// in its own type, and written as UTF-8 into a buffer that goes out in large pieces.
+// Every shown row, tab-separated, in PostgreSQL's text format: numbers as plain digits, tab, CR, LF
+// and backslash in texts as \t, \r, \n and \\, nulls as \N (an empty text stays empty). Each cell
+// is read once, in its own type, and written as UTF-8 into a buffer that goes out in large pieces.
 void writeRows(const Dataset &dataset, QTextStream &out)
 {
     const int columns = int(dataset.fields().size());
@@ -100,9 +160,14 @@ void writeRows(const Dataset &dataset, QTextStream &out)
             const Cell &cell = cells[size_t(column)];
             if (column > 0)
                 *at++ = '\t';
-            if (cell.isNull)
-                continue;
-            at = isText[size_t(column)] ? Utf8Text::encode(cell.text, at) : writeNumber(at, cell.number);
+            if (cell.isNull) {
+                *at++ = '\\';
+                *at++ = 'N';
+            } else if (isText[size_t(column)]) {
+                at = escapeText(at, Utf8Text::encode(cell.text, at));
+            } else {
+                at = writeNumber(at, cell.number);
+            }
         }
         *at++ = '\n';
         used = at - buffer.data();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $VAJH_BUILD_DIR). VAJH_SANITIZE=ON|OFF, when set, is passed
-# on to the configuration. The configure output is kept in configure.log inside the build folder.
+# Configures and builds into ./build (or $VAJH_BUILD_DIR): everything, or only the targets named as
+# arguments (scripts/run.sh builds the program alone). VAJH_SANITIZE=ON|OFF, when set, is passed on
+# to the configuration. The configure output is kept in configure.log inside the build folder.
 set -euo pipefail
 source "$(dirname "$0")/build-dir.sh"
 options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -14,4 +15,8 @@ if ! cmake -S "$root" -B "$build" "${options[@]}" >"$log" 2>&1; then
   echo "configuring failed; the whole output is in $log" >&2
   exit 1
 fi
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Checks that no source includes a header from a folder above its own. Each folder of src/ is one
 # library; a folder may include its own headers and those of the folders it is allowed to use, as
-# linked in src/*/CMakeLists.txt. Third-party headers of the core (OpenSSL, ICU, SQLite, libmdb)
-# stay in .cpp files. Prints every offending line and exits 1 when there is one.
+# linked in src/*/CMakeLists.txt. Third-party headers of the core (OpenSSL, ICU, SQLite, libmdb,
+# libxlsxwriter) stay in .cpp files. Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   [data]="data"
-  [transfer]="data transfer"
+  [transfer]="data requests transfer"
   [requests]="data requests"
   [backup]="data backup"
   [movein]="data backup movein"
@@ -41,7 +41,7 @@ for dir in src/*/; do
   while IFS= read -r hit; do
     echo "$hit: a third-party header in a header file"
     status=1
-  done < <(grep -rnE '^\s*#\s*include <(openssl|unicode|sqlite3|mdbtools)' "$dir" --include='*.h' || true)
+  done < <(grep -rnE '^\s*#\s*include <(openssl|unicode|sqlite3|mdbtools|xlsxwriter)' "$dir" --include='*.h' || true)
 done
 
 # Nothing below the windows may use the widgets library.

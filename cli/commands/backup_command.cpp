@@ -20,7 +20,10 @@ int BackupCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
 {
     if (refusedOnServer(name(), err))
         return 1;
-    out << StoreBackup::copyNow(Connection::storePath(), Clock::system().now(), arguments.positionalArguments().value(0)) << "\n";
+    const QString target = arguments.positionalArguments().value(0);
+    if (!target.isEmpty() && refusedAsStoreFile(target, err))
+        return 1;
+    out << StoreBackup::copyNow(Connection::storePath(), Clock::system().now(), target) << "\n";
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "copy_store_command.h"
 
+#include "argument_checks.h"
+
 #include "backup/store_copy.h"
 #include "data/connection.h"
 
@@ -70,6 +72,11 @@ int CopyStoreCommand::run(const QCommandLineParser &arguments, QTextStream &out,
     const std::optional<StoreCopy::Target> target = targetOf(arguments);
     if (!target)
         return refuse(err);
+    // The source store itself is refused by the copy, which tells source and target apart.
+    if (!target->isServer() && !Connection::config().isServer() && isBesideStore(target->file)) {
+        err << target->file << ": the files kept beside the store and its settings file are never written by a verb\n";
+        return 1;
+    }
     const StoreCopy::Report report = StoreCopy::copy(*target);
     for (const auto &table : report.tables)
         out << table.first << "\t" << table.second << "\n";

@@ -10,6 +10,7 @@ class CopyStoreCommand : public Command
 {
 public:
     CopyStoreCommand();
+    bool worksOnStore() const override { return false; } // takes the marks of both stores alone
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -21,10 +21,8 @@ int DecryptCommand::run(const QCommandLineParser &arguments, QTextStream &, QTex
         err << args.at(1) << ": the output would replace the transfer file being read\n";
         return 1;
     }
-    if (isStoreOrSettings(args.at(1))) {
-        err << args.at(1) << ": the store and its settings file are never replaced\n";
+    if (refusedAsStoreFile(args.at(1), err))
         return 1;
-    }
     QString error;
     if (!decryptTransferFile(args.at(0), args.at(1), &error)) {
         err << args.at(0) << ": " << error << "\n";

@@ -9,6 +9,7 @@ class DecryptCommand : public Command
 {
 public:
     DecryptCommand();
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -24,17 +24,20 @@ int EncryptCommand::run(const QCommandLineParser &arguments, QTextStream &out, Q
     // Encrypting removes the plain file and replaces the transfer file: neither may be the store
     // or its settings.
     for (const QString &transfer : transfers) {
-        if (transfer.size() >= 2 && (isStoreOrSettings(transfer) || isStoreOrSettings(transfer.chopped(1)))) {
-            err << transfer << ": the store and its settings file are never encrypted or replaced\n";
+        if (transfer.size() >= 2 && (refusedAsStoreFile(transfer, err) || refusedAsStoreFile(transfer.chopped(1), err)))
             return 1;
-        }
     }
     int code = 0;
     for (const QString &transfer : transfers) {
         ScriptedMessages messages;
-        if (!encryptTransferFile(transfer, messages))
+        // Only a file that was made is named on standard output; one that was not is named on
+        // standard error, before the message that says why.
+        if (encryptTransferFile(transfer, messages)) {
+            out << transfer << "\n";
+        } else {
+            err << transfer << ": ";
             code = 1;
-        out << transfer << "\n";
+        }
         reportMessages(messages, out, err);
     }
     return code;

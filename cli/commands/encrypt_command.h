@@ -9,6 +9,7 @@ class EncryptCommand : public Command
 {
 public:
     EncryptCommand();
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -15,7 +15,7 @@ ExportAbsorptionCommand::ExportAbsorptionCommand()
 {
     addArgument(QStringLiteral("FOLDER"), QStringLiteral("the folder the transfer file is written to"));
     addOption(QStringLiteral("agency"), QStringLiteral("CODE"),
-              QStringLiteral("the agency code the file starts with (may be empty, as in the start window, but must be given)"),
+              QStringLiteral("the agency code the file starts with (refused when empty, as in the start window)"),
               Presence::Required);
     addOption(QStringLiteral("sort"), QStringLiteral("cod_tarh|Cod_manb"), QStringLiteral("the order of the projects (default cod_tarh)"));
 }

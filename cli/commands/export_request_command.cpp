@@ -17,7 +17,7 @@ ExportRequestCommand::ExportRequestCommand()
 {
     addArgument(QStringLiteral("FOLDER"), QStringLiteral("the folder the transfer file is written to"));
     addOption(QStringLiteral("agency"), QStringLiteral("CODE"),
-              QStringLiteral("the agency code the file starts with (may be empty, as in the start window, but must be given)"),
+              QStringLiteral("the agency code the file starts with (refused when empty, as in the start window)"),
               Presence::Required);
     addOption(QStringLiteral("number"), QStringLiteral("N"),
               QStringLiteral("the request number, in the year of the fixed information"), Presence::Required);
@@ -53,9 +53,8 @@ int ExportRequestCommand::run(const QCommandLineParser &arguments, QTextStream &
         return 1;
     }
     lines.first();
-    // The editor's header boxes hold the request's own values, which its first line repeats.
-    const RequestFileHeader header{lines.text(RequestTable::kSourceCode), lines.text(RequestTable::kSourceTitle),
-                                   QString::number(number)};
+    // The editor's header holds the request's own values, which its first line repeats.
+    const RequestHeader header = RequestHeader::ofCurrentLine(lines);
     TransferNameParts parts = transferNameParts(arguments.positionalArguments().constFirst(), agency);
     parts.requestNumber = lines.text(RequestTable::kRequestNumber);
 

@@ -11,6 +11,7 @@ class HelpCommand : public Command
 {
 public:
     explicit HelpCommand(const CommandTable &commands);
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

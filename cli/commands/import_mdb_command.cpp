@@ -3,7 +3,9 @@
 #include "data/clock.h"
 #include "data/connection.h"
 #include "movein/legacy_import.h"
-#include "movein/mdb_table_reader.h"
+#include "movein/isolated_mdb_reader.h"
+
+#include <QCoreApplication>
 
 namespace vajh::cli {
 
@@ -18,7 +20,8 @@ ImportMdbCommand::ImportMdbCommand()
 
 int ImportMdbCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &)
 {
-    MdbTableReader reader(arguments.positionalArguments().constFirst());
+    // The Jet file is read by this tool's own read-mdb, in a process of its own.
+    IsolatedMdbReader reader(arguments.positionalArguments().constFirst(), QCoreApplication::applicationFilePath());
     LegacyImport import(reader);
     QString current;
     import.setProgress([&](const QString &table, qint64 done, qint64 total) {

@@ -9,6 +9,7 @@ class ImportMdbCommand : public Command
 {
 public:
     ImportMdbCommand();
+    bool worksOnStore() const override { return false; } // takes the store's mark alone
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -29,6 +29,9 @@ QueryCommand::QueryCommand()
     addOption(QStringLiteral("filter"), QStringLiteral("EXPR"),
               QStringLiteral("a filter expression, as the registers filter: Cod_manb = '1' and onvan_tarh like '*x*'"));
     addOption(QStringLiteral("sort"), QStringLiteral("COLS"), QStringLiteral("column names separated by ';' (the order is ascending)"));
+    setDetails(QStringLiteral("Prints the column names, then one line per row, the fields separated by tabs, as PostgreSQL's text\n"
+                              "format writes them: in a text, tab, CR, LF and backslash are written \\t, \\r, \\n and \\\\;\n"
+                              "NULL is written \\N, and an empty text is nothing."));
 }
 
 int QueryCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)

@@ -1,13 +1,15 @@
 #include "render_command.h"
 
-#include "data/agency_names.h"
 #include "argument_checks.h"
+#include "data/agency_names.h"
+#include "data/clock.h"
 #include "data/persian_date.h"
 #include "data/store_schema.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
+#include "reports/workbook_file.h"
 
 namespace vajh::cli {
 namespace {
@@ -25,12 +27,18 @@ int fiscalYear(QTextStream &err)
 
 RenderCommand::RenderCommand()
     : Command(QStringLiteral("render"),
-              QStringLiteral("write a printed document of the store as PDF: sources, projects, letter (of request N), "
-                             "absorption, absorption-grouped or requests"),
-              QStringLiteral("render needs one document name and --out FILE.pdf"))
+              QStringLiteral("write a printed document of the store as PDF, or as an Excel workbook (--format xlsx): "
+                             "sources, projects, letter (of request N: its lines), absorption, absorption-grouped or "
+                             "requests"),
+              QStringLiteral("render needs one document name and --out FILE"))
 {
     addArgument(QStringLiteral("DOC"), QStringLiteral("the document's name"));
-    addOption(QStringLiteral("out"), QStringLiteral("FILE.pdf"), QStringLiteral("the PDF file to write"), Presence::Required);
+    addOption(QStringLiteral("out"), QStringLiteral("FILE"),
+              QStringLiteral("the file to write (replaced whole, or left as it was)"), Presence::Required);
+    addOption(QStringLiteral("format"), QStringLiteral("pdf|xlsx"),
+              QStringLiteral("pdf (the default) or xlsx: one right-to-left sheet with the document's title, date, "
+                             "columns, rows, group and total rows; amounts of up to 15 digits as numbers (#,##0), "
+                             "longer ones as text"));
     addOption(QStringLiteral("number"), QStringLiteral("N"), QStringLiteral("the request number of the letter"));
     addOption(QStringLiteral("agency"), QStringLiteral("CODE"), QStringLiteral("the agency whose name heads the document"));
     addFlag(QStringLiteral("marked"), QStringLiteral("absorption documents: only the marked projects (tik = 1); all by default"));
@@ -42,9 +50,17 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
     namespace D = ReportDocuments;
     const QString outPath = arguments.value(QStringLiteral("out"));
     const QString agency = arguments.value(QStringLiteral("agency"));
+    const QString format = arguments.value(QStringLiteral("format"));
     if (outPath.isEmpty())
         return refuse(err);
-    if (!acceptAgencyCode(agency, err))
+    if (refusedAsStoreFile(outPath, err))
+        return 1;
+    const bool workbook = format == QLatin1String("xlsx");
+    if (!workbook && !format.isEmpty() && format != QLatin1String("pdf")) {
+        err << "unknown format '" << format << "' (pdf or xlsx)\n";
+        return 2;
+    }
+    if (arguments.isSet(QStringLiteral("agency")) && !acceptAgencyCode(agency, err))
         return 2;
     const QString document = arguments.positionalArguments().constFirst();
     const QString header = AgencyNames::headerText(agency, AgencyNames::nameOf(agency));
@@ -86,8 +102,17 @@ int RenderCommand::run(const QCommandLineParser &arguments, QTextStream &out, QT
         return 2;
     }
 
-    const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(document), data);
     QString error;
+    if (workbook) {
+        const ReportSheet sheet = D::sheet(document, data);
+        if (!WorkbookFile::write(sheet, outPath, Clock::system().now(), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        out << outPath << ": " << sheet.dataRowCount() << " row(s)\n";
+        return 0;
+    }
+    const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(document), data);
     if (!ReportPainter::writePdf(report, outPath, &error)) {
         err << error << "\n";
         return 1;

@@ -4,7 +4,7 @@
 
 namespace vajh::cli {
 
-// render: lays out one printed document from the store and writes it as PDF.
+// render: lays out one printed document from the store and writes it as PDF or as a workbook.
 class RenderCommand : public Command
 {
 public:

@@ -9,6 +9,7 @@ class SetAccessCodeCommand : public Command
 {
 public:
     SetAccessCodeCommand();
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

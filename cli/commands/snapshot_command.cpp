@@ -1,7 +1,9 @@
 #include "snapshot_command.h"
 
-#include "data/agency_names.h"
 #include "ui/app_context.h"
+#include "ui/dialog_messages.h"
+#include "ui/folder_chooser.h"
+#include "ui/transfer/export_panel.h"
 #include "ui/pictured_window.h"
 #include "ui/start/start_window.h"
 #include "app/startup.h"
@@ -16,9 +18,13 @@
 #include "ui/registers/project_picker.h"
 #include "reports/report_documents.h"
 
+#include "data/whole_file.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -29,7 +35,8 @@ SnapshotCommand::SnapshotCommand()
               QStringLiteral("draw every window (all are made, also those the program makes on first use), offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
                              "with an export panel shown); showing the credit source register refills list_manb, and showing "
                              "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
-                             "editor is drawn with the year's highest request loaded"),
+                             "editor is drawn with the year's highest request loaded; then the delete confirmation box and the "
+                             "export panels' folder chooser (QuestionBox.png, FolderChooser.png)"),
               QStringLiteral("snapshot needs one folder"))
 {
     addArgument(QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written to (made when missing)"));
@@ -39,7 +46,7 @@ SnapshotCommand::SnapshotCommand()
 int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
     const QString code = arguments.value(QStringLiteral("code"));
-    if (!acceptAgencyCode(code, err))
+    if (arguments.isSet(QStringLiteral("code")) && !acceptAgencyCode(code, err))
         return 2;
     const QDir dir(arguments.positionalArguments().constFirst());
     if (!QDir().mkpath(dir.absolutePath())) {
@@ -52,17 +59,15 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
     ScriptedMessages messages;
     AppContext context(settings, messages, Clock::system());
     context.setQuitHandler([] {});
-    // The picture shows the online state without asking the network.
-    context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
-    if (!code.isEmpty()) {
-        context.setAgencyCode(code);
-        context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
-    }
-    // The request editor and list show the fiscal year of the fixed information, as the main
-    // menu hands it over.
-    const int year = ReportDocuments::storeFiscalYear();
-    context.setFiscalYearText(QString::number(year > 0 ? year : PersianDate::currentYear()));
+    // Signed in as the code given; the request editor and list show the fiscal year of the fixed
+    // information, or the current one when it holds none.
+    SignIn signIn = code.isEmpty() ? SignIn{.fiscalYear = ReportDocuments::storeFiscalYear()} : SignIn::of(code);
+    if (signIn.fiscalYear <= 0)
+        signIn.fiscalYear = PersianDate::currentYear();
+    context.signIn(signIn);
     Startup::createWindows(context);
+    // The picture shows the online state without asking the network.
+    context.startWindow()->setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
     context.createAllWindows(); // every window is drawn, also those the program makes on first use
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {
@@ -80,27 +85,60 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         AppContext::showModal(window);
         settle(window);
         const QString file = dir.filePath(window->objectName() + QStringLiteral(".png"));
-        if (!window->grab().save(file)) {
-            err << "cannot write " << file << "\n";
+        if (!savePicture(window, file, err))
             return 1;
-        }
         out << file << "\n";
         // A window with an export panel is drawn once more with the panel shown.
         if (pictured && pictured->hasExportPanel()) {
             pictured->showExportPanel();
             settle(window);
             const QString panelFile = dir.filePath(window->objectName() + QStringLiteral("-export.png"));
-            if (!window->grab().save(panelFile)) {
-                err << "cannot write " << panelFile << "\n";
+            if (!savePicture(window, panelFile, err))
                 return 1;
-            }
             out << panelFile << "\n";
         }
         window->hide();
     }
+    if (!saveSharedDialogs(dir, out, err))
+        return 1;
     for (const Messages::Shown &shown : messages.shown)
         err << shown.text << "\n";
     return 0;
+}
+
+bool SnapshotCommand::saveSharedDialogs(const QDir &dir, QTextStream &out, QTextStream &err)
+{
+    // The delete confirmation every register asks, with Qt's own buttons, and the export panels'
+    // folder chooser on the working folder, as the clerk sees them.
+    const auto question = DialogMessages::questionBox(QStringLiteral("آيا رکورد فعلي حذف شود ؟"));
+    question->setObjectName(QStringLiteral("QuestionBox"));
+    FolderChooser chooser(ExportPanel::request().chooserTitle, ExportPanel::kChooserPrompt, QDir::currentPath());
+    for (QWidget *dialog : {static_cast<QWidget *>(question.get()), static_cast<QWidget *>(&chooser)}) {
+        dialog->show();
+        // The chooser lists the folder on a thread of its own.
+        const QDeadlineTimer listed(1000);
+        while (!listed.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QString file = dir.filePath(dialog->objectName() + QStringLiteral(".png"));
+        if (!savePicture(dialog, file, err))
+            return false;
+        out << file << "\n";
+        dialog->hide();
+    }
+    return true;
+}
+
+bool SnapshotCommand::savePicture(QWidget *window, const QString &file, QTextStream &err)
+{
+    // The image writer does not report a file cut short by a full disk: the picture is made in
+    // memory and written whole or not at all.
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    QString reason = QStringLiteral("تصویر ساخته نشد.");
+    if (window->grab().save(&picture, "PNG") && WholeFile::write(file, picture.data(), &reason))
+        return true;
+    err << "cannot write " << file << ": " << reason << "\n";
+    return false;
 }
 
 void SnapshotCommand::settle(QWidget *window)

@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+class QDir;
 class QWidget;
 
 namespace vajh::cli {
@@ -19,6 +20,10 @@ protected:
 private:
     // Lets layouts, pending paints and the start window's probe finish before the picture is taken.
     static void settle(QWidget *window);
+    // Draws the dialogs every window shares into `dir`; false after saying why.
+    static bool saveSharedDialogs(const QDir &dir, QTextStream &out, QTextStream &err);
+    // Writes the window's picture to `file` whole or not at all; false after saying why.
+    static bool savePicture(QWidget *window, const QString &file, QTextStream &err);
 };
 
 } // namespace vajh::cli

@@ -9,6 +9,7 @@ class TodayCommand : public Command
 {
 public:
     TodayCommand();
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -1,6 +1,9 @@
 #include "words_command.h"
 
+#include "data/whole_number.h"
 #include "requests/amount_in_words.h"
+
+#include <limits>
 
 namespace vajh::cli {
 
@@ -13,11 +16,16 @@ WordsCommand::WordsCommand()
 
 int WordsCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
 {
-    bool ok = false;
-    const qint64 amount = arguments.positionalArguments().constFirst().toLongLong(&ok);
-    if (!ok)
+    const QString typed = arguments.positionalArguments().constFirst();
+    const std::optional<qint64> amount = wholeNumber(typed);
+    if (!amount && spellsWholeNumber(typed)) {
+        err << "words: the amount " << typed.trimmed() << " is too long: the letter's amounts lie between "
+            << std::numeric_limits<qint64>::min() << " and " << std::numeric_limits<qint64>::max() << " (19 digits)\n";
+        return 2;
+    }
+    if (!amount)
         return refuse(err);
-    out << AmountInWords(amount) << "\n";
+    out << AmountInWords(*amount) << "\n";
     return 0;
 }
 

@@ -9,6 +9,7 @@ class WordsCommand : public Command
 {
 public:
     WordsCommand();
+    bool worksOnStore() const override { return false; }
 
 protected:
     int run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err) override;

@@ -20,7 +20,7 @@ triple=x86_64-w64-mingw32
 say() { printf 'windows/build: %s\n' "$*"; }
 fail() { printf 'windows/build: %s\n' "$*" >&2; exit 1; }
 
-for component in qtbase sqlite3 openssl icu mdbtools; do
+for component in qtbase sqlite3 openssl icu mdbtools libxlsxwriter; do
   [ -s "$sdk/stamps/$component" ] \
     || fail "the SDK in $sdk lacks $component: run scripts/windows/build-sdk.sh first (about an hour and more)"
 done
@@ -83,8 +83,8 @@ for plugin in platforms/qwindows.dll platforms/qoffscreen.dll sqldrivers/qsqlite
   mkdir -p "$package/$(dirname "$plugin")"
   cp -r "$prefix/plugins/$plugin" "$package/$(dirname "$plugin")/"
 done
-# libcrypto and libmdb are opened when first used, so no import table names them.
-for dll in libcrypto-3-x64.dll libmdb-3.dll; do
+# libcrypto, libmdb and libxlsxwriter are opened when first used, so no import table names them.
+for dll in libcrypto-3-x64.dll libmdb-3.dll libxlsxwriter.dll; do
   path="$(find_dll "$dll")"
   [ -n "$path" ] || fail "$dll is missing from the SDK"
   cp "$path" "$package/"
@@ -104,8 +104,8 @@ if [ ! -f "$qm" ]; then
   (cd "$downloads" && rm -f qt6-translations-l10n_*.deb && apt-get download qt6-translations-l10n >/dev/null)
   dpkg-deb -x "$downloads"/qt6-translations-l10n_*.deb "$downloads"
 fi
-mkdir -p "$package/translations"
-cp "$qm" "$package/translations/"
+# Beside the program, where the program looks first (ui/qt_translation.h).
+cp "$qm" "$package/"
 
 # The templates an agency may adapt (a same-named file in the working folder is used instead).
 mkdir -p "$package/reports"

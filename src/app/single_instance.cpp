@@ -2,6 +2,7 @@
 
 #include "app/local_listener.h"
 #include "data/file_lock.h"
+#include "data/store_files.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -20,14 +21,6 @@ QString runtimeFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder.isEmpty() ? QDir::tempPath() : folder;
-}
-
-// The store's path with its folder resolved (links, "..", "."), also before the file exists.
-QString fullStorePath(const QString &storePath)
-{
-    const QFileInfo file(storePath);
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
 }
 
 } // namespace
@@ -50,15 +43,14 @@ QString SingleInstance::keyForStore(const QString &storePath)
     // The full path is hashed as it stands: taking separators or blanks out of it would give
     // "/a/bc/kelbor.db" and "/ab/c/kelbor.db" one name. Hashing also keeps the name short and free of
     // characters a socket name refuses.
-    const QByteArray digest = QCryptographicHash::hash(fullStorePath(storePath).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(StoreFiles::realPath(storePath).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("vajh-") + QString::fromLatin1(digest.toHex().left(32));
 }
 
 QString SingleInstance::lockPathForStore(const QString &storePath)
 {
-    const QFileInfo store(fullStorePath(storePath));
-    if (QFileInfo(store.absolutePath()).isWritable())
-        return store.absoluteFilePath() + QStringLiteral(".lock");
+    if (QFileInfo(QFileInfo(StoreFiles::realPath(storePath)).absolutePath()).isWritable())
+        return StoreFiles::lockPath(storePath);
     return QDir(runtimeFolder()).filePath(keyForStore(storePath) + QStringLiteral(".lock"));
 }
 

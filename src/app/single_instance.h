@@ -20,12 +20,13 @@ public:
     explicit SingleInstance(const QString &key, const QString &lockPath = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The guard of one store file: keyed on its full path, locked beside it (or in the user's
-    // runtime folder when its folder cannot be written), so neither the working folder's spelling
-    // nor a different temporary folder lets a second copy open the same store.
+    // The guard of one store file: keyed on the full path of the file itself (a link followed),
+    // locked beside it (or in the user's runtime folder when its folder cannot be written), so
+    // neither the working folder's spelling, a link, nor a different temporary folder lets a second
+    // copy open the same store.
     static std::unique_ptr<SingleInstance> forStore(const QString &storePath);
 
-    // A name safe for a local socket and a lock file, derived from the store's full path.
+    // A name safe for a local socket and a lock file, derived from the store file's full path.
     static QString keyForStore(const QString &storePath);
     // Where the lock of a store's guard lives.
     static QString lockPathForStore(const QString &storePath);

@@ -8,12 +8,16 @@
 #include "app/single_instance.h"
 #include "ui/start/start_window.h"
 #include "backup/store_at_start.h"
+#include "backup/store_backup.h"
+#include "data/clerk_text.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "data/logged_messages.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "data/support_log.h"
 #include "requests/fund_request_tables.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/distinct_project_picker.h"
@@ -24,16 +28,20 @@
 #include "ui/requests/fund_request_editor.h"
 #include "ui/requests/request_list.h"
 #include "ui/dialog_messages.h"
+#include "ui/qt_translation.h"
 #include "ui/wait_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QSysInfo>
 #ifdef Q_OS_WIN
 #include <QFont>
-#include <QTranslator>
 #endif
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vajh::Startup {
@@ -45,7 +53,7 @@ enum class Made { AtStart, OnFirstUse, TablesAtStart };
 
 struct WindowEntry
 {
-    const char *name;
+    QLatin1StringView name;
     Made made;
     AppContext::WindowFactory create;
 };
@@ -57,24 +65,41 @@ const QList<WindowEntry> &windowTable()
 {
     using enum Made;
     static const QList<WindowEntry> table = {
-        {"TForm2", AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
-        {"TForm1", OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
-        {"Tform3", OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
-        {"TForm4", OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
-        {"Tform6", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
-        {"TForm5", OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
-        {"TForm7", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
-        {"TForm8", TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
-        {"TForm9", OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
-        {"TForm10", OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
-        {"TForm11", OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
-        {"TForm13", OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
-        {"TForm14", OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
+        {StartWindow::kObjectName, AtStart, [](AppContext &c) -> QWidget * { return new StartWindow(c); }},
+        {MainMenu::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new MainMenu(c); }},
+        {CreditSourceRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new CreditSourceRegister(c); }},
+        {WaitDialog::kObjectName, OnFirstUse, [](AppContext &) -> QWidget * { return new WaitDialog; }},
+        {ProjectRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectRegister(c); }},
+        {SourcePicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new SourcePicker(c); }},
+        {AbsorptionRegister::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionRegister(c); }},
+        {FundRequestEditor::kObjectName, TablesAtStart, [](AppContext &c) -> QWidget * { return new FundRequestEditor(c); }},
+        {ProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new ProjectPicker(c); }},
+        {AbsorptionReportOptions::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new AbsorptionReportOptions(c); }},
+        {RequestList::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new RequestList(c); }},
+        {DistinctProjectPicker::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new DistinctProjectPicker(c); }},
+        {FixedInformationWindow::kObjectName, OnFirstUse, [](AppContext &c) -> QWidget * { return new FixedInformationWindow(c); }},
     };
     return table;
 }
 
+// The newest copy in the store's backup folder, or nothing.
+QString newestBackup(const QString &folder)
+{
+    const QFileInfoList copies =
+        QDir(folder).entryInfoList({QStringLiteral("kelbor-*.db")}, QDir::Files, QDir::Time);
+    return copies.isEmpty() ? QString() : copies.constFirst().absoluteFilePath();
+}
+
 } // namespace
+
+QString storeFailureText(const DataError &error)
+{
+    if (Connection::config().isServer())
+        return error.message();
+    const QString store = QFileInfo(Connection::storePath()).absoluteFilePath();
+    const QString folder = StoreBackup::folderFor(store);
+    return ClerkText::storeUnusable(store, folder, newestBackup(folder), error.engineText());
+}
 
 void setUpApplication(QApplication &app)
 {
@@ -85,13 +110,8 @@ void setUpApplication(QApplication &app)
     // The program ends when its main menu or start window says so, not when a window happens to be
     // the last one visible (the start window stays hidden behind the menu).
     app.setQuitOnLastWindowClosed(false);
+    QtTranslation::install(app);
 #ifdef Q_OS_WIN
-    // Qt's own texts (dialog buttons) in Persian: the Windows program carries Qt's translation.
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_fa"), QApplication::applicationDirPath() + QStringLiteral("/translations")))
-        app.installTranslator(translator);
-    else
-        delete translator;
     // The grids' face is rarely installed on a Windows desk: where it is missing, the faces every
     // Persian desk has stand in (a name only; no font is loaded here).
     QFont::insertSubstitutions(QStringLiteral("B Yekan"),
@@ -103,8 +123,16 @@ QStringList windowOrder()
 {
     QStringList names;
     for (const WindowEntry &entry : windowTable())
-        names.append(QLatin1String(entry.name));
+        names.append(entry.name);
     return names;
+}
+
+bool checkClock(Messages &messages)
+{
+    const QString problem = Clock::environmentProblem();
+    if (!problem.isEmpty())
+        messages.error(problem);
+    return problem.isEmpty();
 }
 
 bool prepareStore(Messages &messages)
@@ -120,7 +148,7 @@ bool prepareStore(Messages &messages)
         }
         return true;
     } catch (const DataError &error) {
-        messages.error(error.message());
+        messages.error(storeFailureText(error));
         return false;
     }
 }
@@ -128,11 +156,11 @@ bool prepareStore(Messages &messages)
 void createWindows(AppContext &context)
 {
     for (const WindowEntry &entry : windowTable())
-        context.registerWindow(QLatin1String(entry.name), entry.create);
+        context.registerWindow(entry.name, entry.create);
     try {
         for (const WindowEntry &entry : windowTable()) {
             if (entry.made == Made::AtStart)
-                context.window(QLatin1String(entry.name));
+                context.window(entry.name);
             else if (entry.made == Made::TablesAtStart)
                 context.setFundRequestTables(std::make_unique<FundRequestTables>());
         }
@@ -143,14 +171,19 @@ void createWindows(AppContext &context)
     }
 }
 
-int run(QApplication &app)
-{
-    setUpApplication(app);
-    DialogMessages messages;
+namespace {
 
-    auto *guard = SingleInstance::forStore(Connection::storePath()).release();
+// The program from the clock check to its end, every message shown through `messages`.
+int runWindows(QApplication &app, Messages &messages)
+{
+    if (!checkClock(messages))
+        return 1;
+
+    // Held for the whole run: the next copy asks this one to come to the front instead of starting.
+    const std::unique_ptr<SingleInstance> guard = SingleInstance::forStore(Connection::storePath());
     if (!guard->tryStart()) {
-        delete guard;
+        SupportLog::write(
+            QStringLiteral("another copy of the program runs on this store: it was asked to come to the front"));
         return 0;
     }
 
@@ -158,39 +191,80 @@ int run(QApplication &app)
         Connection::configureFromSettingsBesideStore();
     } catch (const DataError &error) {
         messages.error(error.message());
-        delete guard;
         return 1;
     }
-    // The old database file is moved into a store file; a server store is filled with copy-store.
+    // The store file is marked in use before anything opens it; a server store has no such mark.
     const bool fileStore = !Connection::config().isServer();
-    if (fileStore && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
-        delete guard;
-        return 1;
+    std::optional<StoreAtStart> storeAtStart;
+    if (fileStore) {
+        // The old database file is moved into a store file; a server store is filled with copy-store.
+        const bool movingIn = LegacyImportOffer::isOffered(Connection::storePath());
+        try {
+            storeAtStart.emplace(Connection::storePath(), movingIn ? StoreInUse::Use::Replacing : StoreInUse::Use::Working);
+        } catch (const DataError &error) {
+            messages.error(error.message());
+            return 1;
+        }
+        if (movingIn && !LegacyImportOffer::run(Connection::storePath(), messages, Clock::system().now())) {
+            return 1;
+        }
+        storeAtStart->settle();
     }
     if (!prepareStore(messages)) {
-        delete guard;
         return 1;
     }
-    // The daily copy is of the store file; a server's backups are the agency's (pg_dump).
-    std::optional<StoreAtStart> storeAtStart;
-    if (fileStore)
-        storeAtStart.emplace(Connection::storePath(), Clock::system(), messages);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     AppContext context(settings, messages, Clock::system());
     try {
         createWindows(context);
     } catch (const DataError &error) {
-        messages.error(error.message());
-        delete guard;
+        messages.error(storeFailureText(error));
         return 1;
     }
 
     auto *start = context.startWindow();
-    guard->setParent(start); // the start window keeps the guard for the whole run
-    QObject::connect(guard, &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    QObject::connect(guard.get(), &SingleInstance::raiseRequested, start, &StartWindow::bringToFront);
+    if (fileStore) {
+        const QString store = QFileInfo(Connection::storePath()).absoluteFilePath();
+        SupportLog::write(QStringLiteral("store opened: ") + QDir::toNativeSeparators(store)
+                          + (Connection::canWrite(store) ? QString() : QStringLiteral(" (read only)")));
+    } else {
+        SupportLog::write(QStringLiteral("store opened: ") + Connection::storeDescription());
+    }
     start->show();
+    // The daily copy of the store file, once the first window is up: naming it reads the calendar,
+    // which a start does not otherwise need before then. A server's backups are the agency's
+    // (pg_dump).
+    if (fileStore)
+        QTimer::singleShot(0, start, [&] { storeAtStart->backUpToday(Clock::system(), messages); });
     const int code = app.exec();
     context.deleteWindows();
+    Connection::reset(); // closed while the store's mark is still held
+    return code;
+}
+
+// The support log beside the store, with the run's first entry: the program's version, its
+// folder, Qt's version, the system and the window system.
+void startSupportLog()
+{
+    SupportLog::start(QFileInfo(Connection::storePath()).absolutePath(), Clock::system());
+    SupportLog::write(QStringLiteral("vajh %1 started in %2 (Qt %3, %4, %5)")
+                          .arg(QLatin1String(VAJH_VERSION), QDir::toNativeSeparators(QDir::currentPath()),
+                               QLatin1String(qVersion()), QSysInfo::prettyProductName(),
+                               QGuiApplication::platformName()));
+}
+
+} // namespace
+
+int run(QApplication &app)
+{
+    setUpApplication(app);
+    startSupportLog();
+    DialogMessages dialogs;
+    LoggedMessages messages(dialogs);
+    const int code = runWindows(app, messages);
+    SupportLog::write(QStringLiteral("vajh ended (exit code %1)").arg(code));
+    SupportLog::stop();
     return code;
 }
 

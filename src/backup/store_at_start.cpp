@@ -7,12 +7,15 @@
 
 namespace vajh {
 
-StoreAtStart::StoreAtStart(const QString &storePath, const Clock &clock, Messages &messages) : m_mark(storePath)
+StoreAtStart::StoreAtStart(const QString &storePath, StoreInUse::Use use)
+    : m_storePath(storePath), m_mark(storePath, use, QStringLiteral("انتقال از فایل برنامه قبلی"))
 {
-    // Another process holding the mark already keeps restores away; the program starts either way.
-    m_mark.take();
+}
+
+void StoreAtStart::backUpToday(const Clock &clock, Messages &messages) const
+{
     try {
-        StoreBackup::daily(storePath, clock.now());
+        StoreBackup::daily(m_storePath, clock.now());
     } catch (const DataError &error) {
         messages.warning(QStringLiteral("پشتیبان امروز ساخته نشد. برنامه کار می‌کند، ولی هرچه زودتر علت را برطرف کنید.\n")
                          + error.message());

@@ -9,16 +9,24 @@ namespace vajh {
 class Clock;
 class Messages;
 
-// What the program does for its store at every start: marks the store in use for the whole run, and
-// at the first start of a day copies it into backups/. A failed copy is a warning, never a reason not
-// to start.
+// What the program does for its store file at start: marks it in use for the whole run before
+// anything opens it, and at the first start of a day copies it into backups/.
 class StoreAtStart
 {
 public:
-    StoreAtStart(const QString &storePath, const Clock &clock, Messages &messages);
-    bool marked() const { return m_mark.isTaken(); }
+    // Takes the store's mark: Replacing when the start is to fill the store first (the move-in from
+    // the old program's file), Working otherwise. Throws DataError (in Persian, naming what holds
+    // it) when a restore, a move-in or a copy holds the store and has not ended within a few
+    // seconds: the program must not open it then.
+    StoreAtStart(const QString &storePath, StoreInUse::Use use);
+    // The store is filled: from now on it is worked on, and others may open it too.
+    void settle() { m_mark.settle(); }
+    // The day's copy, when the day has none yet. A failed copy is a warning, never a reason not to
+    // start.
+    void backUpToday(const Clock &clock, Messages &messages) const;
 
 private:
+    QString m_storePath;
     StoreInUse m_mark;
 };
 

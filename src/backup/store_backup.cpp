@@ -2,17 +2,19 @@
 
 #include "data/data_error.h"
 #include "data/file_moves.h"
+#include "data/persian_date.h"
+#include "data/store_files.h"
+#include "data/support_log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-#include <QUuid>
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace vajh::StoreBackup {
 namespace {
@@ -71,13 +73,24 @@ QString backUp(const QString &source, const QString &side)
     return reason;
 }
 
-QStringList filesMatching(const QDir &folder, const QRegularExpression &pattern)
+// The files of `folder` whose names match, oldest first by the time they were written.
+QFileInfoList filesMatching(const QDir &folder, const QRegularExpression &pattern)
 {
-    QStringList matching;
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
-        if (pattern.match(name).hasMatch())
-            matching.append(name);
-    return matching; // sorted by name, which is by date and time
+    QFileInfoList matching;
+    for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name))
+        if (pattern.match(file.fileName()).hasMatch())
+            matching.append(file);
+    std::stable_sort(matching.begin(), matching.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() < b.lastModified();
+    });
+    return matching;
+}
+
+QString persianDay(const QDate &day)
+{
+    const JalaliDate date = PersianDate::fromGregorian(day);
+    return QStringLiteral("%1-%2-%3").arg(date.year, 4, 10, QLatin1Char('0')).arg(date.month, 2, 10, QLatin1Char('0'))
+        .arg(date.day, 2, 10, QLatin1Char('0'));
 }
 
 // A copy made within the same second as another gets a number, so no copy replaces another.
@@ -98,12 +111,12 @@ QString folderFor(const QString &storePath)
 
 QString dailyName(const QDate &day)
 {
-    return QStringLiteral("kelbor-%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("kelbor-%1.db").arg(persianDay(day));
 }
 
 QString momentName(const QDateTime &moment)
 {
-    return QStringLiteral("kelbor-%1.db").arg(moment.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    return QStringLiteral("kelbor-%1-%2.db").arg(persianDay(moment.date()), moment.time().toString(QStringLiteral("HHmmss")));
 }
 
 void copyStore(const QString &source, const QString &target)
@@ -113,58 +126,71 @@ void copyStore(const QString &source, const QString &target)
     const QFileInfo targetInfo(target);
     if (!QDir().mkpath(targetInfo.absolutePath()))
         throw copyFailed(source, target, QStringLiteral("پوشه %1 ساخته نشد").arg(targetInfo.absolutePath()));
-    const QString side = targetInfo.absoluteFilePath() + QStringLiteral(".part-")
-        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString side = StoreFiles::createSideFile(targetInfo.absoluteFilePath(), StoreFiles::Side::Part);
     const QString reason = backUp(source, side);
     if (!reason.isEmpty()) {
-        removeSideFile(side);
+        StoreFiles::removeSideFile(side);
         throw copyFailed(source, target, reason);
     }
-    // The rename replaces an older file of that name in one step; a failed run leaves it as it was.
+    // The copy replaces an older file of that name in one step; a failed run leaves it as it was.
     QString error;
-    if (!FileMoves::replacing(side, targetInfo.absoluteFilePath(), &error)) {
-        removeSideFile(side);
-        throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد"));
+    if (!FileMoves::renameReplacing(side, targetInfo.absoluteFilePath(), &error)) {
+        StoreFiles::removeSideFile(side);
+        throw copyFailed(source, target, QStringLiteral("نام فایل عوض نشد (%1)").arg(error));
     }
+    FileMoves::syncFolder(targetInfo.absolutePath());
+    SupportLog::fileWritten(targetInfo.absoluteFilePath());
 }
 
 QString daily(const QString &storePath, const QDateTime &now)
 {
-    const QString target = QDir(folderFor(storePath)).filePath(dailyName(now.date()));
-    if (QFileInfo::exists(target))
+    const QDir folder(folderFor(storePath));
+    const QString target = folder.filePath(dailyName(now.date()));
+    const QString gregorian = QStringLiteral("kelbor-%1.db").arg(now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (QFileInfo::exists(target) || folder.exists(gregorian))
         return {};
     copyStore(storePath, target);
-    prune(folderFor(storePath));
+    prune(folder.path(), kKeptDaily, {target});
     return target;
 }
 
-QString copyNow(const QString &storePath, const QDateTime &now, const QString &target)
+QString copyNow(const QString &storePath, const QDateTime &now, const QString &target, const QString &spared)
 {
     const QString path = target.isEmpty() ? unusedName(QDir(folderFor(storePath)), momentName(now)) : target;
     if (QFileInfo(path).absoluteFilePath() == QFileInfo(storePath).absoluteFilePath())
         throw copyFailed(storePath, path, QStringLiteral("پشتیبان نمی‌تواند خود بانک باشد"));
     copyStore(storePath, path);
     if (target.isEmpty())
-        prune(folderFor(storePath));
+        prune(folderFor(storePath), kKeptDaily, {path, spared});
     return path;
 }
 
-void removeSideFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-void prune(const QString &folder, int keep)
+void prune(const QString &folder, int keep, const QStringList &spared)
 {
     static const QRegularExpression dailyPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
     static const QRegularExpression momentPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.db$"));
+    QStringList keptFiles;
+    for (const QString &path : spared)
+        if (!path.isEmpty())
+            keptFiles.append(QFileInfo(path).absoluteFilePath());
     const QDir dir(folder);
     for (const QRegularExpression *pattern : {&dailyPattern, &momentPattern}) {
-        const QStringList files = filesMatching(dir, *pattern);
-        for (qsizetype i = 0; i + keep < files.size(); ++i)
-            QFile::remove(dir.filePath(files.at(i)));
+        QFileInfoList files = filesMatching(dir, *pattern);
+        // The spared files count towards the copies kept, but are never the ones removed.
+        const auto isSpared = [&](const QFileInfo &file) { return keptFiles.contains(file.absoluteFilePath()); };
+        const qsizetype sparedHere = std::count_if(files.cbegin(), files.cend(), isSpared);
+        files.removeIf(isSpared);
+        const qsizetype room = std::max<qsizetype>(0, keep - sparedHere);
+        for (qsizetype i = 0; i + room < files.size(); ++i)
+            QFile::remove(files.at(i).absoluteFilePath());
     }
+}
+
+void removeLeftParts(const QString &storePath)
+{
+    const QDir folder(folderFor(storePath));
+    for (const QString &name : folder.entryList({QStringLiteral("kelbor-*.part-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
 }
 
 } // namespace vajh::StoreBackup

@@ -13,10 +13,10 @@ namespace StoreBackup {
 constexpr int kKeptDaily = 30;
 
 QString folderFor(const QString &storePath);
-// "kelbor-<yyyy-mm-dd>.db": the first start of a day.
+// "kelbor-<yyyy-mm-dd>.db" of the Persian date: the first start of a day.
 QString dailyName(const QDate &day);
-// "kelbor-<yyyy-mm-dd>-<hhmmss>.db": a copy made on request, or before a store is replaced ("-2",
-// "-3"... added when that second already has one).
+// "kelbor-<yyyy-mm-dd>-<hhmmss>.db" of the Persian date: a copy made on request, or before a store
+// is replaced ("-2", "-3"... added when that second already has one).
 QString momentName(const QDateTime &moment);
 
 // The online backup of the store at `source` into `target`, written beside it under a side name and
@@ -24,17 +24,22 @@ QString momentName(const QDateTime &moment);
 void copyStore(const QString &source, const QString &target);
 
 // At the first start of `now`'s day: the day's copy, then the daily copies beyond the last 30 are
-// removed. Returns the copy made, or an empty text when the day already has one.
+// removed. Returns the copy made, or an empty text when the day already has one (under its Persian
+// name, or under the Gregorian one older versions gave it).
 QString daily(const QString &storePath, const QDateTime &now);
 
-// A copy now, into `target` or else into backups/ under momentName(now). Returns its path.
-QString copyNow(const QString &storePath, const QDateTime &now, const QString &target = {});
+// A copy now, into `target` or else into backups/ under momentName(now), where the copies beyond
+// the last 30 are then removed, never the one just made nor `spared`. Returns its path.
+QString copyNow(const QString &storePath, const QDateTime &now, const QString &target = {},
+                const QString &spared = {});
 
-// Removes a file this program wrote under a side name, with the journal files SQLite keeps beside it.
-void removeSideFile(const QString &path);
+// Removes the oldest copies of each kind (daily, or made at a moment) beyond `keep`, oldest by the
+// time each file was written, whatever date its name bears; names of either calendar count. Files
+// of other names, and those in `spared`, are left alone.
+void prune(const QString &folder, int keep = kKeptDaily, const QStringList &spared = {});
 
-// Removes the oldest copies of each kind beyond `keep`; files of other names are left alone.
-void prune(const QString &folder, int keep = kKeptDaily);
+// Removes the copies into backups/ that a stopped process left half written.
+void removeLeftParts(const QString &storePath);
 
 } // namespace StoreBackup
 } // namespace vajh

@@ -1,18 +1,19 @@
 #include "backup/store_copy.h"
 
-#include "backup/store_backup.h"
 #include "backup/store_in_use.h"
 #include "data/column_store.h"
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/file_moves.h"
 #include "data/snapshot_reader.h"
+#include "data/store_files.h"
 #include "data/store_schema.h"
+#include "data/test_pause.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,6 +23,8 @@
 
 namespace vajh {
 namespace {
+
+const QString kOperation = QStringLiteral("رونوشت بانک");
 
 // Statements carry at most this many values, well under either engine's limit of bound values.
 constexpr int kValuesPerStatement = 1000;
@@ -123,7 +126,7 @@ StoreImage readStore()
             table.fields = StoreSchema::columnsOf(name);
             const bool keyed = std::any_of(table.fields.cbegin(), table.fields.cend(),
                                            [](const Field &field) { return field.type == FieldType::AutoNumber; });
-            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(table.fields), StoreSchema::quotedName(name));
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(table.fields), StoreSchema::quotedName(name));
             if (keyed)
                 sql += QStringLiteral(" ORDER BY %1").arg(StoreSchema::quotedName(kRowKey));
             FieldList fields = table.fields;
@@ -203,7 +206,7 @@ void insertRows(const TableImage &table)
         }
         for (int row = first; row < first + count; ++row)
             for (int column = 0; column < table.fields.size(); ++column)
-                full.addBindValue(boundValue(table.rows, row, column, table.fields.at(column)));
+                full.addBindValue(StoreDialect::bound(boundValue(table.rows, row, column, table.fields.at(column))));
         if (!full.exec())
             throw DataError(QStringLiteral("جدول %1: %2").arg(table.name, StoreDialect::messageOf(full.lastError())));
     }
@@ -238,22 +241,6 @@ void writeStore(const StoreImage &image)
     }
 }
 
-// An empty file of a name no one else uses, beside `path`.
-QString newSideFile(const QString &path)
-{
-    QString error;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QFile side(QFileInfo(path).absoluteFilePath() + QStringLiteral(".copy-%1")
-                                                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (side.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return side.fileName();
-        error = side.errorString();
-        if (!side.exists())
-            break;
-    }
-    throw DataError(QStringLiteral("فایل %1 ساخته نشد: %2").arg(nativePath(path), error));
-}
-
 bool isStoreFile(const QString &path)
 {
     QFile file(path);
@@ -264,18 +251,18 @@ bool isStoreFile(const QString &path)
 // A store file that does not exist yet: built whole under a side name, then renamed into place.
 void writeNewFile(const StoreImage &image, const QString &path)
 {
-    const QString side = newSideFile(path);
+    const QString side = StoreFiles::createSideFile(path, StoreFiles::Side::Copy);
     try {
         {
             StoreSwitch store(StoreConfig(), side);
             writeStore(image);
         }
         QString error;
-        if (!StoreSchema::renameWithoutReplacing(side, QFileInfo(path).absoluteFilePath(), &error))
+        if (!FileMoves::renameWithoutReplacing(side, QFileInfo(path).absoluteFilePath(), &error))
             throw DataError(QStringLiteral("فایل %1 در همین میان پیدا شد یا نامش داده نشد (%2).").arg(nativePath(path), error));
-        StoreSchema::syncFolder(QFileInfo(path).absolutePath());
+        FileMoves::syncFolder(QFileInfo(path).absolutePath());
     } catch (...) {
-        StoreBackup::removeSideFile(side);
+        StoreFiles::removeSideFile(side);
         throw;
     }
 }
@@ -291,11 +278,13 @@ void writeTarget(const StoreImage &image, const StoreCopy::Target &target)
         writeNewFile(image, target.file);
         return;
     }
+    // Reading the header of the source store (or its log) here would drop the engine's locks on it.
+    if (Connection::namesStoreFile(target.file))
+        throw DataError(QStringLiteral("مبدأ و مقصد یک بانک‌اند: «%1» خود بانک مبدأ یا یکی از فایل‌های کنار آن است.")
+                            .arg(nativePath(target.file)));
     if (!QFileInfo(target.file).isFile() || !isStoreFile(target.file))
         throw DataError(QStringLiteral("«%1» پیش از این هست و بانک این برنامه نیست؛ نام فایلی را بدهید که هنوز نیست.")
                             .arg(nativePath(target.file)));
-    if (StoreInUse::isHeld(target.file))
-        throw DataError(QStringLiteral("برنامه بانک مقصد را باز کرده است؛ پیش از رونوشت برنامه را ببندید."));
     StoreSwitch store(StoreConfig(), target.file);
     writeStore(image);
 }
@@ -317,10 +306,15 @@ qint64 StoreCopy::Report::totalRows() const
 
 StoreCopy::Report StoreCopy::copy(const Target &target)
 {
-    if (!Connection::config().isServer() && StoreInUse::isHeld(Connection::storePath()))
-        throw DataError(QStringLiteral("برنامه این بانک را باز کرده است (%1)؛ پیش از رونوشت برنامه را ببندید تا "
-                                       "چیزی که پس از خواندن نوشته می‌شود جا نماند.")
-                            .arg(nativePath(Connection::storePath())));
+    // No one writes a source file while it is copied: rows written after the reading would stay
+    // behind.
+    std::optional<StoreInUse> sourceMark;
+    if (!Connection::config().isServer())
+        sourceMark.emplace(Connection::storePath(), StoreInUse::Use::Replacing, kOperation);
+    // Nothing opens a target file while it is filled, nor fills it while it is open.
+    std::optional<StoreInUse> targetMark;
+    if (!target.isServer())
+        targetMark.emplace(target.file, StoreInUse::Use::Replacing, kOperation);
     StoreImage image;
     try {
         image = readStore();
@@ -328,6 +322,7 @@ StoreCopy::Report StoreCopy::copy(const Target &target)
         throw DataError(QStringLiteral("بانک مبدأ «%1» خوانده نشد و چیزی نوشته نشد: %2")
                             .arg(Connection::storeDescription(), error.message()));
     }
+    pauseForTests("copy");
     try {
         writeTarget(image, target);
     } catch (const DataError &error) {

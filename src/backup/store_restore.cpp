@@ -2,11 +2,14 @@
 
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
+#include "data/canonical_path.h"
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/file_moves.h"
+#include "data/store_files.h"
 #include "data/store_schema.h"
+#include "data/test_pause.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,29 +19,24 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <cstdio>
-
 namespace vajh::StoreRestore {
 namespace {
 
-// The tables a store must hold for the program to start on it, with the columns it reads.
-const QList<QPair<QString, QStringList>> &requiredTables()
+const QString kOperation = QStringLiteral("بازگردانی پشتیبان");
+
+// The tables a store must hold for the program to start on it.
+const QStringList &requiredTables()
 {
-    namespace Sources = CreditSourceTable;
-    namespace Projects = ProjectTable;
-    namespace Fixed = FixedInformationTable;
-    namespace Requests = RequestTable;
-    static const QList<QPair<QString, QStringList>> tables{
-        {Sources::kName, {kRowKey, Sources::kCode, Sources::kTitle, Sources::kMark}},
-        {Projects::kName,
-         {kRowKey, Projects::kSourceCode, Projects::kSourceTitle, Projects::kNumber, Projects::kTitle,
-          Projects::kAbsorbed, Projects::kMark, Projects::kCredit, Projects::kAllocation}},
-        {Fixed::kName,
-         {kRowKey, Fixed::kAccount, Fixed::kBank, Fixed::kBranch, Fixed::kYear, Fixed::kAccountant,
-          Fixed::kTreasuryCreditOfficer}},
-        {StoreSchema::requestTableName(StoreSchema::kFirstYear),
-         {kRowKey, Requests::kSourceCode, Requests::kRequestNumber, Requests::kDate, Requests::kAmount}},
-    };
+    static const QStringList tables{CreditSourceTable::kName, ProjectTable::kName, FixedInformationTable::kName,
+                                    StoreSchema::requestTableName(StoreSchema::kFirstYear)};
+    return tables;
+}
+
+// The engine's own tables, which it makes itself (the auto-number counters, the planner's figures).
+const QStringList &engineTables()
+{
+    static const QStringList tables{QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+                                    QStringLiteral("sqlite_stat4")};
     return tables;
 }
 
@@ -51,15 +49,13 @@ DataError unusable(const QString &file, const QString &reason)
 class CheckConnection
 {
 public:
-    explicit CheckConnection(const QString &file, bool readOnly = true)
+    explicit CheckConnection(const QString &file, const QString &shownAs)
         : m_name(QStringLiteral("vajh-check-") + QUuid::createUuid().toString(QUuid::Id128))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
-            throw unusable(file, db.lastError().text());
+            throw unusable(shownAs, db.lastError().text());
     }
     ~CheckConnection()
     {
@@ -72,15 +68,70 @@ private:
     QString m_name;
 };
 
-QStringList columnsOf(QSqlQuery &query, const QString &table)
+// A statement as compared: only the room between its words does not count. Every version of the
+// program has written its statements the same way, names in double quotes.
+QString comparable(const QString &statement)
 {
-    QStringList columns;
-    // The name is one of ours above, never the file's.
-    if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
-        return columns;
+    return statement.simplified();
+}
+
+QString expectedIndex(const QString &name)
+{
+    for (const auto &[index, statement] : StoreSchema::indexCreations())
+        if (index.compare(name, Qt::CaseInsensitive) == 0)
+            return statement;
+    return {};
+}
+
+// Every object of the file is one the program makes, declared as the program declares it: a
+// trigger, a view or a changed column would otherwise act or be read in the program's place.
+void checkObjects(QSqlQuery &query, const QString &shownAs)
+{
+    if (!query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")))
+        throw unusable(shownAs, query.lastError().text());
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        const QString sql = query.value(2).toString();
+        QString expected;
+        if (type == QLatin1String("table")) {
+            if (engineTables().contains(name, Qt::CaseInsensitive))
+                continue;
+            expected = StoreSchema::creationOf(name);
+        } else if (type == QLatin1String("index")) {
+            expected = expectedIndex(name);
+        } else {
+            throw unusable(shownAs, QStringLiteral("%1 «%2» را دارد که این برنامه نمی‌سازد").arg(type, name));
+        }
+        if (expected.isEmpty())
+            throw unusable(shownAs, QStringLiteral("%1 «%2» را دارد که این برنامه نمی‌سازد").arg(type, name));
+        if (comparable(sql) != comparable(expected))
+            throw unusable(shownAs, QStringLiteral("%1 «%2» آن گونه که این برنامه می‌سازد تعریف نشده است (نوع یا قاعده ستون‌ها دیگر است)")
+                                        .arg(type, name));
+    }
+}
+
+void checkIntegrity(QSqlQuery &query, const QString &shownAs)
+{
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        throw unusable(shownAs, query.lastError().text());
+    QStringList problems;
     while (query.next())
-        columns.append(query.value(1).toString());
-    return columns;
+        problems.append(query.value(0).toString());
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw unusable(shownAs, problems.mid(0, 3).join(QStringLiteral("؛ ")));
+}
+
+void checkRequiredTables(QSqlQuery &query, const QString &shownAs)
+{
+    for (const QString &table : requiredTables()) {
+        query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        query.addBindValue(table);
+        if (!query.exec())
+            throw unusable(shownAs, query.lastError().text());
+        if (!query.next())
+            throw unusable(shownAs, QStringLiteral("جدول %1 را ندارد").arg(table));
+    }
 }
 
 // Folds the store's write-ahead log into it and closes it, so nothing of the old store is left
@@ -89,7 +140,7 @@ void settleStore(const QString &storePath)
 {
     Connection::reset();
     {
-        CheckConnection probe(storePath, false);
+        CheckConnection probe(storePath, storePath);
         QSqlQuery query(probe.db());
         query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
@@ -99,58 +150,57 @@ void settleStore(const QString &storePath)
                             .arg(QDir::toNativeSeparators(storePath)));
 }
 
-} // namespace
-
-void check(const QString &file)
+// A copy of the backup beside the store, which the checks may write.
+void copyBeside(const QString &file, const QString &side)
 {
     if (!QFileInfo(file).isFile())
         throw unusable(file, QStringLiteral("فایل پیدا نشد"));
-    CheckConnection connection(file);
-    QSqlQuery query(connection.db());
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
-        throw unusable(file, query.lastError().text());
-    QStringList problems;
-    while (query.next())
-        problems.append(query.value(0).toString());
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw unusable(file, problems.mid(0, 3).join(QStringLiteral("؛ ")));
-    for (const auto &[table, needed] : requiredTables()) {
-        const QStringList present = columnsOf(query, table);
-        if (present.isEmpty())
-            throw unusable(file, QStringLiteral("جدول %1 را ندارد").arg(table));
-        for (const QString &column : needed)
-            if (!present.contains(column, Qt::CaseInsensitive))
-                throw unusable(file, QStringLiteral("جدول %1 ستون %2 را ندارد").arg(table, column));
+    try {
+        StoreBackup::copyStore(file, side);
+    } catch (const DataError &error) {
+        throw unusable(file, error.message());
     }
+}
+
+} // namespace
+
+void checkCopy(const QString &copy, const QString &shownAs)
+{
+    CheckConnection connection(copy, shownAs);
+    QSqlQuery query(connection.db());
+    // Nothing the file declares runs before its objects are known to be the program's own.
+    query.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    checkObjects(query, shownAs);
+    checkIntegrity(query, shownAs);
+    checkRequiredTables(query, shownAs);
 }
 
 QString restore(const QString &file, const QString &storePath, const QDateTime &now)
 {
-    const QString store = QFileInfo(storePath).absoluteFilePath();
-    if (StoreInUse::isHeld(store))
-        throw DataError(QStringLiteral("برنامه این بانک را باز کرده است (%1)؛ پیش از بازگردانی برنامه را ببندید.")
-                            .arg(QDir::toNativeSeparators(store)));
-    if (QFileInfo(file).canonicalFilePath() == QFileInfo(store).canonicalFilePath())
+    const QString store = StoreFiles::realPath(storePath);
+    const StoreInUse mark(store, StoreInUse::Use::Replacing, kOperation);
+    if (sameSpelling(canonicalPath(file), store))
         throw DataError(QStringLiteral("فایل %1 خود بانک است.").arg(QDir::toNativeSeparators(file)));
 
-    // A copy of the backup beside the store, checked before anything of the store is touched.
-    const QString side = store + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString side = StoreFiles::createSideFile(store, StoreFiles::Side::Restore);
     try {
-        check(file);
-        StoreBackup::copyStore(file, side);
-        check(side);
+        copyBeside(file, side);
+        checkCopy(side, file);
         QString backup;
         if (QFileInfo::exists(store)) {
-            backup = StoreBackup::copyNow(store, now);
+            // The backup being restored is never pruned away with the older copies.
+            backup = StoreBackup::copyNow(storePath, now, {}, QFileInfo(file).absoluteFilePath());
             settleStore(store);
         }
+        pauseForTests("restore");
         QString error;
-        if (!FileMoves::replacing(side, store, &error))
-            throw DataError(QStringLiteral("فایل %1 جای بانک را نگرفت.").arg(QDir::toNativeSeparators(side)));
-        StoreBackup::removeSideFile(side);
+        if (!FileMoves::renameReplacing(side, store, &error))
+            throw DataError(QStringLiteral("فایل %1 جای بانک را نگرفت: %2").arg(QDir::toNativeSeparators(side), error));
+        FileMoves::syncFolder(QFileInfo(store).absolutePath());
+        StoreFiles::removeSideFile(side);
         return backup;
     } catch (...) {
-        StoreBackup::removeSideFile(side);
+        StoreFiles::removeSideFile(side);
         throw;
     }
 }

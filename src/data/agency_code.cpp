@@ -18,6 +18,13 @@ bool isAcceptable(const QString &code)
     return true;
 }
 
+QString problemWith(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return QStringLiteral("لطفا شناسه کاربر را وارد کنيد");
+    return isAcceptable(code) ? QString() : refusal();
+}
+
 QString refusal()
 {
     return QStringLiteral("شناسه کاربر نباید «/» یا «\\» یا «..» یا نویسه کنترلی داشته باشد یا با فاصله شروع یا تمام شود.");

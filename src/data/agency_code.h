@@ -12,4 +12,8 @@ bool isAcceptable(const QString &code);
 // The message shown when a code is refused.
 QString refusal();
 
+// Why a code cannot be used by a window or a verb (nothing typed, or refused above); empty when it
+// can be.
+QString problemWith(const QString &code);
+
 } // namespace vajh::AgencyCode

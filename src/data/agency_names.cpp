@@ -1,5 +1,6 @@
 #include "data/agency_names.h"
 
+#include "data/agency_code.h"
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
@@ -35,7 +36,7 @@ bool setName(const QString &code, const QString &name)
 {
     const QString key = code.trimmed();
     if (key.isEmpty())
-        throw DataError(QStringLiteral("The agency code must not be empty."));
+        throw DataError(AgencyCode::problemWith(key));
     // Looking the code up and adding it are one write transaction, taken before the look-up, so
     // two copies adding the same code at once never leave two rows.
     StoreDialect::beginWriteOf(AgencyTable::kName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <optional>
 
 namespace vajh {
@@ -18,6 +19,9 @@ public:
 
     // The process-wide clock, read by everything that needs "today".
     static Clock &system();
+    // Why VAJH_NOW cannot fix the clock (set, but not a date and time); empty when it can or is not
+    // set. The programs refuse to start with such a value rather than run on the real date unasked.
+    static QString environmentProblem();
 
 private:
     std::optional<QDateTime> m_fixed;

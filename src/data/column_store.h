@@ -14,6 +14,9 @@
 
 namespace vajh {
 
+// Part of the dataset engine (see Dataset), in place of a QVariant per cell: kept for the "open 100k
+// rows" and "peak memory" figures of the performance table.
+
 // One cell in its own type, for readers of many cells: no QVariant and one look-up.
 struct Cell
 {

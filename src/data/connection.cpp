@@ -1,14 +1,19 @@
 #include "data/connection.h"
 
+#include "data/canonical_path.h"
 #include "data/data_error.h"
 #include "data/settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 namespace vajh {
 namespace {
@@ -77,13 +82,57 @@ const StoreConfig &Connection::config()
 
 void Connection::configureFromSettingsBesideStore()
 {
-    const QString ini = Settings::pathBesideStore(storePath());
-    setConfig(QFileInfo::exists(ini) ? StoreConfig::fromSettings(Settings(ini)) : StoreConfig());
+    const Settings settings(Settings::pathBesideStore(storePath()));
+    // Settings that cannot be read may name a server: the local file is not taken in their place.
+    if (!settings.readProblem().isEmpty())
+        throw DataError(settings.readProblem());
+    setConfig(StoreConfig::fromSettings(settings));
 }
 
 QString Connection::storeDescription()
 {
     return configured().isServer() ? configured().description() : storePath();
+}
+
+namespace {
+
+// One file, however the two paths spell it: the same file when it exists, else the same name in
+// the same folder.
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    // From UTF-16: a narrow string would be read in the code page on Windows.
+    const std::filesystem::path first(a.toStdU16String());
+    const std::filesystem::path second(b.toStdU16String());
+    if (std::filesystem::equivalent(first, second, error) && !error)
+        return true;
+    // A link whose target does not exist yet names the file it would make.
+    const auto followed = [](const QString &path) {
+        const QFileInfo file(path);
+        return QFileInfo(file.isSymLink() ? file.symLinkTarget() : path);
+    };
+    const QFileInfo one = followed(a);
+    const QFileInfo other = followed(b);
+    if (one.exists() && other.exists())
+        return false;
+    const auto spelling = [](const QFileInfo &file) {
+        const QString folder = canonicalPath(file.absolutePath());
+        return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+    };
+    return sameSpelling(spelling(one), spelling(other));
+}
+
+} // namespace
+
+bool Connection::namesStoreFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString store = QFileInfo(storePath()).absoluteFilePath();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", ".lock", ".in-use"})
+        if (sameFile(path, store + QLatin1String(suffix)))
+            return true;
+    return sameFile(path, Settings::pathBesideStore(store));
 }
 
 bool Connection::canWrite(const QString &path)
@@ -185,20 +234,34 @@ void Connection::reset()
 
 void Connection::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(database());
     // The server cannot prepare transaction control (BEGIN, COMMIT, LOCK TABLE): a statement
     // without values runs as it is.
     if (values.isEmpty()) {
+        QSqlQuery query(database());
         if (!query.exec(sql))
             throw DataError(StoreDialect::messageOf(query.lastError()));
         return;
     }
+    run(sql, values);
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DataError(StoreDialect::messageOf(query.lastError()));
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(StoreDialect::bound(value));
     if (!query.exec())
         throw DataError(StoreDialect::messageOf(query.lastError()));
+    return query;
+}
+
+QVariant Connection::valueOf(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 } // namespace vajh

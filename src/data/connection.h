@@ -3,6 +3,7 @@
 #include "data/store_dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -23,7 +24,8 @@ public:
     // at the next opening.
     static void setConfig(const StoreConfig &config);
     static const StoreConfig &config();
-    // Reads the store settings from vajh.ini beside the store file, when there is one.
+    // Reads the store settings from vajh.ini beside the store file, when there is one; throws
+    // DataError when a vajh.ini is there but cannot be read (it is no regular file, for example).
     static void configureFromSettingsBesideStore();
     // The store as the clerk and the tool name it: the file's path, or the server's database.
     static QString storeDescription();
@@ -41,6 +43,13 @@ public:
     // busy time-out does; throws DataError when it cannot.
     static void useWriteAheadLog(const QSqlDatabase &db);
 
+    // True when `path` names the store file, a file the engine keeps beside it (-wal, -shm,
+    // -journal), the program's marks beside it (.lock, .in-use) or its settings (vajh.ini), however
+    // it is spelt. No code path may open, replace or remove these other than through the engine
+    // and the marks' own classes: closing any descriptor of the store or its -wal/-shm drops every
+    // lock the engine holds on it.
+    static bool namesStoreFile(const QString &path);
+
     // True when the store at `path` can be written: the file, and its folder for the engine's log.
     static bool canWrite(const QString &path);
 
@@ -51,6 +60,12 @@ public:
 
     // Runs one statement with bound values; throws DataError with the engine's message on failure.
     static void exec(const QString &sql, const QVariantList &values = {});
+    // Prepares and runs one statement with bound values, its rows to be read forward only; throws
+    // DataError with the engine's message on failure.
+    static QSqlQuery run(const QString &sql, const QVariantList &values);
+    // Runs one query with bound values and gives the first value of its first row (null when it
+    // gives no row); throws DataError with the engine's message on failure.
+    static QVariant valueOf(const QString &sql, const QVariantList &values = {});
 };
 
 } // namespace vajh

@@ -5,16 +5,18 @@
 
 namespace vajh {
 
-// A failure of the data layer (store, table, column, filter, write). Carries the engine's message,
-// which the application's error box shows as it stands.
+// A failure of the data layer (store, table, column, filter, write). Carries the engine's text and
+// the message the clerk is shown: in Persian, with the engine's text in brackets for support
+// (ClerkText::fromEngine).
 class DataError : public std::runtime_error
 {
 public:
-    explicit DataError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DataError(const QString &engineText);
     QString message() const { return m_message; }
+    QString engineText() const { return m_engineText; }
 
 private:
+    QString m_engineText;
     QString m_message;
 };
 

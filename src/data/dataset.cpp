@@ -159,15 +159,7 @@ private:
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(Connection::database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DataError(StoreDialect::messageOf(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DataError(StoreDialect::messageOf(query.lastError()));
-    return query;
+    return Connection::run(sql, values);
 }
 
 } // namespace
@@ -252,10 +244,7 @@ ColumnStore Dataset::readRows(FieldList &fields) const
             fields.append(*f);
         }
     }
-    QStringList names;
-    for (const Field &f : fields)
-        names.append(quotedName(f.name));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(fields), quotedName(m_table));
     return SnapshotReader::read(sql, fields, tableFields);
 }
 
@@ -528,6 +517,22 @@ void Dataset::post()
 
 void Dataset::insertRow(int row)
 {
+    if (!m_insertStep) {
+        writeNewRow(row);
+        return;
+    }
+    bool written = false;
+    const auto insert = [&] {
+        if (!written)
+            writeNewRow(row);
+        written = true;
+    };
+    m_insertStep(insert);
+    insert(); // a step never drops the row
+}
+
+void Dataset::writeNewRow(int row)
+{
     const QVector<QVariant> rowValues = m_store.rowValues(row);
     QStringList names;
     QStringList marks;
@@ -641,11 +646,8 @@ void Dataset::refresh()
     } else {
         // Re-read the rows of the snapshot by key; a row deleted elsewhere leaves it.
         FieldList fields = m_fields;
-        QStringList names;
-        for (const Field &f : fields)
-            names.append(quotedName(f.name));
         const ColumnStore read = SnapshotReader::read(
-            QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1Char(',')), quotedName(m_table)), fields, fields);
+            QStringLiteral("SELECT %1 FROM %2").arg(StoreSchema::selectList(fields), quotedName(m_table)), fields, fields);
         QHash<qint64, int> byId;
         byId.reserve(read.rowCount());
         for (int row = 0; row < read.rowCount(); ++row)
@@ -677,6 +679,13 @@ void Dataset::setFilter(const QString &text)
     m_filterText = text;
     rebuildView(-1);
     m_bof = true;
+}
+
+void Dataset::replaceFilterKeepingRows(const QString &text)
+{
+    if (isOpen())
+        m_filter = FilterExpression::compile(text, m_fields);
+    m_filterText = text;
 }
 
 void Dataset::setSort(const QString &columns)

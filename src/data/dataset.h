@@ -10,8 +10,14 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace vajh {
 
+// Our own dataset engine, in place of Qt's QSqlTableModel with a QSortFilterProxyModel: kept for
+// the performance table's "open 100k rows", "one filter keystroke" and "sort 100k rows" figures
+// (the snapshot is read column by column, filtered and sorted in memory without a model per row).
+//
 // A client-side static snapshot of one table or one fixed query of the shared connection.
 // open() fetches every row; filter and sort work on the snapshot in memory; writes go to the store
 // one row at a time when a row is posted (explicitly, or when the cursor leaves an edited row).
@@ -37,6 +43,12 @@ public:
     QString tableName() const { return m_table; }
     void setUpdateCriteria(UpdateCriteria criteria) { m_criteria = criteria; }
     UpdateCriteria updateCriteria() const { return m_criteria; }
+    // A rule of the table run around the writing of every appended row: it gets the insert to run
+    // while the row is still current and in insert mode, so it may take a lock, look at the store
+    // and set the row's values first (an insert it does not run runs after it). What it throws
+    // fails the post as the insert would. None by default.
+    using InsertStep = std::function<void(const std::function<void()> &insert)>;
+    void setInsertStep(InsertStep step) { m_insertStep = std::move(step); }
 
     void open();
     void close(); // drops an unposted edit
@@ -68,6 +80,9 @@ public:
     // A malformed filter throws and keeps the previous one. Moves to the first row.
     void setFilter(const QString &text);
     QString filter() const { return m_filterText; }
+    // Puts `text` in place of the filter without sorting out again which rows show: for a rule
+    // that has just given the rows shown values that match it. Throws for a malformed filter.
+    void replaceFilterKeepingRows(const QString &text);
     // Column names separated by ";", ascending. Empty: table order.
     void setSort(const QString &columns);
     QString sort() const { return m_sortText; }
@@ -111,6 +126,7 @@ private:
     void fetch();
     ColumnStore readRows(FieldList &fields) const;
     void insertRow(int row);
+    void writeNewRow(int row);
     void updateRow(int row);
     qint64 currentId() const;
     int currentStoreRow() const; // the current row's place in the snapshot
@@ -121,6 +137,7 @@ private:
     QStringList m_declared;
     bool m_readOnly = false;
     UpdateCriteria m_criteria = UpdateCriteria::KeyAndChangedColumns;
+    InsertStep m_insertStep;
 
     FieldList m_fields;
     int m_idColumn = -1;

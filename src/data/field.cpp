@@ -3,8 +3,6 @@
 #include "data/data_error.h"
 #include "data/whole_number.h"
 
-#include <QRegularExpression>
-
 namespace vajh {
 namespace {
 
@@ -26,23 +24,14 @@ QVariant toInteger(const Field &field, const QVariant &value)
 
 QVariant toAmount(const Field &field, const QVariant &value)
 {
-    qlonglong number = 0;
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+    std::optional<qlonglong> number;
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
         number = value.toLongLong();
-    } else {
-        // What a decimal(18,0) field takes: an optional sign, up to 18 digits, and a zero fraction.
-        static const QRegularExpression form(QStringLiteral("^([+-]?)0*(\\d{1,18})(\\.0*)?$"));
-        const QString text = value.toString().trimmed();
-        const QRegularExpressionMatch match = form.match(text);
-        if (!match.hasMatch())
-            throw DataError(invalidAmountMessage(value.toString(), field));
-        number = match.captured(2).toLongLong();
-        if (match.captured(1) == QLatin1String("-"))
-            number = -number;
-    }
-    if (number > kMaxAmount || number < -kMaxAmount)
+    else
+        number = parseAmount(value.toString());
+    if (!number || !isAmount(*number))
         throw DataError(invalidAmountMessage(value.toString(), field));
-    return number;
+    return *number;
 }
 
 } // namespace
@@ -54,7 +43,8 @@ QString invalidIntegerMessage(const QString &text, const Field &field)
 
 QString invalidAmountMessage(const QString &text, const Field &field)
 {
-    return QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most 18 digits)").arg(text, field.name);
+    return QStringLiteral("'%1' is not a valid amount for field '%2' (a whole number of at most %3 digits)")
+        .arg(text, field.name, QString::number(kAmountDigits));
 }
 
 QVariant coerceFieldValue(const Field &field, const QVariant &value)

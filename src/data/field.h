@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/amount.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -21,15 +23,12 @@ struct Field
 using FieldList = QList<Field>;
 
 // Checks and converts a value for a field the way the store's columns accept it: integers as int,
-// amounts as qlonglong of at most 18 digits, text up to its size; an empty text is null for numbers.
+// amounts as qlonglong (parseAmount), text up to its size; an empty text is null for numbers.
 // Throws DataError with the engine's message when the value does not fit.
 QVariant coerceFieldValue(const Field &field, const QVariant &value);
 
 // The data layer's messages for a value an integer or an amount field cannot hold.
 QString invalidIntegerMessage(const QString &text, const Field &field);
 QString invalidAmountMessage(const QString &text, const Field &field);
-
-// The largest amount a decimal(18,0) column holds.
-constexpr qlonglong kMaxAmount = 999'999'999'999'999'999LL;
 
 } // namespace vajh

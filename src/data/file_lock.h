@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vajh {
 
-// An exclusive lock held on a file for as long as this object holds it: the system's own lock on
-// an open file, so a holder that dies frees it at once and nothing is ever stale. The file carries
-// the holder's process number for a person who looks; it is removed when the lock is released.
+// A lock held on a file for as long as this object holds it: the system's own lock on an open file,
+// so a holder that dies frees it at once and nothing is ever stale. Exclusive, or shared with other
+// shared holders. An exclusive holder writes a line into the file saying who holds it, for a person
+// or process that finds the lock taken; the file is removed when the last holder releases it.
 class FileLock
 {
 public:
@@ -15,18 +17,28 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
+    enum class Mode { Exclusive, Shared };
     enum class Outcome { Taken, HeldElsewhere, Failed };
-    // Never waits. Failed: the file could not be made or opened (see errorString()).
-    Outcome tryLock();
+    // Never waits. Failed: the file could not be made or opened (see errorString()). `holder`, for an
+    // exclusive lock, is what the file then says (the process number when empty).
+    Outcome tryLock(Mode mode = Mode::Exclusive, const QString &holder = {});
+    // Turns the exclusive lock held into a shared one, in one step: no other process can take the
+    // lock in between. The holder's line is cleared.
+    void share();
     bool isLocked() const { return m_fd >= 0; }
+    Mode mode() const { return m_mode; }
     void unlock();
     QString errorString() const { return m_error; }
     QString path() const { return m_path; }
+
+    // What the exclusive holder of the lock at `path` wrote there; empty when none (or not yet).
+    static QString holderOf(const QString &path);
 
 private:
     QString m_path;
     QString m_error;
     int m_fd = -1;
+    Mode m_mode = Mode::Exclusive;
 };
 
 } // namespace vajh

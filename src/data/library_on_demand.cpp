@@ -13,6 +13,8 @@ QLibrary &LibraryOnDemand::library() const
 {
     std::call_once(m_opened, [this] {
         m_library.setFileName(QLatin1String(m_fileName));
+        // Every function found at once, as the library is opened, not at its first call.
+        m_library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         m_loaded = m_library.load();
     });
     if (!m_loaded) {
@@ -51,6 +53,16 @@ const LibraryOnDemand &libmdb()
     static const LibraryOnDemand library("libmdb-3.dll", nullptr);
 #else
     static const LibraryOnDemand library("libmdb.so.3", "libmdb3");
+#endif
+    return library;
+}
+
+const LibraryOnDemand &libxlsxwriter()
+{
+#ifdef Q_OS_WIN
+    static const LibraryOnDemand library("libxlsxwriter.dll", nullptr);
+#else
+    static const LibraryOnDemand library("libxlsxwriter.so.4", "libxlsxwriter4");
 #endif
     return library;
 }

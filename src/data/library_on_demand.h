@@ -42,6 +42,8 @@ private:
 const LibraryOnDemand &libcrypto();
 // mdbtools' reader of the old Access (Jet) database.
 const LibraryOnDemand &libmdb();
+// libxlsxwriter, which writes Excel workbooks (it brings libcrypto with it).
+const LibraryOnDemand &libxlsxwriter();
 
 } // namespace vajh
 
@@ -54,3 +56,4 @@ const LibraryOnDemand &libmdb();
     }())
 #define VAJH_LIBCRYPTO(name) VAJH_ON_DEMAND(libcrypto, name)
 #define VAJH_LIBMDB(name) VAJH_ON_DEMAND(libmdb, name)
+#define VAJH_LIBXLSXWRITER(name) VAJH_ON_DEMAND(libxlsxwriter, name)

@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QSettings>
 #include <QString>
 #include <QVariant>
-
-#include <memory>
+#include <QVariantMap>
 
 namespace vajh {
 
 // Site values and secrets, in an INI file beside the store. Secrets are kept only as a salted
 // SHA-512 hash ("salt:hash" in hex) and checked by hashing what the user typed.
+//
+// The file is read once, when the object is made, and only when it is a regular file (a FIFO by
+// that name would stop the program on its first read). A write goes through a checked side file
+// that is renamed into place; it is refused for a file that is a link, that is no regular file, or
+// that did not read back cleanly (a rewrite would drop the lines that did not parse).
 class Settings
 {
 public:
@@ -19,9 +22,13 @@ public:
     static QString pathBesideStore(const QString &storePath);
 
     QString filePath() const;
+    // Why the file could not be read at all (it is no regular file, or cannot be opened), in
+    // Persian; empty when it was read or does not exist. Its values then all read as unset.
+    QString readProblem() const { return m_readProblem; }
+
     QVariant value(const QString &key, const QVariant &defaultValue = {}) const;
     // Writes the value through to the file; throws DataError (and keeps the old value) when the
-    // file cannot be written.
+    // file cannot or may not be written.
     void setValue(const QString &key, const QVariant &value);
 
     void setSecret(const QString &key, const QString &plain);
@@ -32,8 +39,14 @@ public:
     static QString hashSecret(const QByteArray &salt, const QString &plain);
 
 private:
-    static void createOwnerOnly(const QString &path);
-    std::unique_ptr<QSettings> m_settings;
+    // Reads the file as it is now: its values, and why it may not be rewritten.
+    void load();
+    QByteArray serialised(const QVariantMap &values) const;
+
+    QString m_path;
+    QVariantMap m_values;
+    QString m_readProblem;
+    QString m_writeProblem;
 };
 
 } // namespace vajh

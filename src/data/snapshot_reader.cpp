@@ -1,5 +1,6 @@
 #include "data/snapshot_reader.h"
 
+#include "data/amount.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 
@@ -92,7 +93,7 @@ void readCell(sqlite3_stmt *statement, int column, const Field &field, ColumnSto
     }
     case FieldType::Amount: {
         const sqlite3_int64 number = sqlite3_value_int64(value);
-        if (type != SQLITE_INTEGER || number < -kMaxAmount || number > kMaxAmount)
+        if (type != SQLITE_INTEGER || !isAmount(number))
             throw DataError(invalidAmountMessage(cellText(statement, column), field));
         store.addNumber(column, number);
         return;
@@ -127,14 +128,17 @@ void readValue(const QVariant &value, int column, const Field &field, ColumnStor
         return;
     }
     const QString text = value.toString();
+    if (field.type == FieldType::Amount) {
+        const std::optional<qlonglong> amount = parseAmount(text);
+        if (!amount)
+            throw DataError(invalidAmountMessage(text, field));
+        store.addNumber(column, *amount);
+        return;
+    }
     bool ok = false;
     const qlonglong number = text.toLongLong(&ok);
-    if (field.type == FieldType::Amount) {
-        if (!ok || number < -kMaxAmount || number > kMaxAmount)
-            throw DataError(invalidAmountMessage(text, field));
-    } else if (!ok || (field.type == FieldType::Integer && (number < INT_MIN || number > INT_MAX))) {
+    if (!ok || (field.type == FieldType::Integer && (number < INT_MIN || number > INT_MAX)))
         throw DataError(invalidIntegerMessage(text, field));
-    }
     store.addNumber(column, number);
 }
 

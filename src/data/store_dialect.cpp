@@ -1,5 +1,7 @@
 #include "data/store_dialect.h"
 
+#include "data/amount.h"
+#include "data/clerk_text.h"
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/settings.h"
@@ -98,11 +100,33 @@ QString amountColumn(const QString &name)
 {
     // Not NUMERIC(18,0): that type rounds a fraction on the way in, before any check could see it.
     // The checks refuse a fraction (12.0 included) as the embedded store refuses a real number.
+    const QString largest = QString::number(kMaxAmount);
     if (onServer())
-        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= 999999999999999999))")
-            .arg(quotedName(name));
-    return QStringLiteral("%1 DECIMAL(18,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= 999999999999999999))")
-        .arg(quotedName(name));
+        return QStringLiteral("%1 NUMERIC CHECK (%1 IS NULL OR (scale(%1) = 0 AND abs(%1) <= %2))").arg(quotedName(name), largest);
+    return QStringLiteral("%1 DECIMAL(%2,0) CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND abs(%1) <= %3))")
+        .arg(quotedName(name), QString::number(kAmountDigits), largest);
+}
+
+QString selectedText(const QString &quotedColumn)
+{
+    if (!onServer())
+        return quotedColumn;
+    // The server's driver reads texts with a decoder that drops a leading U+FEFF: one more is put
+    // in front of a text that begins with it, for the decoder to drop.
+    return QStringLiteral("CASE WHEN left(%1, 1) = chr(65279) THEN chr(65279) || %1 ELSE %1 END AS %1").arg(quotedColumn);
+}
+
+QVariant bound(const QVariant &value)
+{
+    if (onServer() || value.typeId() != QMetaType::QString)
+        return value;
+    // The embedded engine takes a bound UTF-16 text's leading U+FEFF or U+FFFE for a byte-order mark:
+    // it drops the one and swaps the bytes of the whole text for the other. A mark of our own goes
+    // first, so the engine takes that one and keeps the text as it is.
+    const QString text = value.toString();
+    if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+        return QVariant(QChar(0xFEFF) + text);
+    return value;
 }
 
 QString nullSafeEquals(const QString &quotedColumn)
@@ -156,14 +180,7 @@ namespace {
 
 QVariant scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(Connection::database());
-    if (!query.prepare(sql))
-        throw DataError(messageOf(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DataError(messageOf(query.lastError()));
-    return query.next() ? query.value(0) : QVariant();
+    return Connection::valueOf(sql, values);
 }
 
 bool hasSequenceTable()
@@ -222,8 +239,10 @@ QString storeIdentity()
 QString messageOf(const QSqlError &error)
 {
     if (isBusy(error))
-        return QStringLiteral("اطلاعات در این لحظه در دست ذخیره کاربر دیگری است و این تغییر نوشته نشد؛ چند لحظه بعد دوباره ذخیره کنید.");
-    return error.text();
+        return ClerkText::withReason(
+            QStringLiteral("اطلاعات در این لحظه در دست ذخیره کاربر دیگری است و این تغییر نوشته نشد؛ چند لحظه بعد دوباره ذخیره کنید."),
+            error.text());
+    return ClerkText::fromEngine(error.text());
 }
 
 } // namespace StoreDialect

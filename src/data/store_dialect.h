@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QSqlError;
 
@@ -47,6 +48,14 @@ QString integerColumn(const QString &name);
 QString textColumn(const QString &name, int size);
 QString amountColumn(const QString &name);
 
+// A text column as a SELECT lists it, named as it is: read back letter for letter, a leading
+// U+FEFF included.
+QString selectedText(const QString &quotedColumn);
+
+// A value as it is bound to a statement, so the store keeps a text letter for letter (a leading
+// U+FEFF or U+FFFE included). Every value bound to a statement goes through it.
+QVariant bound(const QVariant &value);
+
 // "column equals the bound value, null equal to null".
 QString nullSafeEquals(const QString &quotedColumn);
 
@@ -77,8 +86,8 @@ void advanceCounter(const QString &table, qint64 highest);
 // file through a link, a server through another host name): tells whether two stores are one.
 QString storeIdentity();
 
-// The engine's error in the words the clerk sees: a store busy with another clerk's write reads
-// the same on both stores; any other error keeps the engine's own message.
+// The engine's error in the words the clerk sees, with the engine's own text in brackets: a store
+// busy with another clerk's write reads the same on both stores.
 QString messageOf(const QSqlError &error);
 
 } // namespace StoreDialect

@@ -3,31 +3,22 @@
 #include "data/columns.h"
 #include "data/connection.h"
 #include "data/data_error.h"
+#include "data/file_moves.h"
 #include "data/persian_date.h"
 #include "data/store_dialect.h"
+#include "data/store_files.h"
 
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
-#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
-#ifdef Q_OS_WIN
-#include "data/file_moves.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace vajh::StoreSchema {
 namespace {
@@ -106,11 +97,15 @@ QList<BaseTable> baseTables()
     };
 }
 
+QString agencyCodeIndexName()
+{
+    return AgencyTable::kName + QLatin1Char('_') + AgencyTable::kCode;
+}
+
 QString agencyCodeIndex()
 {
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-        .arg(quotedName(AgencyTable::kName + QLatin1Char('_') + AgencyTable::kCode), quotedName(AgencyTable::kName),
-             quotedName(AgencyTable::kCode));
+        .arg(quotedName(agencyCodeIndexName()), quotedName(AgencyTable::kName), quotedName(AgencyTable::kCode));
 }
 
 void run(QSqlQuery &query, const QString &sql)
@@ -131,6 +126,9 @@ FileKind kindOf(const QString &path)
         return FileKind::Foreign;
     if (info.size() == 0)
         return FileKind::Empty;
+    // The open store is one, and reading its header here would drop the engine's locks on it.
+    if (Connection::isOpen() && !Connection::config().isServer() && Connection::namesStoreFile(path))
+        return FileKind::Sqlite;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("The store '%1' cannot be read: %2").arg(info.absoluteFilePath(), file.errorString()));
@@ -228,30 +226,6 @@ bool buildTables(const QString &file, int lastYear)
     return true;
 }
 
-// Removes a side file and the engine's journals of it; all were made by this call.
-void removeSideFile(const QString &file)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(file + QLatin1String(suffix));
-}
-
-// An empty file of a name no one else uses, beside the store, with the permissions a new file gets.
-QString newSideFile(const QString &storePath)
-{
-    QString error;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        QFile side(storePath + QStringLiteral(".new-%1-%2").arg(QCoreApplication::applicationPid())
-                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (side.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return side.fileName();
-        error = side.errorString();
-        if (side.exists())
-            continue;
-        break;
-    }
-    throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(storePath, error));
-}
-
 // Looks without writing, so a store that cannot be written is still found to be one.
 bool alreadyAStore(const QString &path)
 {
@@ -288,19 +262,19 @@ StoreOutcome completeInPlace(const QString &path, int lastYear)
 StoreOutcome createBySideFile(const QString &path, int lastYear)
 {
     const QFileInfo target(path);
-    const QString sidePath = newSideFile(target.absoluteFilePath());
+    const QString sidePath = StoreFiles::createSideFile(target.absoluteFilePath(), StoreFiles::Side::Build);
     try {
         buildTables(sidePath, lastYear);
     } catch (...) {
-        removeSideFile(sidePath);
+        StoreFiles::removeSideFile(sidePath);
         throw;
     }
     QString error;
-    if (renameWithoutReplacing(sidePath, target.absoluteFilePath(), &error)) {
-        syncFolder(target.absolutePath());
+    if (FileMoves::renameWithoutReplacing(sidePath, target.absoluteFilePath(), &error)) {
+        FileMoves::syncFolder(target.absolutePath());
         return StoreOutcome::Created;
     }
-    removeSideFile(sidePath);
+    StoreFiles::removeSideFile(sidePath);
     if (kindOf(path) == FileKind::Missing)
         throw DataError(QStringLiteral("The store '%1' cannot be created: %2").arg(target.absoluteFilePath(), error));
     return prepareStore(path, lastYear);
@@ -386,44 +360,6 @@ Field fieldFromDeclaration(const QString &name, const QString &declared, bool pr
 
 } // namespace
 
-// Puts `from` in place of `to` only while `to` does not exist, atomically. QFile::rename is not
-// enough: when the target appears after its own check it falls back to copying over it, which would
-// overwrite a store another process has just put in place.
-bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
-{
-#ifdef Q_OS_WIN
-    return FileMoves::withoutReplacing(from, to, error);
-#else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the flag: a hard link never replaces a file either.
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return true;
-        }
-    }
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-#endif
-}
-
-// Makes a rename in the folder survive a power cut. Best effort: the store is complete either way.
-void syncFolder(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder); // a folder cannot be synced there; the rename itself waits for the disk
-#else
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-#endif
-}
-
 bool isValidYear(int year)
 {
     return year >= 1300 && year <= 1600;
@@ -437,6 +373,15 @@ QString requestTableName(int year)
 QString quotedName(const QString &name)
 {
     return StoreDialect::quotedName(name);
+}
+
+QString selectList(const FieldList &fields)
+{
+    QStringList columns;
+    for (const Field &field : fields)
+        columns.append(field.type == FieldType::Text ? StoreDialect::selectedText(quotedName(field.name))
+                                                     : quotedName(field.name));
+    return columns.join(QLatin1Char(','));
 }
 
 bool isPlainName(const QString &name)
@@ -549,6 +494,20 @@ int yearOfRequestTable(const QString &table)
     const QRegularExpressionMatch match = yearTable.match(table);
     const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
     return isValidYear(year) ? year : 0;
+}
+
+QString creationOf(const QString &table)
+{
+    for (const BaseTable &base : baseTables())
+        if (table.compare(base.name, Qt::CaseInsensitive) == 0)
+            return base.statement;
+    const int year = yearOfRequestTable(table);
+    return year > 0 ? requestTable(year) : QString();
+}
+
+QList<QPair<QString, QString>> indexCreations()
+{
+    return {{agencyCodeIndexName(), agencyCodeIndex()}};
 }
 
 QStringList tablesOfOurs()

@@ -40,18 +40,17 @@ void ensureTables(const QList<int> &years);
 // Adds one year's request table to the open store; false when it already exists.
 bool addYear(int year);
 
-// Puts the file `from` in place of `to` in one step, and only while no file `to` exists (never over
-// one); false with the system's reason otherwise.
-bool renameWithoutReplacing(const QString &from, const QString &to, QString *error);
-// Makes a rename in `folder` survive a power cut (best effort).
-void syncFolder(const QString &folder);
-
 bool tableExists(const QString &table);
 // The names of the store's tables, sorted.
 QStringList tableNames();
 // The store's tables that this program makes (list_manb, list_tarh, masolin, agencies and the
 // request table of every valid year), as the store names them, sorted.
 QStringList tablesOfOurs();
+// The statement with which the program makes the table of ours `table` (a base table, or the
+// request table of a valid year, named in any case), in the store's dialect; empty for any other.
+QString creationOf(const QString &table);
+// The indexes the program makes, each as its name and statement.
+QList<QPair<QString, QString>> indexCreations();
 // The fiscal year a request table is named for, or 0 when `table` is no request table.
 int yearOfRequestTable(const QString &table);
 // The columns of a table as the data layer types them; throws DataError for a missing table.
@@ -60,6 +59,9 @@ FieldList columnsOf(const QString &table);
 bool isPlainName(const QString &name);
 // A name as it stands in a statement, in the store's dialect (see StoreDialect::quotedName).
 QString quotedName(const QString &name);
+// The columns a SELECT reads, separated by commas: each text read back letter for letter (see
+// StoreDialect::selectedText).
+QString selectList(const FieldList &fields);
 
 } // namespace StoreSchema
 } // namespace vajh

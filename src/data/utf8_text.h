@@ -5,6 +5,10 @@
 
 namespace vajh::Utf8Text {
 
+// Our own UTF-8 conversion, in place of QString::fromUtf8 and QString::toUtf8 on the paths every
+// row of a table passes through: kept for the performance table's "open 100k rows" figure, where
+// these conversions are a large share of the time. Anything they do not take is left to Qt.
+//
 // The conversions every row of a table passes through (reading the store, printing rows), made
 // for the Persian and Latin texts they carry: one- to three-byte characters, taken sixteen bytes
 // at a time where the processor has AVX.

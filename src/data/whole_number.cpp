@@ -4,14 +4,20 @@
 
 namespace vajh {
 
+bool spellsWholeNumber(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    return form.match(text.trimmed()).hasMatch();
+}
+
 std::optional<qlonglong> wholeNumber(const QString &text)
 {
     // Checked before converting: QString's own conversion stops at an embedded NUL and would take
     // "12\0" "34" for 12.
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
+    if (!spellsWholeNumber(text))
+        return std::nullopt;
     bool ok = false;
-    const qlonglong number = form.match(trimmed).hasMatch() ? trimmed.toLongLong(&ok) : 0;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qlonglong>(number) : std::nullopt;
 }
 

@@ -10,4 +10,7 @@ namespace vajh {
 // spells anything else or leaves 64 bits.
 std::optional<qlonglong> wholeNumber(const QString &text);
 
+// Whether a text spells a whole number as wholeNumber reads one, however many digits it has.
+bool spellsWholeNumber(const QString &text);
+
 } // namespace vajh

@@ -6,9 +6,12 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/field.h"
+#include "data/file_moves.h"
 #include "data/persian_date.h"
 #include "data/store_dialect.h"
+#include "data/store_files.h"
 #include "data/store_schema.h"
+#include "data/test_pause.h"
 #include "data/whole_number.h"
 #include "movein/store_contents.h"
 
@@ -18,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -303,41 +305,43 @@ LegacyImportReport LegacyImport::run(const QString &storePath, bool replace, con
 {
     if (Connection::config().isServer())
         return runOnServer(replace);
-    if (StoreInUse::isHeld(storePath))
-        throw DataError(QStringLiteral("برنامه این بانک را باز کرده است (%1)؛ پیش از انتقال برنامه را ببندید.")
-                            .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
-    if (QFileInfo::exists(storePath)) {
+    // Nothing opens the store while it is filled or replaced, and nothing fills it while it is open.
+    const QString store = StoreFiles::realPath(storePath);
+    const StoreInUse mark(store, StoreInUse::Use::Replacing, QStringLiteral("انتقال از فایل برنامه قبلی"));
+    if (QFileInfo::exists(store)) {
         QString backup;
-        {
-            StorePathSwitch store(storePath);
-            if (StoreContents::holdsData()) {
-                if (!replace)
-                    throw DataError(QStringLiteral("بانک %1 داده دارد؛ برای جایگزینی آن --replace را بدهید (پیش از آن پشتیبان گرفته می‌شود).")
-                                        .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
-                backup = StoreBackup::copyNow(storePath, now);
-            }
-            LegacyImportReport result = copyIntoOpenStore(replace);
-            result.backupPath = backup;
-            return result;
+        StorePathSwitch switched(store);
+        if (StoreContents::holdsData()) {
+            if (!replace)
+                throw DataError(QStringLiteral("بانک %1 داده دارد؛ برای جایگزینی آن --replace را بدهید (پیش از آن پشتیبان گرفته می‌شود).")
+                                    .arg(QDir::toNativeSeparators(store)));
+            backup = StoreBackup::copyNow(storePath, now);
         }
+        pauseForTests("move-in");
+        LegacyImportReport result = copyIntoOpenStore(replace);
+        result.backupPath = backup;
+        return result;
     }
 
     // No store yet: build the new one under a side name, so an interrupted move-in leaves none.
-    const QString side = QFileInfo(storePath).absoluteFilePath() + QStringLiteral(".import-")
-        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString side = StoreFiles::createSideFile(store, StoreFiles::Side::MoveIn);
     try {
+        pauseForTests("move-in");
         StoreSchema::createIfMissing(side, PersianDate::currentYear() + 1);
         LegacyImportReport result;
         {
-            StorePathSwitch store(side);
+            StorePathSwitch switched(side);
             result = copyIntoOpenStore(false);
         }
-        if (!QFile::rename(side, storePath))
-            throw DataError(QStringLiteral("بانک %1 در همین میان ساخته شد؛ انتقال انجام نشد.")
-                                .arg(QDir::toNativeSeparators(QFileInfo(storePath).absoluteFilePath())));
+        QString error;
+        if (!FileMoves::renameWithoutReplacing(side, store, &error))
+            throw DataError(QStringLiteral("بانک %1 در همین میان ساخته شد؛ انتقال انجام نشد (%2).")
+                                .arg(QDir::toNativeSeparators(store), error));
+        FileMoves::syncFolder(QFileInfo(store).absolutePath());
+        StoreFiles::removeSideFile(side);
         return result;
     } catch (...) {
-        StoreBackup::removeSideFile(side);
+        StoreFiles::removeSideFile(side);
         throw;
     }
 }

@@ -20,12 +20,48 @@ constexpr qreal kSlackPx = 0.5;   // rounding of glyph advances
 // A text set on one line needs this many ems of height: the faces keep their letters within the
 // em, while their line spacing leaves room for stacked marks that a one-line box need not hold.
 constexpr qreal kOneLineEms = 1.1;
+// Codes and figures are set this small, if need be, rather than lose a digit.
+constexpr qreal kWholeFloorPt = 2;
+// A blank the layout never breaks a line at (a plain blank is always a break, whatever follows it).
+constexpr char16_t kNoBreakSpace = 0x00A0;
+
+// A bracket parted from its words by a blank, as "( نام دستگاه : … )", stays on their line: no
+// line starts with the closing bracket alone or ends with the opening one. The text keeps its length.
+void joinBracketsToTheirWords(QString &text)
+{
+    for (qsizetype at = 1; at + 1 < text.size(); ++at) {
+        if (text.at(at) != u' ')
+            continue;
+        const QChar before = text.at(at - 1);
+        const QChar after = text.at(at + 1);
+        const bool closing = (after == u')' || after == u']') && !before.isSpace();
+        const bool opening = (before == u'(' || before == u'[') && !after.isSpace();
+        if (closing || opening)
+            text[at] = QChar(kNoBreakSpace);
+    }
+}
 
 QString forLayout(const QString &plain)
 {
     QString text = plain;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    joinBracketsToTheirWords(text);
     return text;
+}
+
+// The characters of a set line that its box shows, from the line's start: all of them, or those up
+// to where the box's edge cuts it. `shift` moves the line within the room; the box shows
+// [visibleLeft, visibleRight] of the room.
+QString printedPartOf(const QTextLine &line, const QString &text, qreal shift, qreal visibleLeft, qreal visibleRight,
+                      bool rightToLeft)
+{
+    const QRectF glyphs = line.naturalTextRect().translated(shift, 0);
+    const QString part = text.mid(line.textStart(), line.textLength());
+    if (glyphs.left() >= visibleLeft - kSlackPx && glyphs.right() <= visibleRight + kSlackPx)
+        return part;
+    const qreal cut = (rightToLeft ? visibleLeft : visibleRight) - shift;
+    const int count = line.xToCursor(cut, QTextLine::CursorOnCharacter) - line.textStart();
+    return part.left(qBound(0, count, int(part.size())));
 }
 
 // Whether a plain text is one paragraph: a text document starts a new one at each of these.
@@ -78,11 +114,22 @@ public:
         }
         m_layout.endLayout();
         m_height = qMax(y, bottom);
+        // Of several lines, one too wide for the box starts at the box's start edge like the others:
+        // a right-to-left line ends past the box's left edge. (A text of one line is moved as a
+        // whole when drawn, as a document's is.)
+        if (m_layout.lineCount() > 1 && m_layout.textOption().textDirection() == Qt::RightToLeft) {
+            for (int index = 0; index < m_layout.lineCount(); ++index) {
+                QTextLine line = m_layout.lineAt(index);
+                if (line.naturalTextWidth() > width)
+                    line.setPosition(QPointF(width - line.naturalTextWidth(), line.y()));
+            }
+        }
     }
 
     qreal idealWidth() const { return m_widest; }
     qreal height() const { return m_height; }
     int lineCount() const { return m_layout.lineCount(); }
+    const QTextLayout &layout() const { return m_layout; }
 
     void draw(QPainter &painter, const QColor &color) const
     {
@@ -125,16 +172,80 @@ FittedText::FittedText(const QString &text, const ReportStyle &style, const QSiz
     }
 
     const qreal floor = qMin(designed, kReadableFloorPt);
-    if (setAt(designed) || !setAt(floor))
+    if (setAt(designed))
         return;
-    // Fits at the floor but not at the designed size: the largest size that fits, to a tenth of a point.
-    qreal fitting = floor;
-    qreal failing = designed;
+    if (setAt(floor)) {
+        setLargestFitting(floor, designed);
+        return;
+    }
+    // A code or a figure is never cut: below the floor rather than without a digit.
+    const qreal wholeFloor = qMin(floor, kWholeFloorPt);
+    if (!style.whole)
+        return;
+    if (setAt(wholeFloor))
+        setLargestFitting(wholeFloor, floor);
+    else
+        setAt(floor);
+}
+
+void FittedText::setLargestFitting(qreal fitting, qreal failing)
+{
     while (failing - fitting > 0.1) {
         const qreal middle = (fitting + failing) / 2;
         (setAt(middle) ? fitting : failing) = middle;
     }
     setAt(fitting);
+}
+
+int FittedText::lineCount() const
+{
+    if (m_plain)
+        return m_plain->lineCount();
+    int lines = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+        lines += block.layout() ? block.layout()->lineCount() : 0;
+    return lines;
+}
+
+qreal FittedText::idealWidth() const
+{
+    return m_plain ? m_plain->idealWidth() : m_document->idealWidth();
+}
+
+qreal FittedText::startShift() const
+{
+    if (m_fits || !m_style.rightToLeft || lineCount() != 1)
+        return 0;
+    return qMin<qreal>(0, m_room.width() - idealWidth());
+}
+
+QString FittedText::printedText() const
+{
+    const qreal gap = kSideGapMm * kReferencePxPerMm;
+    const qreal shift = startShift();
+    const bool oneLine = lineCount() == 1;
+    QString printed;
+    const auto addLines = [&](const QTextLayout &layout, const QString &text, qreal top) {
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            if (!oneLine && top + line.y() + line.height() > m_room.height() + kSlackPx)
+                return false; // this line and the ones after it are below the box
+            printed += printedPartOf(line, text, shift, -gap, m_room.width() + gap, m_style.rightToLeft);
+        }
+        return true;
+    };
+    if (m_plain) {
+        addLines(m_plain->layout(), m_plain->layout().text(), 0);
+    } else {
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+            const qreal top = m_document->documentLayout()->blockBoundingRect(block).top();
+            if (!block.layout() || !addLines(*block.layout(), block.text(), top))
+                break;
+            if (block.next().isValid())
+                printed += QLatin1Char('\n');
+        }
+    }
+    return printed;
 }
 
 FittedText::~FittedText() = default;
@@ -194,14 +305,7 @@ qreal FittedText::setHeight() const
 qreal FittedText::neededHeight() const
 {
     const qreal height = setHeight();
-    int lines = 0;
-    if (m_plain) {
-        lines = m_plain->lineCount();
-    } else {
-        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-            lines += block.layout() ? block.layout()->lineCount() : 0;
-    }
-    if (lines > 1)
+    if (lineCount() > 1)
         return height;
     return m_pointSize * kMmPerPoint * kReferencePxPerMm * kOneLineEms;
 }
@@ -211,14 +315,16 @@ void FittedText::draw(QPainter &painter, const QRectF &boxDevice, qreal pixelsPe
     const qreal scale = pixelsPerMm / kReferencePxPerMm;
     const qreal height = setHeight() * scale;
     qreal top = boxDevice.top();
-    if (m_style.alignment & Qt::AlignVCenter)
+    // Lines that do not all fit start at the top, so that it is their end that the box cuts.
+    const bool cutBelow = !m_fits && lineCount() > 1 && height > boxDevice.height();
+    if (!cutBelow && (m_style.alignment & Qt::AlignVCenter))
         top += (boxDevice.height() - height) / 2;
-    else if (m_style.alignment & Qt::AlignBottom)
+    else if (!cutBelow && (m_style.alignment & Qt::AlignBottom))
         top += boxDevice.height() - height;
 
     painter.save();
     painter.setClipRect(boxDevice, Qt::IntersectClip);
-    painter.translate(boxDevice.left() + kSideGapMm * pixelsPerMm, top);
+    painter.translate(boxDevice.left() + kSideGapMm * pixelsPerMm + startShift() * scale, top);
     painter.scale(scale, scale);
     if (m_plain) {
         m_plain->draw(painter, m_style.color);
@@ -243,7 +349,7 @@ const FittedText &FittedTextCache::fitted(const QString &text, const ReportStyle
 {
     constexpr int kMostKept = 2048;
     const FittingKey key{text, style.fontFamilies, style.fontSize, style.bold, style.rightToLeft, style.wordWrap,
-                         style.richText, int(style.alignment), style.color.rgba(), boxMm};
+                         style.richText, style.whole, int(style.alignment), style.color.rgba(), boxMm};
     if (const auto found = m_fittings.constFind(key); found != m_fittings.cend())
         return **found;
     if (m_fittings.size() >= kMostKept)

@@ -20,7 +20,10 @@ inline constexpr qreal kReadableFloorPt = 8;
 
 // How a memo's text is set in its box. A text is set at its style's size; when it does not fit
 // (texts that do not wrap: one line within the width; wrapped texts: within the box's height, no
-// word wider than the box) it is set smaller, down to the readable floor and never below it.
+// word wider than the box) it is set smaller, down to the readable floor and never below it, except
+// codes and figures (style "whole"), which are set smaller still rather than lose a digit.
+// A text that does not fit even so keeps its beginning: it starts at its box's start edge (the
+// right one for a right-to-left text) and its first line at the top, and is cut at its end.
 // Texts are laid out at one reference resolution and drawn scaled, so preview, printer and PDF
 // break every line alike and a text that fits one of them fits all.
 class FittedText
@@ -33,6 +36,9 @@ public:
 
     bool fits() const { return m_fits; }
     qreal pointSize() const { return m_pointSize; }
+    // The part of the text that lies inside its box: all of it when it fits, its beginning when it
+    // is cut.
+    QString printedText() const;
     // Draws into the box, given in device pixels, at `pixelsPerMm` device pixels per millimetre.
     void draw(QPainter &painter, const QRectF &boxDevice, qreal pixelsPerMm) const;
 
@@ -47,6 +53,14 @@ private:
 
     QFont fontAt(qreal pointSize) const;
     bool setAt(qreal pointSize);
+    // The largest size between `fitting` (which fits) and `failing` (which does not), to a tenth of
+    // a point; the text is left set at it.
+    void setLargestFitting(qreal fitting, qreal failing);
+    int lineCount() const;
+    qreal idealWidth() const; // reference pixels
+    // How far a text set on one line, wider than its box, moves so that it starts at the box's
+    // start edge: a right-to-left text ends to the left of the box, not the right.
+    qreal startShift() const;
     qreal neededHeight() const; // reference pixels
     qreal setHeight() const;    // reference pixels, of the lines as set
     void collectSizedRuns();
@@ -87,7 +101,7 @@ private:
         QString text;
         QStringList fontFamilies;
         qreal fontSize;
-        bool bold, rightToLeft, wordWrap, richText;
+        bool bold, rightToLeft, wordWrap, richText, whole;
         int alignment;
         QRgb color;
         QSizeF boxMm;

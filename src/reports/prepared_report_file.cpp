@@ -1,11 +1,12 @@
 #include "reports/prepared_report_file.h"
 
+#include "data/whole_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace vajh::PreparedReportFile {
 namespace {
@@ -34,7 +35,8 @@ QJsonObject styleObject(const ReportStyle &style)
             {QStringLiteral("frame"), style.frameWidth},
             {QStringLiteral("frameColor"), colorText(style.frameColor)},
             {QStringLiteral("rich"), style.richText},
-            {QStringLiteral("visible"), style.visible}};
+            {QStringLiteral("visible"), style.visible},
+            {QStringLiteral("whole"), style.whole}};
 }
 
 ReportStyle styleOf(const QJsonObject &object)
@@ -53,6 +55,7 @@ ReportStyle styleOf(const QJsonObject &object)
     style.frameColor = colorOf(object.value(QLatin1String("frameColor")));
     style.richText = object.value(QLatin1String("rich")).toBool();
     style.visible = object.value(QLatin1String("visible")).toBool(true);
+    style.whole = object.value(QLatin1String("whole")).toBool();
     return style;
 }
 
@@ -81,11 +84,10 @@ bool save(const PreparedReport &report, const QString &path, QString *error)
                            {QStringLiteral("height"), report.pageSize.height()},
                            {QStringLiteral("landscape"), report.orientation == QPageLayout::Landscape},
                            {QStringLiteral("pages"), pages}};
-    QSaveFile file(path); // all or nothing
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
+    QString reason;
+    if (!WholeFile::write(path, QJsonDocument(root).toJson(QJsonDocument::Compact), &reason)) {
         if (error)
-            *error = QStringLiteral("فایل \"%1\" نوشته نشد").arg(QFileInfo(path).fileName());
+            *error = QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(QFileInfo(path).fileName(), reason);
         return false;
     }
     return true;

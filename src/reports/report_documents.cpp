@@ -6,7 +6,8 @@
 #include "data/dataset.h"
 #include "data/number_format.h"
 #include "data/store_schema.h"
-#include "reports/amount_sum.h"
+#include "reports/report_template.h"
+#include "reports/workbook_file.h"
 #include "requests/amount_in_words.h"
 #include "requests/request_book.h"
 
@@ -47,6 +48,30 @@ QString pdfPath(const QString &document, int requestNumber)
     return QFileInfo(Connection::storePath()).absoluteDir().filePath(name);
 }
 
+QString workbookPath(const QString &pdfPath)
+{
+    const QFileInfo pdf(pdfPath);
+    return pdf.dir().filePath(pdf.completeBaseName() + QLatin1String(WorkbookFile::kSuffix));
+}
+
+ReportSheet sheet(const QString &document, const ReportData &data)
+{
+    // The memos that head the pages: the agency, the title, the date (the letter: its request's
+    // number and date).
+    if (document == QLatin1String(kLetter))
+        return ReportSheet::prepare(ReportTemplate::load(document), data,
+                                    {{QStringLiteral("Memo32")},
+                                     {QStringLiteral("Memo1")},
+                                     {QStringLiteral("Memo2")},
+                                     {QStringLiteral("Memo5"), QStringLiteral("Memo6")},
+                                     {QStringLiteral("Memo3"), QStringLiteral("Memo4")}},
+                                    QStringLiteral("Memo1"));
+    return ReportSheet::prepare(
+        ReportTemplate::load(document), data,
+        {{QStringLiteral("Memo1")}, {QStringLiteral("Memo18")}, {QStringLiteral("Memo6"), QStringLiteral("Memo7")}},
+        QStringLiteral("Memo18"));
+}
+
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText)
 {
     return titled(QStringLiteral("frxDBDataset2"), sources, headerText, dateText);
@@ -75,19 +100,16 @@ ReportData requestsList(const ReportTable &requests, const QString &headerText, 
 
 qlonglong requestTotal(const ReportTable &lines)
 {
-    AmountSum sum;
+    QVariantList amounts;
+    amounts.reserve(lines.rows.size());
     for (int row = 0; row < lines.rows.size(); ++row)
-        sum.add(printableAmount(lines.value(row, RequestTable::kAmount)));
-    return sum.total();
+        amounts.append(lines.value(row, RequestTable::kAmount));
+    return RequestBook::requestTotal(amounts);
 }
 
 ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText)
 {
     const qlonglong total = requestTotal(lines);
-    if (qAbs(total) > kLargestAmountInWords)
-        throw DataError(QStringLiteral("جمع درخواست (%1 ریال) بیش از 15 رقم دارد و به حروف نوشته نمی شود؛ "
-                                       "نامه چاپ نشد")
-                            .arg(formatThousands(total)));
     ReportData data;
     data.tables.insert(kLines, lines);
     data.tables.insert(kFixed, fixedInfo);

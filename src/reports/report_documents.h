@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report_data.h"
+#include "reports/report_sheet.h"
 
 namespace vajh {
 
@@ -16,12 +17,16 @@ inline constexpr const char *kAbsorption = "absorption";
 inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
 inline constexpr const char *kRequests = "requests";
 
-// The largest total the letter prints: the words go to fifteen digits.
-inline constexpr qlonglong kLargestAmountInWords = 999'999'999'999'999LL;
-
 // Where a preview keeps the PDF copy of a document: beside the store, replaced by every preview.
-// The letter's name carries the request number.
+// The letter's name carries the request number. The other copies of a document go beside it.
 QString pdfPath(const QString &document, int requestNumber = 0);
+// The workbook copy that goes with a PDF copy: the same folder and name, ending ".xlsx".
+QString workbookPath(const QString &pdfPath);
+
+// A document as one table for a workbook, from its template (built-in or the working folder's):
+// the agency, the title and the date above the columns, as the document heads its pages. Throws
+// DataError as the printed document does.
+ReportSheet sheet(const QString &document, const ReportData &data);
 
 ReportData sourcesList(const ReportTable &sources, const QString &headerText, const QString &dateText);
 ReportData projectsList(const ReportTable &projects, const QString &headerText, const QString &dateText);
@@ -32,14 +37,13 @@ ReportData absorption(const ReportTable &projects, const QString &headerText, co
 // The year's requests, one row per request (sh_darkhast, tarikh, Cod_manb, onvan_manb).
 ReportData requestsList(const ReportTable &requests, const QString &headerText, const QString &dateText);
 
-// The total of a request: each line amount read as text and taken as a whole number (0 when empty
-// or not a whole number), added without overflow. Throws DataError, with a Persian text for the
-// clerk, when a line amount or the total has more than eighteen digits.
+// The total of a request's lines (RequestBook::requestTotal). Throws DataError, with a Persian text
+// for the clerk, when a line amount has more than eighteen digits or the total leaves 64 bits.
 qlonglong requestTotal(const ReportTable &lines);
 // The letter for the lines of one request and the fixed information (first row read); the total
-// in figures and in words is computed here. Throws DataError, with a Persian text the window shows
-// as it stands, when the total cannot be printed: beyond fifteen digits the words do not reach, and
-// a letter must never state its total wrong. Nothing is laid out then.
+// in figures and in words is computed here (beyond fifteen digits the words say the number is too
+// large). Throws DataError, with a Persian text the window shows as it stands, when the total
+// cannot be computed: a letter must never state its total wrong. Nothing is laid out then.
 ReportData letter(const ReportTable &lines, const ReportTable &fixedInfo, const QString &headerText);
 
 // Rows from the store, in the order the windows print them by default.

@@ -1,10 +1,7 @@
 #include "reports/report_layout.h"
 
-#include "data/number_format.h"
-#include "reports/amount_sum.h"
 #include "reports/fitted_text.h"
-
-#include <QRegularExpression>
+#include "reports/report_expressions.h"
 
 namespace vajh {
 namespace {
@@ -27,119 +24,13 @@ struct PageDraft
     bool hasBody = false; // anything besides title and header
 };
 
-class Resolver
-{
-public:
-    Resolver(const ReportTemplate &report, const ReportData &data) : m_data(data)
-    {
-        const ReportBand *master = report.band(ReportBand::Type::MasterData);
-        m_masterName = master->dataset;
-    }
-
-    QString resolve(const ReportItem &item, const Placement &placement, int page, int pageCount) const
-    {
-        const auto filled = m_data.memos.constFind(item.name);
-        if (filled != m_data.memos.cend())
-            return *filled; // filled text is shown as it stands, never read as expressions
-        static const QRegularExpression expression(QStringLiteral("\\[([^\\[\\]]*)\\]"));
-        QString result;
-        qsizetype from = 0;
-        for (auto it = expression.globalMatch(item.text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            result += item.text.mid(from, match.capturedStart() - from);
-            bool known = true;
-            const QString value = evaluate(match.captured(1), item.format, placement, page, pageCount, known);
-            if (!known)
-                result += match.captured(0);
-            else
-                result += item.style.richText ? value.toHtmlEscaped() : value;
-            from = match.capturedEnd();
-        }
-        result += item.text.mid(from);
-        return result;
-    }
-
-private:
-    static QString unwrap(QString text)
-    {
-        text = text.trimmed();
-        for (;;) {
-            if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
-                text = text.mid(1, text.size() - 2).trimmed();
-            else if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>')))
-                text = text.mid(1, text.size() - 2).trimmed();
-            else
-                return text;
-        }
-    }
-
-    // "table."column"" or "table.column"; false when the text is not a field reference.
-    static bool splitField(const QString &text, QString &table, QString &column)
-    {
-        static const QRegularExpression field(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.\"?([^\"]+)\"?$"));
-        const QRegularExpressionMatch match = field.match(text);
-        if (!match.hasMatch())
-            return false;
-        table = match.captured(1);
-        column = match.captured(2);
-        return true;
-    }
-
-    QVariant fieldValue(const QString &table, const QString &column, int row) const
-    {
-        const auto it = m_data.tables.constFind(table);
-        if (it == m_data.tables.cend())
-            return {};
-        // Other tables than the master are read from their first row.
-        return it->value(table == m_masterName ? row : 0, column);
-    }
-
-    static QString formatted(const QVariant &value, const QString &format)
-    {
-        if (!format.isEmpty())
-            return formatThousands(value);
-        return value.toString();
-    }
-
-    QString evaluate(const QString &raw, const QString &format, const Placement &placement, int page, int pageCount,
-                     bool &known) const
-    {
-        const QString text = unwrap(raw);
-        if (text == QLatin1String("Page") || text == QLatin1String("Page#"))
-            return QString::number(page);
-        if (text == QLatin1String("TotalPages") || text == QLatin1String("TotalPages#"))
-            return QString::number(pageCount);
-        if (text == QLatin1String("Line") || text == QLatin1String("Line#"))
-            return placement.row < 0 ? QString() : QString::number(placement.row + 1);
-        QString table;
-        QString column;
-        if (text.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && text.endsWith(QLatin1Char(')'))) {
-            if (splitField(unwrap(text.mid(4, text.size() - 5)), table, column)) {
-                AmountSum sum;
-                for (int row : placement.scope)
-                    sum.add(printableAmount(fieldValue(table, column, row)));
-                return format.isEmpty() ? QString::number(sum.total()) : formatThousands(sum.total());
-            }
-        } else if (splitField(text, table, column)) {
-            return formatted(fieldValue(table, column, placement.row), format);
-        } else if (const auto filled = m_data.memos.constFind(text); filled != m_data.memos.cend()) {
-            return *filled; // a memo the program filled, shown inside another text
-        }
-        known = false;
-        return {};
-    }
-
-    const ReportData &m_data;
-    QString m_masterName;
-};
-
 // Items that reach within this much of a stretching band's bottom grow with it.
 constexpr qreal kStretchReach = 1.0;
 
 // How much taller than designed a stretching band must be so that its wrapped memos hold their
 // texts at their designed size. Texts can only be measured with fonts, that is in a GUI
 // application; elsewhere bands keep their designed height.
-qreal growthOf(const Resolver &resolver, const Placement &placement)
+qreal growthOf(const ReportExpressions &expressions, const Placement &placement)
 {
     const ReportBand &band = *placement.band;
     if (!band.stretch || !FittedText::canMeasure())
@@ -148,7 +39,7 @@ qreal growthOf(const Resolver &resolver, const Placement &placement)
     for (const ReportItem &item : band.items) {
         if (item.kind != ReportItem::Kind::Memo || !item.style.wordWrap || !item.style.visible)
             continue;
-        const QString text = resolver.resolve(item, placement, 0, 0);
+        const QString text = expressions.resolve(item, {placement.row, placement.scope, 0, 0});
         if (text.isEmpty())
             continue;
         const qreal needed = FittedText::heightAtStyleSize(text, item.style, item.rect.width());
@@ -212,7 +103,7 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
     qreal y = top;
     int lastRow = -1;
 
-    const Resolver measuring(report, data);
+    const ReportExpressions measuring(report, data);
     auto place = [&](const ReportBand *band, int row, const QVector<int> &scope) {
         Placement placement{band, y, 0, row, scope, false};
         placement.growth = growthOf(measuring, placement);
@@ -279,7 +170,7 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
     result.name = report.name;
     result.pageSize = paper;
     result.orientation = report.orientation;
-    const Resolver resolver(report, data);
+    const ReportExpressions expressions(report, data);
     const int pageCount = int(pages.size());
     for (int index = 0; index < pageCount; ++index) {
         PreparedPage page;
@@ -295,7 +186,7 @@ PreparedReport ReportLayout::prepare(const ReportTemplate &report, const ReportD
                     prepared.rect.setHeight(prepared.rect.height() + placement.growth);
                 prepared.style = item.style;
                 if (item.kind == ReportItem::Kind::Memo)
-                    prepared.text = resolver.resolve(item, placement, index + 1, pageCount);
+                    prepared.text = expressions.resolve(item, {placement.row, placement.scope, index + 1, pageCount});
                 page.items.append(prepared);
             }
         }

@@ -7,6 +7,11 @@
 
 namespace vajh {
 
+// Our own report engine (templates, layout into pages, one painter for preview, printer and PDF),
+// in place of laying documents out with QTextDocument: kept for the performance table's
+// "1,000-line letter to PDF" figure, and because the documents are designed pages of bands and
+// memos, which a text document does not lay out.
+
 // One positioned object of a prepared page, with its text resolved. Millimetres from the paper's
 // top left corner.
 struct PreparedItem
@@ -46,8 +51,9 @@ struct PreparedReport
 // Lays a template out over the data: title on the first page, page header and footer on every
 // page, one master band per row (a row that does not fit moves whole to the next page), group
 // header and footer when the group column changes, summary at the end. Texts are resolved once the
-// pages are known, so page counts and page sums come out right. Sums are added without overflow;
-// one beyond eighteen digits throws DataError with a Persian text, and no report is made.
+// pages are known, so page counts and page sums come out right. Sums are exact and print whole
+// however many digits they have; an amount of more than eighteen digits in a summed column throws
+// DataError with a Persian text, and no report is made.
 // Stretching bands grow with their texts where fonts can be measured (a GUI application).
 class ReportLayout
 {

@@ -2,7 +2,10 @@
 
 #include "reports/fitted_text.h"
 
-#include <QFile>
+#include "data/support_log.h"
+#include "data/whole_file.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -12,9 +15,14 @@ namespace vajh {
 
 namespace {
 
-QString overflowDescription(const PreparedItem &item)
+// Names the memo and quotes what of its text the page shows, which is its beginning.
+QString overflowDescription(const PreparedItem &item, const FittedText &fitted)
 {
-    return QStringLiteral("%1 does not fit its box: %2").arg(item.name, item.text.left(80));
+    constexpr int kLongestQuote = 80;
+    const QString printed = fitted.printedText();
+    const QString quote = printed.size() > kLongestQuote ? printed.left(kLongestQuote) + QStringLiteral("…") : printed;
+    return QStringLiteral("%1 does not fit its box and is cut: it prints \"%2\" (%3 of %4 characters)")
+        .arg(item.name, quote, QString::number(printed.size()), QString::number(item.text.size()));
 }
 
 QString onPage(int index)
@@ -66,7 +74,7 @@ void ReportPainter::paint(QPainter &painter, const PreparedPage &page, qreal pix
                 const FittedText &text = cache.fitted(item.text, style, item.rect.size());
                 text.draw(painter, rect, pixelsPerMm);
                 if (!text.fits() && overflowing)
-                    overflowing->append(overflowDescription(item));
+                    overflowing->append(overflowDescription(item, text));
             }
             break;
         }
@@ -78,11 +86,15 @@ QStringList ReportPainter::overflowingTexts(const PreparedReport &report)
 {
     FittedTextCache fittings;
     QStringList result;
-    for (int index = 0; index < report.pageCount(); ++index)
-        for (const PreparedItem &item : report.pages[index].items)
-            if (item.kind == ReportItem::Kind::Memo && item.style.visible && !item.text.isEmpty()
-                && !fittings.fitted(item.text, item.style, item.rect.size()).fits())
-                result.append(onPage(index) + overflowDescription(item));
+    for (int index = 0; index < report.pageCount(); ++index) {
+        for (const PreparedItem &item : report.pages[index].items) {
+            if (item.kind != ReportItem::Kind::Memo || !item.style.visible || item.text.isEmpty())
+                continue;
+            const FittedText &fitted = fittings.fitted(item.text, item.style, item.rect.size());
+            if (!fitted.fits())
+                result.append(onPage(index) + overflowDescription(item, fitted));
+        }
+    }
     return result;
 }
 
@@ -113,31 +125,31 @@ QPageLayout ReportPainter::pageLayout(const PreparedReport &report)
 
 bool ReportPainter::writePdf(const PreparedReport &report, const QString &path, QString *error)
 {
-    // Written to a side file first, so a failed run leaves no half-written document behind.
-    const QString partial = path + QStringLiteral(".part");
-    bool written = false;
+    // The PDF writer does not report a file it could not write (a full disk gives a cut document
+    // and success): the document is made in memory, then written whole or not at all.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    bool painted = false;
     {
-        QPdfWriter writer(partial);
+        QPdfWriter writer(&document);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("vajh"));
         writer.setTitle(report.name);
         writer.setPageLayout(pageLayout(report));
         QStringList overflowing;
-        written = paintAll(report, writer, &overflowing);
+        painted = paintAll(report, writer, &overflowing);
         for (const QString &overflow : std::as_const(overflowing))
             qWarning("%s: %s", qPrintable(QFileInfo(path).fileName()), qPrintable(overflow));
     }
-    if (written) {
-        QFile::remove(path);
-        written = QFile::rename(partial, path);
+    QString reason = QStringLiteral("صفحه‌ها کشیده نشد.");
+    if (painted && WholeFile::write(path, document.data(), &reason)) {
+        SupportLog::fileWritten(path);
+        return true;
     }
-    if (!written) {
-        QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("فایل \"%1\" نوشته نشد").arg(QFileInfo(path).fileName());
-        return false;
-    }
-    return true;
+    SupportLog::fileNotWritten(path, reason);
+    if (error)
+        *error = QStringLiteral("فایل \"%1\" نوشته نشد: %2").arg(QFileInfo(path).fileName(), reason);
+    return false;
 }
 
 } // namespace vajh

@@ -9,6 +9,9 @@ namespace vajh {
 
 class FittedTextCache;
 
+// Part of the report engine (see report_layout.h), in place of QTextDocument's drawing: kept for the
+// "1,000-line letter to PDF" figure of the performance table.
+
 // The one drawing of a prepared page, behind preview, printer and PDF alike.
 class ReportPainter
 {

@@ -1,5 +1,6 @@
 #include "reports/report_template.h"
 
+#include "data/connection.h"
 #include "data/data_error.h"
 
 #include <QDir>
@@ -100,6 +101,8 @@ void readStyle(const QJsonObject &object, ReportStyle &style, const Units &units
         style.richText = object.value(QLatin1String("rich")).toBool();
     if (object.contains(QLatin1String("visible")))
         style.visible = object.value(QLatin1String("visible")).toBool();
+    if (object.contains(QLatin1String("whole")))
+        style.whole = object.value(QLatin1String("whole")).toBool();
 }
 
 QRectF rectOf(const QJsonValue &value, const Units &units, const QString &origin)
@@ -220,7 +223,10 @@ ReportTemplate ReportTemplate::load(const QString &name, const QString &override
 {
     initReportResources();
     const QString fileName = name + QStringLiteral(".json");
-    const QString local = QDir(overrideFolder.isEmpty() ? QDir::currentPath() : overrideFolder).filePath(fileName);
+    // The agency's folder is the store's (the working folder, unless the tool was given another).
+    const QString folder =
+        overrideFolder.isEmpty() ? QFileInfo(Connection::storePath()).absolutePath() : overrideFolder;
+    const QString local = QDir(folder).filePath(fileName);
     const QString path = QFileInfo::exists(local) ? local : QStringLiteral(":/reports/") + fileName;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

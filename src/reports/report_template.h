@@ -27,6 +27,7 @@ struct ReportStyle
     QColor frameColor = Qt::black;
     bool richText = false; // the text is HTML (values from data are escaped into it)
     bool visible = true;   // a hidden memo only holds a text that others show
+    bool whole = false;    // a code or a figure: set smaller than the readable floor rather than cut
 };
 
 // One object of a band: a memo (text), a line or a shape (a box, framed and/or filled).
@@ -53,7 +54,8 @@ struct ReportBand
 };
 
 // A report design: page and bands, read from JSON. Templates are compiled in; a file of the same
-// name in the working folder takes precedence, so an agency can adapt a document without a rebuild.
+// name in the store's folder (the working folder) takes precedence, so an agency can adapt a
+// document without a rebuild.
 class ReportTemplate
 {
 public:

@@ -1,5 +1,7 @@
 #include "requests/amount_in_words.h"
 
+#include "data/amount.h"
+
 #include <array>
 
 namespace vajh {
@@ -21,7 +23,6 @@ constexpr std::array<const char16_t *, 4> kScales = {
 constexpr const char16_t *kTooLarge = u"................عدد بسيار بزرگ است";
 constexpr const char16_t *kMinus = u"منفی";
 
-constexpr int kMaxDigits = 15;
 // Leading conjunctions are looked for in this many characters at most.
 constexpr int kLeadingWindow = 10;
 
@@ -57,7 +58,7 @@ QString AmountInWords(qint64 amount)
         return word(kZero);
     if (amount < 0) {
         // The magnitude of the smallest qint64 has nineteen digits: too large either way.
-        if (amount < -999'999'999'999'999LL)
+        if (amount < -kMaxAmountInWords)
             return word(kTooLarge);
         const QString words = AmountInWords(-amount);
         // A fifteen-digit amount has no leading blank to part it from the sign word.
@@ -65,21 +66,24 @@ QString AmountInWords(qint64 amount)
     }
 
     const QString digits = QString::number(amount);
-    if (digits.size() > kMaxDigits)
+    if (digits.size() > kAmountInWordsDigits)
         return word(kTooLarge);
-    const QString padded = digits.rightJustified(kMaxDigits, QLatin1Char('0'));
+    const QString padded = digits.rightJustified(kAmountInWordsDigits, QLatin1Char('0'));
     // Below 100 no group but the units is present, so it never gets a leading conjunction.
     const bool small = digits.size() <= 2;
 
     QString text;
-    for (int index = 0; index < 5; ++index) {
+    // Groups of three digits from the left: trillions, billions, millions, thousands, units.
+    constexpr int kGroups = kAmountInWordsDigits / 3;
+    static_assert(kGroups == int(kScales.size()) + 1);
+    for (int index = 0; index < kGroups; ++index) {
         const int group = padded.mid(index * 3, 3).toInt();
         if (group == 0)
             continue;
         if (index > 0 && !small)
             text += word(kAnd);
         text += GroupInWords(group);
-        if (index < 4)
+        if (index + 1 < kGroups)
             text += word(kScales[index]);
     }
 

@@ -1,8 +1,8 @@
 #include "requests/request_book.h"
 
+#include "data/amount.h"
 #include "data/columns.h"
 #include "data/dataset.h"
-#include "data/field.h"
 #include "data/store_schema.h"
 
 namespace vajh::RequestBook {
@@ -19,6 +19,20 @@ void openRequestList(Dataset &list, int year)
 {
     list.setQuery(requestListSql(year), StoreSchema::requestTableName(year));
     list.open();
+}
+
+QString distinctProjectsSql()
+{
+    using namespace ProjectTable;
+    return QStringLiteral("SELECT DISTINCT %1.%2, %1.%3\n"
+                          "FROM %1\n"
+                          "ORDER BY %1.%2;")
+        .arg(kName, kNumber, kTitle);
+}
+
+void useDistinctProjects(Dataset &list)
+{
+    list.setQuery(distinctProjectsSql(), ProjectTable::kName);
 }
 
 CompletedDate completeDate(const QString &typed, const QString &today, const QString &year)
@@ -52,24 +66,22 @@ bool isMissingProject(const QString &projectNumber)
     return projectNumber.isEmpty() || projectNumber == QLatin1String("NULL");
 }
 
-std::optional<qlonglong> lineTotal(const Dataset &lines)
+qlonglong requestTotal(const QVariantList &amounts)
 {
-    const int column = lines.fieldIndex(RequestTable::kAmount);
-    qlonglong total = 0;
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        bool ok = false;
-        const qlonglong amount = lines.valueAt(row, column).toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            continue;
-        if (__builtin_add_overflow(total, amount, &total) || total > kMaxAmount || total < -kMaxAmount)
-            return std::nullopt;
-    }
-    return total;
+    AmountSum sum;
+    for (const QVariant &amount : amounts)
+        sum.add(amount);
+    return sum.checkedRequestTotal();
 }
 
-QString totalTooLargeMessage()
+qlonglong lineTotal(const Dataset &lines)
 {
-    return QStringLiteral("جمع مبالغ اين درخواست از 18 رقم بيشتر است و قابل نمايش و چاپ نيست؛ لطفا مبلغ سطرها را بررسي کنيد");
+    const int column = lines.fieldIndex(RequestTable::kAmount);
+    QVariantList amounts;
+    amounts.reserve(lines.rowCount());
+    for (int row = 0; row < lines.rowCount(); ++row)
+        amounts.append(lines.valueAt(row, column));
+    return requestTotal(amounts);
 }
 
 void deleteZeroAmountLines(Dataset &lines)

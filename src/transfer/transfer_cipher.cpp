@@ -1,7 +1,9 @@
 #include "transfer/transfer_cipher.h"
 
+#include "data/clerk_text.h"
 #include "data/library_on_demand.h"
 #include "data/messages.h"
+#include "data/whole_file.h"
 #include "transfer/transfer_random.h"
 
 #include <QFile>
@@ -54,7 +56,7 @@ void readExactly(QIODevice &device, char *data, qsizetype size)
         const qint64 got = device.read(data + done, size - done);
         if (got <= 0)
             throw TransferError {device.errorString().isEmpty() || got == 0
-                                     ? QStringLiteral("the file ended early")
+                                     ? QStringLiteral("فایل زودتر از اندازه‌ای که داشت تمام شد.")
                                      : device.errorString()};
         done += got;
     }
@@ -237,7 +239,7 @@ void decryptTransfer(QIODevice &in, QIODevice &out)
 {
     const qint64 size = in.size() - in.pos();
     if (size < kTransferHeaderSize)
-        throw TransferError {QStringLiteral("not a transfer file: shorter than its salt and IV")};
+        throw TransferError {QStringLiteral("این فایل، فایل انتقال نیست: از نمک و بردار آغازین خود کوتاه‌تر است.")};
     char header[kTransferHeaderSize];
     readExactly(in, header, kTransferHeaderSize);
     QByteArray key = transferKey(QByteArrayView(header, kTransferSaltSize));
@@ -249,25 +251,46 @@ void decryptTransfer(QIODevice &in, QIODevice &out)
     cbc.wipe();
 }
 
+QString transferFailureText(const QString &reason)
+{
+    QString persian = QStringLiteral("فایل انتقال ساخته نشد و فایل متنی سر جای خود ماند.");
+    if (const QString explained = ClerkText::fromEngine(reason); !explained.isEmpty())
+        persian += QLatin1Char(' ') + explained;
+    return ClerkText::withReason(persian, kTransferFailedText);
+}
+
+namespace {
+
+// Puts the file written through `out` in place once it is whole; throws the reason otherwise.
+void commitWhole(QSaveFile &out, qint64 expectedSize)
+{
+    QString reason;
+    if (!WholeFile::commit(out, expectedSize, &reason))
+        throw TransferError {reason};
+}
+
+} // namespace
+
 bool encryptTransferFile(const QString &transferPath, Messages &messages, TransferRandom &random)
 {
     try {
         if (transferPath.size() < 2)
-            throw TransferError {QStringLiteral("no file name")};
+            throw TransferError {QStringLiteral("نام فایل داده نشده است.")};
         QFile plain(transferPath.chopped(1));
         if (!plain.open(QIODevice::ReadOnly))
             throw TransferError {plain.errorString()};
+        const qint64 plainSize = plain.size();
         QSaveFile transfer(transferPath);
         if (!transfer.open(QIODevice::WriteOnly))
             throw TransferError {transfer.errorString()};
         encryptTransfer(plain, transfer, random);
-        if (!transfer.commit())
-            throw TransferError {transfer.errorString()};
+        // The plain copy goes only once the transfer file is known to be whole on the disk.
+        commitWhole(transfer, kTransferHeaderSize + plainSize);
         plain.close();
         // Whether the plain copy could be removed does not change the outcome.
         plain.remove();
-    } catch (const TransferError &) {
-        messages.error(kTransferFailedText);
+    } catch (const TransferError &failure) {
+        messages.error(transferFailureText(failure.message));
         return false;
     }
     messages.info(kTransferEncryptedText);
@@ -280,15 +303,15 @@ bool decryptTransferFile(const QString &transferPath, const QString &plainPath, 
         QFile transfer(transferPath);
         if (!transfer.open(QIODevice::ReadOnly))
             throw TransferError {transfer.errorString()};
+        const qint64 plainSize = transfer.size() - kTransferHeaderSize;
         QSaveFile plain(plainPath);
         if (!plain.open(QIODevice::WriteOnly))
             throw TransferError {plain.errorString()};
         decryptTransfer(transfer, plain);
-        if (!plain.commit())
-            throw TransferError {plain.errorString()};
+        commitWhole(plain, plainSize);
     } catch (const TransferError &failure) {
         if (error)
-            *error = failure.message;
+            *error = ClerkText::fromEngine(failure.message);
         return false;
     }
     return true;

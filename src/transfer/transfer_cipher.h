@@ -23,9 +23,11 @@ constexpr int kTransferKeySize = 56; // 448 bits, the largest Blowfish key
 constexpr int kTransferChunkSize = 1 << 20; // a multiple of the block size
 constexpr int kBlowfishBlockSize = 8;
 
-// What the clerk is told after an encryption.
+// What the clerk is told after an encryption. A failure is told in Persian with its reason, the
+// failure text and the system's words in brackets (transferFailureText()).
 extern const QString kTransferEncryptedText;
 extern const QString kTransferFailedText;
+QString transferFailureText(const QString &reason);
 
 // SHA-512 of `data` (64 bytes), from libcrypto.
 QByteArray sha512(QByteArrayView data);
@@ -96,8 +98,8 @@ struct TransferError
 bool encryptTransferFile(const QString &transferPath, Messages &messages,
                          TransferRandom &random = TransferRandom::shared());
 
-// Writes the plain bytes of a transfer file to `plainPath` (also through a temporary name).
-// On failure returns false and says why in `error`.
+// Writes the plain bytes of a transfer file to `plainPath` (also through a temporary name, put in
+// place only when whole). On failure returns false and says why in `error`, for the clerk.
 bool decryptTransferFile(const QString &transferPath, const QString &plainPath, QString *error);
 
 } // namespace vajh

@@ -1,14 +1,16 @@
 #include "transfer/transfer_export.h"
 
 #include "data/columns.h"
+#include "data/connection.h"
 #include "data/dataset.h"
 #include "data/messages.h"
+#include "data/support_log.h"
+#include "data/whole_file.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -38,19 +40,6 @@ void reportNotMade(const QString &transferPath, const QString &reason, Messages 
     messages.error(QStringLiteral("فايل ساخته نشد:\n%1\n%2").arg(native(transferPath), reason));
 }
 
-// The system's reasons are English; the ones a clerk meets are said in Persian.
-QString reasonOf(const QFileDevice &file)
-{
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("اجازه نوشتن اين فايل داده نشد");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("جاي خالي ديسک کافي نيست (%1)").arg(file.errorString());
-    default:
-        return QStringLiteral("سيستم فايل اين نام را نپذيرفت (%1)").arg(file.errorString());
-    }
-}
-
 } // namespace
 
 QString targetProblem(const QString &transferPath)
@@ -69,6 +58,9 @@ QString targetProblem(const QString &transferPath)
     for (const QFileInfo &file : {plain, QFileInfo(transferPath)}) {
         if (file.isDir())
             return QStringLiteral("«%1» نام يک پوشه است").arg(native(file.filePath()));
+        if (Connection::namesStoreFile(file.filePath()))
+            return QStringLiteral("«%1» از فایل‌های اطلاعات برنامه است و روی آن نوشته نمی‌شود")
+                .arg(native(file.filePath()));
         if (file.fileName().toUtf8().size() > kLongestFileName)
             return QStringLiteral("نام فايل بيش از %1 بايت است").arg(kLongestFileName);
     }
@@ -87,12 +79,12 @@ bool targetRefused(const QString &transferPath, Messages &messages)
 
 } // namespace
 
-QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestFileHeader &header)
+QStringList requestLines(const QString &agencyCode, Dataset &lines, const RequestHeader &header)
 {
     return linesOf(agencyCode, lines, [&] {
         return QStringList {lines.text(RequestTable::kProjectNumber), lines.text(RequestTable::kProjectTitle),
-                            header.sourceCode, header.sourceTitle,
-                            lines.text(RequestTable::kAmount), header.requestNumber};
+                            header.sourceCodeText(), header.sourceTitle,
+                            lines.text(RequestTable::kAmount), QString::number(header.number)};
     });
 }
 
@@ -113,17 +105,19 @@ bool writeAndEncrypt(const QString &transferPath, const QStringList &lines, Mess
     if (targetRefused(transferPath, messages))
         return false;
     // Written whole or not at all, so the encryption never reads a cut-off text.
-    QSaveFile plain(transferPath.chopped(1));
-    const QByteArray bytes = encodeTransferText(lines);
-    if (!plain.open(QIODevice::WriteOnly) || plain.write(bytes) != bytes.size() || !plain.commit()) {
-        reportNotMade(transferPath, reasonOf(plain), messages);
+    QString reason;
+    if (!WholeFile::write(transferPath.chopped(1), encodeTransferText(lines), &reason)) {
+        reportNotMade(transferPath, reason, messages);
         return false;
     }
-    return encryptTransferFile(transferPath, messages, random);
+    const bool made = encryptTransferFile(transferPath, messages, random);
+    if (made)
+        SupportLog::fileWritten(transferPath);
+    return made;
 }
 
 bool exportRequest(const QString &transferPath, const QString &agencyCode, Dataset &lines,
-                   const RequestFileHeader &header, Messages &messages, TransferRandom &random)
+                   const RequestHeader &header, Messages &messages, TransferRandom &random)
 {
     // Checked before the rows are walked, so a refused name leaves the lines as they were.
     if (targetRefused(transferPath, messages))

@@ -23,7 +23,6 @@ namespace vajh {
 
 AppContext::AppContext(Settings &settings, Messages &messages, Clock &clock)
     : m_settings(settings), m_messages(messages), m_clock(clock),
-      m_probeChecker(InternetProbe::systemChecker()),
       m_quit([] { QCoreApplication::exit(0); })
 {
 }
@@ -103,62 +102,62 @@ void AppContext::createAllWindows()
 
 StartWindow *AppContext::startWindow() const
 {
-    return window<StartWindow>(QStringLiteral("TForm2"));
+    return window<StartWindow>(StartWindow::kObjectName);
 }
 
 MainMenu *AppContext::mainMenu() const
 {
-    return window<MainMenu>(QStringLiteral("TForm1"));
+    return window<MainMenu>(MainMenu::kObjectName);
 }
 
 CreditSourceRegister *AppContext::creditSourceRegister() const
 {
-    return window<CreditSourceRegister>(QStringLiteral("Tform3"));
+    return window<CreditSourceRegister>(CreditSourceRegister::kObjectName);
 }
 
 ProjectRegister *AppContext::projectRegister() const
 {
-    return window<ProjectRegister>(QStringLiteral("Tform6"));
+    return window<ProjectRegister>(ProjectRegister::kObjectName);
 }
 
 SourcePicker *AppContext::sourcePicker() const
 {
-    return window<SourcePicker>(QStringLiteral("TForm5"));
+    return window<SourcePicker>(SourcePicker::kObjectName);
 }
 
 AbsorptionRegister *AppContext::absorptionRegister() const
 {
-    return window<AbsorptionRegister>(QStringLiteral("TForm7"));
+    return window<AbsorptionRegister>(AbsorptionRegister::kObjectName);
 }
 
 FundRequestEditor *AppContext::fundRequestEditor() const
 {
-    return window<FundRequestEditor>(QStringLiteral("TForm8"));
+    return window<FundRequestEditor>(FundRequestEditor::kObjectName);
 }
 
 ProjectPicker *AppContext::projectPicker() const
 {
-    return window<ProjectPicker>(QStringLiteral("TForm9"));
+    return window<ProjectPicker>(ProjectPicker::kObjectName);
 }
 
 AbsorptionReportOptions *AppContext::absorptionReportOptions() const
 {
-    return window<AbsorptionReportOptions>(QStringLiteral("TForm10"));
+    return window<AbsorptionReportOptions>(AbsorptionReportOptions::kObjectName);
 }
 
 RequestList *AppContext::requestList() const
 {
-    return window<RequestList>(QStringLiteral("TForm11"));
+    return window<RequestList>(RequestList::kObjectName);
 }
 
 DistinctProjectPicker *AppContext::distinctProjectPicker() const
 {
-    return window<DistinctProjectPicker>(QStringLiteral("TForm13"));
+    return window<DistinctProjectPicker>(DistinctProjectPicker::kObjectName);
 }
 
 FixedInformationWindow *AppContext::fixedInformationWindow() const
 {
-    return window<FixedInformationWindow>(QStringLiteral("TForm14"));
+    return window<FixedInformationWindow>(FixedInformationWindow::kObjectName);
 }
 
 void AppContext::deleteWindows()
@@ -191,7 +190,7 @@ void AppContext::showModal(QWidget *window)
 
 WaitDialog *AppContext::waitDialog()
 {
-    if (auto *registered = window<WaitDialog>(QStringLiteral("TForm4")))
+    if (auto *registered = window<WaitDialog>(WaitDialog::kObjectName))
         return registered;
     if (!m_ownWaitDialog)
         m_ownWaitDialog = new WaitDialog;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/start/internet_probe.h"
+#include "ui/sign_in.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,9 +32,8 @@ class WaitDialog;
 class ReportPreview;
 struct ReportData;
 
-// What the windows share for the whole run: the values other windows read (agency code, header text,
-// date text, the main menu's reading of the fiscal year), the settings, messages and clock, and the
-// one instance of every window. Windows get it in their constructor; tests build one over a
+// What the windows share for the whole run: the sign-in (agency code, header text, fiscal year),
+// the main menu's date text, the settings, messages and clock, and the one instance of every window. Windows get it in their constructor; tests build one over a
 // temporary store with scripted messages and a fixed clock.
 class AppContext
 {
@@ -48,18 +47,12 @@ public:
     Messages &messages() const { return m_messages; }
     Clock &clock() const { return m_clock; }
 
-    // The agency code as the clerk typed it into the start window.
-    QString agencyCode() const { return m_agencyCode; }
-    void setAgencyCode(const QString &code) { m_agencyCode = code; }
-    // "( نام دستگاه : code name )": the main menu's header and the title line of the reports.
-    QString headerText() const { return m_headerText; }
-    void setHeaderText(const QString &text) { m_headerText = text; }
+    // Who works in this run; empty until the clerk signs in.
+    const SignIn &signedIn() const { return m_signIn; }
+    void signIn(SignIn signIn) { m_signIn = std::move(signIn); }
     // The main menu's date label: today's long Persian date, printed on the reports.
     QString dateText() const { return m_dateText; }
     void setDateText(const QString &text) { m_dateText = text; }
-    // `sal` as the main menu read it at the last press of its fund request entry; names the year's table.
-    QString fiscalYearText() const { return m_fiscalYearText; }
-    void setFiscalYearText(const QString &text) { m_fiscalYearText = text; }
 
     // The single window instances, each under its class name (objectName). A registered window is
     // made by its factory the first time it is asked for, and only once; a window added ready-made
@@ -105,12 +98,6 @@ public:
     // The wait dialog TForm4: the registered instance, or one the context makes when none is registered.
     WaitDialog *waitDialog();
 
-    // How the internet probe asks; tests and the snapshot verb replace the system's.
-    InternetProbe::Checker probeChecker() const { return m_probeChecker; }
-    void setProbeChecker(InternetProbe::Checker checker) { m_probeChecker = std::move(checker); }
-    int probeBudgetMs() const { return m_probeBudgetMs; }
-    void setProbeBudgetMs(int ms) { m_probeBudgetMs = ms; }
-
     // Ends the program (the main menu closed, exit pressed). Tests replace it.
     void quit() const;
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
@@ -124,10 +111,8 @@ private:
     Settings &m_settings;
     Messages &m_messages;
     Clock &m_clock;
-    QString m_agencyCode;
-    QString m_headerText;
+    SignIn m_signIn;
     QString m_dateText;
-    QString m_fiscalYearText;
     // One slot per window role, in registration order; `made` keeps a window from being made twice
     // (also after it was deleted elsewhere). Mutable: asking for a window may make it.
     struct WindowSlot
@@ -140,8 +125,6 @@ private:
     mutable QList<WindowSlot> m_windowSlots;
     QPointer<WaitDialog> m_ownWaitDialog;
     std::unique_ptr<FundRequestTables> m_fundRequestTables;
-    InternetProbe::Checker m_probeChecker;
-    int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;
     std::function<void()> m_quit;
     std::function<void(ReportPreview &)> m_previewHandler;
 };

@@ -1,10 +1,9 @@
 #include "ui/dialog_messages.h"
 
 #include "ui/application_title.h"
+#include "ui/folder_chooser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -35,12 +34,17 @@ void DialogMessages::error(const QString &text)
     show(m_parent, QMessageBox::Critical, text);
 }
 
+std::unique_ptr<QMessageBox> DialogMessages::questionBox(const QString &text, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
 bool DialogMessages::question(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle(), text,
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setLayoutDirection(Qt::RightToLeft);
-    return box.exec() == QMessageBox::Yes;
+    return questionBox(text, m_parent)->exec() == QMessageBox::Yes;
 }
 
 bool DialogMessages::inputText(const QString &caption, const QString &prompt, QString &value, bool masked)
@@ -59,15 +63,11 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
 
 QString DialogMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
-    // Qt's own dialog, so the prompt can stand above the folder tree and the layout runs right to left.
-    QFileDialog dialog(m_parent, caption, startFolder);
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setLayoutDirection(Qt::RightToLeft);
-    dialog.setLabelText(QFileDialog::LookIn, prompt);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FolderChooser chooser(caption, prompt, startFolder, m_parent);
+    chooser.setLayoutDirection(Qt::RightToLeft);
+    if (chooser.exec() != QDialog::Accepted)
         return {};
-    return QDir::toNativeSeparators(QDir::cleanPath(dialog.selectedFiles().constFirst()));
+    return chooser.chosenFolder();
 }
 
 } // namespace vajh

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class QMessageBox;
+
 namespace vajh {
 
 // The real message boxes, input boxes and folder chooser, right to left.
@@ -20,6 +24,9 @@ public:
     bool question(const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString &value, bool masked) override;
     QString chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder) override;
+
+    // The Yes/No box question() shows, not yet shown.
+    static std::unique_ptr<QMessageBox> questionBox(const QString &text, QWidget *parent = nullptr);
 
 private:
     QPointer<QWidget> m_parent;

@@ -33,7 +33,6 @@ protected:
 RecordGrid::RecordGrid(Dataset *dataset, DatasetModel *model, Messages &messages, QWidget *parent)
     : QTableView(parent), m_dataset(dataset), m_model(model), m_messages(messages)
 {
-    setObjectName(QStringLiteral("DBGrid1"));
     setModel(model);
     setItemDelegate(new RowWithoutFocusFrame(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

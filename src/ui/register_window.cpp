@@ -10,7 +10,6 @@
 #include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
-#include "ui/filter_builder.h"
 #include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
@@ -67,7 +66,7 @@ RegisterWindow::RegisterWindow(AppContext &context, Description description, QWi
     clearWindowTitle(this);
 
     m_records = new Dataset(this);
-    m_records->setObjectName(QStringLiteral("Fosol"));
+    m_records->setObjectName(Widgets::kRecords);
     m_records->setTable(m_description.table, m_description.columns);
     m_records->setUpdateCriteria(m_description.updateCriteria);
     m_records->setSort(m_description.initialSort);
@@ -126,7 +125,7 @@ void RegisterWindow::buildWindow()
 QLabel *RegisterWindow::buildHeading()
 {
     auto *heading = new QLabel(m_description.heading, this);
-    heading->setObjectName(QStringLiteral("Heading"));
+    heading->setObjectName(Widgets::kHeading);
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral(
         "color: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 black, stop:1 red); font-weight: bold; font-size: 16px;"));
@@ -198,34 +197,9 @@ void RegisterWindow::startEditingRecord(QLineEdit *box)
 
 void RegisterWindow::buildFilterPanel()
 {
-    m_filterPanel = new QFrame(this);
-    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
-    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي "));
-    auto label = [this](const QString &text, const QString &name) {
-        auto *l = new QLabel(text, m_filterPanel);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignCenter);
-        if (m_description.filterLabelColour.isValid())
-            paintBackground(l, m_description.filterLabelColour);
-        return l;
-    };
-    m_keyFilterBox = new QLineEdit(m_filterPanel);
-    m_keyFilterBox->setObjectName(QStringLiteral("Edit1"));
-    m_titleFilterBox = new QLineEdit(m_filterPanel);
-    m_titleFilterBox->setObjectName(QStringLiteral("Edit2"));
-    grid->addWidget(label(m_description.keyFilterLabel, QStringLiteral("Edit1Label")), 0, 1);
-    grid->addWidget(label(m_description.titleFilterLabel, QStringLiteral("Edit2Label")), 0, 2);
-    grid->addWidget(m_keyFilterBox, 1, 1);
-    grid->addWidget(m_titleFilterBox, 1, 2);
-    grid->setColumnStretch(2, 1);
-    connect(m_keyFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(m_titleFilterBox, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-
-    // The expression last built from the boxes, kept as the window's record of its filter.
-    m_filterExpressionBox = new QLineEdit(this);
-    m_filterExpressionBox->setObjectName(QStringLiteral("Edit19"));
-    m_filterExpressionBox->setReadOnly(true);
-    m_filterExpressionBox->hide();
+    m_filterPanel = new FilterPanel(Widgets::kFilterPanel, m_description.filterRows,
+                                    {QStringLiteral("فيلتر سازي "), m_description.filterCaptionBackground}, this);
+    connect(m_filterPanel, &FilterPanel::changed, this, [this] { applyFilter(); });
 }
 
 RecordGrid *RegisterWindow::buildGrid()
@@ -246,6 +220,7 @@ RecordGrid *RegisterWindow::buildGrid()
     });
 
     m_grid = new RecordGrid(m_records, m_model, m_context.messages(), this);
+    m_grid->setObjectName(Widgets::kGrid);
     m_grid->setSelectionColours(Colours::kSelectedRow, Qt::black);
     m_grid->setColumnWidths(widths);
     connect(m_grid, &QTableView::clicked, this, [this] { dropPendingChange(); });
@@ -256,9 +231,9 @@ QHBoxLayout *RegisterWindow::buildCounter()
 {
     auto *counter = new QHBoxLayout;
     m_counterCaption = new QLabel(QStringLiteral("تعداد ركورد ها :"), this);
-    m_counterCaption->setObjectName(QStringLiteral("Label1"));
+    m_counterCaption->setObjectName(Widgets::kCounterCaption);
     m_counterLabel = new QLabel(this);
-    m_counterLabel->setObjectName(QStringLiteral("Label2"));
+    m_counterLabel->setObjectName(Widgets::kCounter);
     setTextColour(m_counterLabel, Colours::kMaroon);
     counter->addWidget(m_counterCaption);
     counter->addWidget(m_counterLabel);
@@ -287,15 +262,15 @@ QHBoxLayout *RegisterWindow::buildCommandRow()
 void RegisterWindow::buildButtonBar()
 {
     m_buttonBar = new QFrame(this);
-    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
-    m_buttonBarBackground = addButtonBackground(m_buttonBar, QStringLiteral("Shape1"));
+    m_buttonBar->setObjectName(Widgets::kButtonBar);
+    m_buttonBarBackground = addButtonBackground(m_buttonBar, Widgets::kButtonBarBackground);
     // Right to left: print, search, edit, new, delete, exit.
-    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), m_buttonBarBackground);
-    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), m_buttonBarBackground);
-    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), m_buttonBarBackground);
-    m_newButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("F5  جديد "), m_buttonBarBackground);
-    m_deleteButton = makeButton(QStringLiteral("RzBitBtn5"), QStringLiteral("F7 حذف "), m_buttonBarBackground);
-    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), m_buttonBarBackground);
+    m_printButton = makeButton(Widgets::kPrint, QStringLiteral("F12 چاپ "), m_buttonBarBackground);
+    m_searchButton = makeButton(Widgets::kSearch, QStringLiteral("F9 جستجو"), m_buttonBarBackground);
+    m_editButton = makeButton(Widgets::kEdit, QStringLiteral("F6 ويرايش"), m_buttonBarBackground);
+    m_newButton = makeButton(Widgets::kNew, QStringLiteral("F5  جديد "), m_buttonBarBackground);
+    m_deleteButton = makeButton(Widgets::kDelete, QStringLiteral("F7 حذف "), m_buttonBarBackground);
+    m_exitButton = makeButton(Widgets::kExit, QStringLiteral("Esc  خروج "), m_buttonBarBackground);
     for (QPushButton *b : {m_printButton, m_searchButton, m_editButton, m_newButton, m_deleteButton, m_exitButton})
         m_buttonBarBackground->layout()->addWidget(b);
     connect(m_printButton, &QPushButton::clicked, this, [this] { printRecords(); });
@@ -309,10 +284,10 @@ void RegisterWindow::buildButtonBar()
 void RegisterWindow::buildEntryPanel()
 {
     m_entryPanel = new QFrame(this);
-    m_entryPanel->setObjectName(QStringLiteral("Panel2"));
-    QFrame *background = addButtonBackground(m_entryPanel, QStringLiteral("Shape2"));
-    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), background);
-    m_cancelButton = makeButton(QStringLiteral("RzBitBtn8"), m_description.cancelCaption, background);
+    m_entryPanel->setObjectName(Widgets::kEntryPanel);
+    QFrame *background = addButtonBackground(m_entryPanel, Widgets::kEntryPanelBackground);
+    m_saveButton = makeButton(Widgets::kSave, QStringLiteral(" F2 ثبت "), background);
+    m_cancelButton = makeButton(Widgets::kCancel, m_description.cancelCaption, background);
     background->layout()->addWidget(m_saveButton);
     background->layout()->addWidget(m_cancelButton);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOrSelect(); });
@@ -322,7 +297,7 @@ void RegisterWindow::buildEntryPanel()
 void RegisterWindow::buildContextMenu()
 {
     m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_contextMenu->setObjectName(Widgets::kSortMenu);
     for (const SortEntry &entry : m_description.sortEntries) {
         if (entry.caption.isEmpty())
             m_contextMenu->addSeparator();
@@ -425,7 +400,8 @@ void RegisterWindow::showSteps()
 
 bool RegisterWindow::barShown() const
 {
-    return !m_buttonBar->isHidden();
+    // The entry panel and the filter panel stand in the bar's place in every other state.
+    return m_state == State::Browse;
 }
 
 void RegisterWindow::setBarShown(bool shown)
@@ -518,33 +494,12 @@ void RegisterWindow::writeEntryBoxes()
 
 QString RegisterWindow::filterExpression() const
 {
-    const QString key = m_keyFilterBox->text();
-    FilterBuilder filter;
-    if (m_description.keyConditionIsPattern)
-        filter.addContains(m_description.keyFragment, key);
-    else
-        filter.addQuoted(m_description.keyFragment, key);
-    filter.addContains(m_description.titleFragment, m_titleFilterBox->text());
-    return filter.text();
+    return m_filterPanel->expression();
 }
 
 void RegisterWindow::applyFilter()
 {
-    const QString expression = filterExpression();
-    m_filterExpressionBox->setText(expression);
-    if (!m_records->isOpen())
-        return;
-    try {
-        m_records->setFilter(expression);
-    } catch (const DataError &) {
-        filterRejected();
-    }
-}
-
-void RegisterWindow::filterRejected()
-{
-    // No ID is negative: the fixed expression that no row passes.
-    guarded([this] { m_records->setFilter(kRowKey + QStringLiteral(" < 0")); });
+    m_filterPanel->apply(*m_records);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,7 +567,7 @@ void RegisterWindow::startSearch()
     m_grid->setEnabled(true);
     applyFilter();
     m_saveButton->setText(QStringLiteral("انتخاب ركورد"));
-    m_keyFilterBox->setFocus();
+    m_filterPanel->box(0)->setFocus();
 }
 
 void RegisterWindow::printRecords()
@@ -620,7 +575,7 @@ void RegisterWindow::printRecords()
     if (!barShown())
         return;
     guarded([this] {
-        previewReport(m_context.headerText(), m_context.dateText());
+        previewReport(m_context.signedIn().headerText, m_context.dateText());
         m_records->close();
         m_records->open();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/filter_panel.h"
 #include "ui/modal_window.h"
 #include "data/dataset.h"
 
@@ -36,6 +37,32 @@ class RegisterWindow : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
+    // The objectNames of the widgets every register has.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kRecords{"Fosol"}; // the dataset of the register's table
+        static constexpr QLatin1StringView kHeading{"Heading"};
+        static constexpr QLatin1StringView kFilterPanel{"Panel3"};
+        static constexpr QLatin1StringView kKeyFilter{"Edit1"};
+        static constexpr QLatin1StringView kTitleFilter{"Edit2"};
+        static constexpr QLatin1StringView kGrid{"DBGrid1"};
+        static constexpr QLatin1StringView kCounterCaption{"Label1"};
+        static constexpr QLatin1StringView kCounter{"Label2"};
+        static constexpr QLatin1StringView kButtonBar{"Panel1"};
+        static constexpr QLatin1StringView kButtonBarBackground{"Shape1"};
+        static constexpr QLatin1StringView kPrint{"RzBitBtn1"};
+        static constexpr QLatin1StringView kSearch{"RzBitBtn2"};
+        static constexpr QLatin1StringView kEdit{"RzBitBtn3"};
+        static constexpr QLatin1StringView kNew{"RzBitBtn4"};
+        static constexpr QLatin1StringView kDelete{"RzBitBtn5"};
+        static constexpr QLatin1StringView kExit{"RzBitBtn6"};
+        static constexpr QLatin1StringView kEntryPanel{"Panel2"};
+        static constexpr QLatin1StringView kEntryPanelBackground{"Shape2"};
+        static constexpr QLatin1StringView kSave{"RzBitBtn7"};
+        static constexpr QLatin1StringView kCancel{"RzBitBtn8"};
+        static constexpr QLatin1StringView kSortMenu{"PopupMenu1"};
+    };
+
     enum class State { Browse, New, Edit, Search };
     // Which action opened the entry panel; the save button reads it.
     enum class PendingAction { None, New, Edit, Search };
@@ -80,16 +107,12 @@ public:
         // Values a save reads from the record and writes into the fresh one (default: the boxes' fields).
         QStringList savedFields;
         QList<GridColumn> gridColumns;
-        QString keyFilterLabel;
-        QString titleFilterLabel;
-        // The filter's conditions: a fragment naming the column, then the typed text.
-        QString keyFragment;
-        QString titleFragment;
-        // The key condition as a contains pattern ('*K*') instead of a whole quoted value ('K').
-        bool keyConditionIsPattern = false;
+        // The filter panel's two boxes, key then title (objectNames Widgets::kKeyFilter and
+        // Widgets::kTitleFilter), and the background of their captions.
+        QList<FilterPanel::Row> filterRows;
+        QColor filterCaptionBackground;
         QString cancelCaption;
         QList<SortEntry> sortEntries;
-        QColor filterLabelColour;
         bool filterPanelAtTop = false;
     };
 
@@ -100,6 +123,7 @@ public:
     State state() const { return m_state; }
     PendingAction pendingAction() const { return m_pendingAction; }
     QVariant editStartKey() const { return m_editStartKey; }
+    // The button bar is shown (and its keys work) in Browse alone.
     bool barShown() const;
 
     // The button bar over the grid, or the entry panel in its place.
@@ -110,6 +134,7 @@ public:
     // The filter the two boxes make: the key condition (a whole quoted value or a contains pattern),
     // then the title's contains pattern, joined by " and "; empty when both boxes are.
     QString filterExpression() const;
+    FilterPanel *filterPanel() const { return m_filterPanel; }
     // The actions of the button bar and their function keys.
     void printRecords();
     void startSearch();
@@ -159,8 +184,6 @@ protected:
     virtual void afterCancel() {}
     // The entry boxes (and a register's picker buttons) enabled or not.
     virtual void setEntryEnabled(bool enabled);
-    // A filter the data layer rejects (a code box holding text that is no number): no row matches.
-    virtual void filterRejected();
 
     // Writes what was typed into the entry boxes into the current record (save step 1).
     void writeEntryBoxes();
@@ -237,7 +260,7 @@ private:
     QFrame *m_buttonBar = nullptr;
     QFrame *m_buttonBarBackground = nullptr; // the bar's background
     QFrame *m_entryPanel = nullptr;
-    QFrame *m_filterPanel = nullptr;
+    FilterPanel *m_filterPanel = nullptr;
     QPushButton *m_printButton = nullptr;
     QPushButton *m_searchButton = nullptr;
     QPushButton *m_editButton = nullptr;
@@ -246,9 +269,6 @@ private:
     QPushButton *m_exitButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    QLineEdit *m_keyFilterBox = nullptr;
-    QLineEdit *m_titleFilterBox = nullptr;
-    QLineEdit *m_filterExpressionBox = nullptr; // the built expression, never shown
     QLabel *m_counterCaption = nullptr;
     QLabel *m_counterLabel = nullptr;
     QMenu *m_contextMenu = nullptr;

@@ -15,17 +15,17 @@ namespace vajh {
 WaitDialog::WaitDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("TForm4"));
+    setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
     setFixedSize(221, 72);
 
     auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(Widgets::kPanel);
     paintBackground(panel, Qt::white);
 
     auto *message = new QLabel(QStringLiteral("لطفا کمي صبر کنيد"), panel);
-    message->setObjectName(QStringLiteral("Label1"));
+    message->setObjectName(Widgets::kMessage);
     message->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("B Yekan"));
     font.setPointSize(10);
@@ -33,12 +33,12 @@ WaitDialog::WaitDialog(QWidget *parent)
     setTextColour(message, Colours::kMaroon);
 
     m_progressBar = new QProgressBar(panel);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setObjectName(Widgets::kProgress);
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(true);
     m_progressBar->setFormat(QStringLiteral("%p%"));
     QPalette bar = m_progressBar->palette();
-    bar.setColor(QPalette::Highlight, toolkitColour(14609391));
+    bar.setColor(QPalette::Highlight, Colours::kWaitProgress);
     bar.setColor(QPalette::HighlightedText, Qt::black);
     m_progressBar->setPalette(bar);
 
@@ -51,7 +51,7 @@ WaitDialog::WaitDialog(QWidget *parent)
     outer->addWidget(panel);
 
     m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer2"));
+    m_timer->setObjectName(Widgets::kTimer);
     m_timer->setInterval(1);
     connect(m_timer, &QTimer::timeout, this, &WaitDialog::advanceProgress);
 }

@@ -15,6 +15,16 @@ class WaitDialog : public QDialog, public PicturedWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm4"};
+    // The objectNames of its widgets.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kPanel{"Panel1"};
+        static constexpr QLatin1StringView kMessage{"Label1"};
+        static constexpr QLatin1StringView kProgress{"ProgressBar1"};
+        static constexpr QLatin1StringView kTimer{"Timer2"};
+    };
+
     explicit WaitDialog(QWidget *parent = nullptr);
 
     // Shows the dialog without blocking: the bar starts at 0 and the timer runs.

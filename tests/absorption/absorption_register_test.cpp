@@ -67,20 +67,17 @@ class AbsorptionRegisterTest : public QObject
     // Types into the grid's current cell, as the clerk does: the first key opens the cell.
     void typeInCell(const QString &text)
     {
-        test::child<AmountGrid>(&window(), "DBGrid1")->setFocus();
-        for (const QChar ch : text) {
-            QWidget *target = QApplication::focusWidget();
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
+        test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->setFocus();
+        for (const QChar ch : text)
+            test::typeText(QApplication::focusWidget(), QString(ch));
     }
     QLineEdit *cellEditor() const { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); }
-    QString cursorField() const { return test::child<AmountGrid>(&window(), "DBGrid1")->currentField(); }
-    QString cursorNumber() const { return test::child<Dataset>(&window(), "list_tarh")->text(QStringLiteral("cod_tarh")); }
+    QString cursorField() const { return test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->currentField(); }
+    QString cursorNumber() const { return test::child<Dataset>(&window(), AbsorptionRegister::Widgets::kProjects)->text(QStringLiteral("cod_tarh")); }
     void goTo(const QString &number, const QString &field)
     {
-        QVERIFY(test::child<Dataset>(&window(), "list_tarh")->locate(QStringLiteral("cod_tarh"), number));
-        test::child<AmountGrid>(&window(), "DBGrid1")->goToField(field);
+        QVERIFY(test::child<Dataset>(&window(), AbsorptionRegister::Widgets::kProjects)->locate(QStringLiteral("cod_tarh"), number));
+        test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->goToField(field);
     }
     QVariant stored(const QString &number, const QString &column)
     {
@@ -89,20 +86,20 @@ class AbsorptionRegisterTest : public QObject
     QStringList shownNumbers() const
     {
         QStringList numbers;
-        for (int row = 0; row < test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(); ++row)
-            numbers.append(test::child<QTableView>(&window(), "DBGrid1")->model()->index(row, 0).data().toString());
+        for (int row = 0; row < test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->rowCount(); ++row)
+            numbers.append(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(row, 0).data().toString());
         return numbers;
     }
-    QColor gridBase() const { return test::child<AmountGrid>(&window(), "DBGrid1")->palette().color(QPalette::Base); }
+    QColor gridBase() const { return test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->palette().color(QPalette::Base); }
     // Runs the export through the panel into a fresh folder; returns the transfer file's path.
     QString exportThroughPanel(const QString &folder)
     {
-        test::child<QPushButton>(&window(), "RzBitBtn4")->click();
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kExport)->click();
         messages().folderAnswers = {folder};
-        auto *panel = test::child<ExportPanel>(&window(), "Panel3");
-        test::child<QToolButton>(panel, "BitBtn1")->click();
-        const QString path = test::child<QLineEdit>(panel, "Edit1")->text();
-        test::child<QPushButton>(panel, "RzBitBtn5")->click();
+        auto *panel = test::child<ExportPanel>(&window(), ExportPanel::absorption().name);
+        test::child<QToolButton>(panel, ExportPanel::absorption().folderButton)->click();
+        const QString path = test::child<QLineEdit>(panel, ExportPanel::absorption().fileNameBox)->text();
+        test::child<QPushButton>(panel, ExportPanel::absorption().acceptButton)->click();
         return path;
     }
 
@@ -110,7 +107,7 @@ private Q_SLOTS:
     void init()
     {
         m_fx = std::make_unique<test::WindowFixture>();
-        m_fx->context.setAgencyCode(QStringLiteral("1234"));
+        m_fx->context.signIn({.agencyCode = QStringLiteral("1234")});
         m_ids.clear();
         for (const Project &p : kProjects)
             m_ids.append(m_fx->store.insert(QStringLiteral("list_tarh"),
@@ -138,21 +135,21 @@ private Q_SLOTS:
         const QStringList titles{"شماره طرح", "عنوان طرح", "منبع اعتباري", "اعتبار", "تخصیص", "مبلغ جذب"};
         const QList<int> widths{85, 316, 143, 130, 130, 130};
         for (int c = 0; c < titles.size(); ++c) {
-            QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
-            QCOMPARE(test::child<AmountGrid>(&window(), "DBGrid1")->columnWidth(c), widths.at(c));
+            QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->headerData(c, Qt::Horizontal).toString(), titles.at(c));
+            QCOMPARE(test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->columnWidth(c), widths.at(c));
         }
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("100"));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 5).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 3).data().toString(), QString("100"));
         QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
         QCOMPARE(cursorNumber(), QString("10"));
         QCOMPARE(cursorField(), QString("atbar"));
         QVERIFY(!window().isEditable());
         QCOMPARE(gridBase(), QColor(232, 232, 232));
-        QVERIFY(test::child<ExportPanel>(&window(), "Panel3")->isHidden());
+        QVERIFY(test::child<ExportPanel>(&window(), ExportPanel::absorption().name)->isHidden());
 
         typeInCell("5"); // nothing opens while read-only
-        QVERIFY(!test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
+        QVERIFY(!test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->isTyping());
         key(Qt::Key_F6);
         QVERIFY(window().isEditable());
         QCOMPARE(gridBase(), QColor(Qt::white));
@@ -172,10 +169,10 @@ private Q_SLOTS:
     {
         key(Qt::Key_F6);
         typeInCell("1500");
-        QVERIFY(test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
+        QVERIFY(test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->isTyping());
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("takhsis"));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("1,500"));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 3).data().toString(), QString("1,500"));
         QCOMPARE(stored("10", "atbar").toLongLong(), 100); // the row is not left yet
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("jazb"));
@@ -210,9 +207,11 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(messages().shown.size(), 1);
         QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
-        QVERIFY(messages().lastText().startsWith(QStringLiteral("Row cannot be located")));
+        QVERIFY2(messages().lastText().startsWith(QStringLiteral("این ردیف پس از خوانده شدن"))
+                     && messages().lastText().contains(QStringLiteral("[Row cannot be located for updating")),
+                 qPrintable(messages().lastText()));
         QCOMPARE(cursorNumber(), QString("10"));
-        QCOMPARE(test::child<AmountGrid>(&window(), "DBGrid1")->currentIndex().row(), 0);
+        QCOMPARE(test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->currentIndex().row(), 0);
         QCOMPARE(stored("10", "atbar").toLongLong(), 555);
     }
 
@@ -224,14 +223,14 @@ private Q_SLOTS:
         m_fx->store.scalar(QStringLiteral("UPDATE list_tarh SET jazb = 99 WHERE cod_tarh = '30'"));
         key(Qt::Key_F2);
         QCOMPARE(cursorNumber(), QString("20"));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 5).data().toString(), QString("99"));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(2, 5).data().toString(), QString("99"));
         QCOMPARE(stored("20", "atbar").toLongLong(), 200);
         QVERIFY(stored("20", "jazb").isNull());
 
         key(Qt::Key_F6);
         typeInCell("۲۵۰"); // Persian digits as a Persian keyboard types them
-        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
-        QVERIFY(!test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kSave)->click();
+        QVERIFY(!test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->isTyping());
         QVERIFY(window().isEditable()); // save does not switch back
         QCOMPARE(stored("20", "atbar").toLongLong(), 250);
         QCOMPARE(cursorNumber(), QString("20"));
@@ -252,11 +251,11 @@ private Q_SLOTS:
         typeInCell("999");
         if (takenIntoRow)
             key(Qt::Key_Return);
-        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kExit)->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("10", "atbar").toLongLong(), 100);
         show();
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("100"));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 3).data().toString(), QString("100"));
     }
 
     // An amount the field refuses is a message; the text stays in its cell and nothing is written,
@@ -278,15 +277,15 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(messages().texts(), QStringList{refusal});
         QCOMPARE(messages().shown.last().kind, Messages::Kind::Warning);
-        QVERIFY(test::child<AmountGrid>(&window(), "DBGrid1")->isTyping());
+        QVERIFY(test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->isTyping());
         QCOMPARE(cellEditor()->text(), typed);
         QCOMPARE(cursorField(), QString("atbar"));
 
         key(Qt::Key_F2);
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton1")->isChecked());
-        const QRect otherRow = test::child<AmountGrid>(&window(), "DBGrid1")->visualRect(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 3));
-        QTest::mouseClick(test::child<AmountGrid>(&window(), "DBGrid1")->viewport(), Qt::LeftButton, {}, otherRow.center());
+        test::child<QRadioButton>(&window(), AbsorptionRegister::Widgets::kSortBySource)->click();
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionRegister::Widgets::kSortByNumber)->isChecked());
+        const QRect otherRow = test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->visualRect(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(2, 3));
+        QTest::mouseClick(test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->viewport(), Qt::LeftButton, {}, otherRow.center());
         QCOMPARE(messages().texts(), (QStringList{refusal, refusal, refusal, refusal}));
         QCOMPARE(cursorNumber(), QString("10"));
         QCOMPARE(cellEditor()->text(), typed);
@@ -296,18 +295,18 @@ private Q_SLOTS:
         cellEditor()->setText(QStringLiteral("12"));
         key(Qt::Key_Return);
         QCOMPARE(cursorField(), QString("takhsis"));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(0, 3).data().toString(), QString("12"));
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->index(0, 3).data().toString(), QString("12"));
     }
 
     // The sort choice lasts for the run and the export writes every project in its order, each
     // field as the store holds it, a value still being typed included.
     void exportFollowsSort()
     {
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        test::child<QRadioButton>(&window(), AbsorptionRegister::Widgets::kSortBySource)->click();
         QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
-        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kExit)->click();
         show();
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton2")->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionRegister::Widgets::kSortBySource)->isChecked());
         QCOMPARE(shownNumbers(), (QStringList{"20", "30", "10"}));
 
         key(Qt::Key_F6);
@@ -348,10 +347,10 @@ private Q_SLOTS:
     {
         key(Qt::Key_F9);
         QVERIFY(window().isSearching());
-        test::typeInto(test::child<QLineEdit>(&window(), "NumberFilter"), "2");
+        test::typeText(test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kNumberFilter), "2");
         QCOMPARE(shownNumbers(), QStringList{"20"});
-        test::child<QLineEdit>(&window(), "NumberFilter")->clear();
-        test::typeInto(test::child<QLineEdit>(&window(), "TitleFilter"), "درمان");
+        test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kNumberFilter)->clear();
+        test::typeText(test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kTitleFilter), "درمان");
         QCOMPARE(shownNumbers(), QStringList{"30"});
         key(Qt::Key_F9);
         QVERIFY(!window().isSearching());
@@ -374,9 +373,9 @@ private Q_SLOTS:
         m_options->hide();
 
         m_fx->store.scalar(QStringLiteral("DELETE FROM list_tarh"));
-        test::child<QPushButton>(&window(), "RzBitBtn6")->click();
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kExit)->click();
         show();
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(test::child<QTableView>(&window(), AbsorptionRegister::Widgets::kGrid)->model()->rowCount(), 0);
         key(Qt::Key_F6);
         key(Qt::Key_Return);
         key(Qt::Key_F2);
@@ -390,15 +389,15 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString missing = folder.filePath(QStringLiteral("gone"));
-        test::child<QPushButton>(&window(), "RzBitBtn4")->click();
-        auto *panel = test::child<ExportPanel>(&window(), "Panel3");
-        test::child<QLineEdit>(panel, "Edit1")->setText(missing + QStringLiteral("/1234_jazb.txt"));
-        test::child<QPushButton>(panel, "RzBitBtn5")->click();
+        test::child<QPushButton>(&window(), AbsorptionRegister::Widgets::kExport)->click();
+        auto *panel = test::child<ExportPanel>(&window(), ExportPanel::absorption().name);
+        test::child<QLineEdit>(panel, ExportPanel::absorption().fileNameBox)->setText(missing + QStringLiteral("/1234_jazb.txt"));
+        test::child<QPushButton>(panel, ExportPanel::absorption().acceptButton)->click();
         QCOMPARE(messages().shown.size(), 1);
         QVERIFY(messages().lastText().contains(missing + QStringLiteral("/1234_jazb.txt")));
         QVERIFY(messages().lastText().contains(QStringLiteral("وجود ندارد")));
         QVERIFY(QDir(folder.path()).isEmpty());
-        QVERIFY(test::child<ExportPanel>(&window(), "Panel3")->isVisible());
+        QVERIFY(test::child<ExportPanel>(&window(), ExportPanel::absorption().name)->isVisible());
     }
 };
 

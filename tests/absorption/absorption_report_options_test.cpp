@@ -58,14 +58,14 @@ class AbsorptionReportOptionsTest : public QObject
     }
     void tick(int line, bool on = true)
     {
-        test::child<QListWidget>(&window(), "CheckListBox1")->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     QStringList lines() const
     {
         QStringList texts;
-        for (int i = 0; i < test::child<QListWidget>(&window(), "CheckListBox1")->count(); ++i)
-            texts.append(test::child<QListWidget>(&window(), "CheckListBox1")->item(i)->text()
-                         + (test::child<QListWidget>(&window(), "CheckListBox1")->item(i)->checkState() == Qt::Checked ? "+" : ""));
+        for (int i = 0; i < test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->count(); ++i)
+            texts.append(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->item(i)->text()
+                         + (test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->item(i)->checkState() == Qt::Checked ? "+" : ""));
         return texts;
     }
     // The codes of the sources marked 1, and the numbers of the projects marked 1, as the store holds them.
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void init()
     {
         m_fx = std::make_unique<test::WindowFixture>();
-        m_fx->context.setHeaderText(QStringLiteral("( نام دستگاه : 1234 )"));
+        m_fx->context.signIn({.headerText = QStringLiteral("( نام دستگاه : 1234 )")});
         fillSources();
         for (const Project &p : kProjects)
             m_fx->store.insert(QStringLiteral("list_tarh"), {{"cod_tarh", p.number}, {"onvan_tarh", "طرح " + p.number},
@@ -117,10 +117,10 @@ private Q_SLOTS:
     {
         QCOMPARE(window().objectName(), QString("TForm10"));
         QCOMPARE(window().size(), QSize(349, 479));
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton1")->isChecked());
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton4")->isChecked());
-        QVERIFY(!test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
-        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->count(), 0);
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kAllSources)->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortByNumber)->isChecked());
+        QVERIFY(!test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->isEnabled());
+        QCOMPARE(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->count(), 0);
     }
 
     // Each mode: the marks it leaves in both tables and the rows and template the report gets.
@@ -137,17 +137,17 @@ private Q_SLOTS:
         const QString everyProject = "05,10,20,30,40";
         // "All sources" is chosen from the start; clicking it again runs nothing, so the source
         // marks of the earlier visit stay (they do not change what the mode prints).
-        QTest::newRow("all, by number") << "RadioButton1" << false << QList<int>{} << "1,2,3,4" << everyProject
+        QTest::newRow("all, by number") << QString(AbsorptionReportOptions::Widgets::kAllSources) << false << QList<int>{} << "1,2,3,4" << everyProject
                                         << QStringList{"05", "10", "20", "30", "40"} << "absorption";
-        QTest::newRow("all, by source") << "RadioButton1" << true << QList<int>{} << "1,2,3,4" << everyProject
+        QTest::newRow("all, by source") << QString(AbsorptionReportOptions::Widgets::kAllSources) << true << QList<int>{} << "1,2,3,4" << everyProject
                                         << QStringList{"20", "40", "10", "30", "05"} << "absorption";
-        QTest::newRow("grouped, whatever the sort") << "RadioButton5" << false << QList<int>{} << "" << everyProject
+        QTest::newRow("grouped, whatever the sort") << QString(AbsorptionReportOptions::Widgets::kAllSourcesGrouped) << false << QList<int>{} << "" << everyProject
                                                     << QStringList{"20", "40", "10", "30", "05"} << "absorption-grouped";
-        QTest::newRow("chosen, by number") << "RadioButton2" << false << QList<int>{0, 2} << "1,3" << "20,30,40"
+        QTest::newRow("chosen, by number") << QString(AbsorptionReportOptions::Widgets::kChosenSources) << false << QList<int>{0, 2} << "1,3" << "20,30,40"
                                            << QStringList{"20", "30", "40"} << "absorption";
-        QTest::newRow("chosen, by source") << "RadioButton2" << true << QList<int>{1, 0} << "1,2" << "10,20,40"
+        QTest::newRow("chosen, by source") << QString(AbsorptionReportOptions::Widgets::kChosenSources) << true << QList<int>{1, 0} << "1,2" << "10,20,40"
                                            << QStringList{"20", "40", "10"} << "absorption";
-        QTest::newRow("chosen, none ticked") << "RadioButton2" << false << QList<int>{} << "" << ""
+        QTest::newRow("chosen, none ticked") << QString(AbsorptionReportOptions::Widgets::kChosenSources) << false << QList<int>{} << "" << ""
                                              << QStringList{} << "absorption";
     }
     void modes()
@@ -164,20 +164,20 @@ private Q_SLOTS:
         show();
         window().findChild<QRadioButton *>(mode)->click();
         if (bySource)
-            test::child<QRadioButton>(&window(), "RadioButton3")->click();
+            test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->click();
         for (int line : ticked)
             tick(line);
-        test::child<QPushButton>(&window(), "BitBtn5")->click();
+        test::child<QPushButton>(&window(), AbsorptionReportOptions::Widgets::kPrint)->click();
 
         QCOMPARE(m_template, document);
         QCOMPARE(m_printed, printed);
         QCOMPARE(markedSources(), sources);
         QCOMPARE(markedProjects(), projects);
         QVERIFY(window().isVisible());
-        QVERIFY(test::child<Dataset>(&window(), "list_manb")->filter().isEmpty());
-        QVERIFY(test::child<Dataset>(&window(), "list_tarh")->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), AbsorptionReportOptions::Widgets::kSources)->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), AbsorptionReportOptions::Widgets::kProjects)->filter().isEmpty());
         if (document == "absorption-grouped") {
-            QVERIFY(test::child<QRadioButton>(&window(), "RadioButton3")->isChecked());
+            QVERIFY(test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->isChecked());
             QCOMPARE(m_groupSums, (QStringList{"600", "100", "300", "50"}));
         }
         QVERIFY(m_fx->messages.shown.isEmpty());
@@ -186,10 +186,10 @@ private Q_SLOTS:
     // The list in the chosen-sources mode, and a tick of the second of two sources sharing a title.
     void sameTitleTicksItsOwnSource()
     {
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
-        QVERIFY(test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kChosenSources)->click();
+        QVERIFY(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->isEnabled());
         QCOMPARE(lines(), (QStringList{"استانی", "ملی", "ملی", "ماده 10"}));
-        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->item(0)->sizeHint().height(), 20);
+        QCOMPARE(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->item(0)->sizeHint().height(), 20);
         tick(2);
         QCOMPARE(markedSources(), QString("3"));
         tick(1);
@@ -200,13 +200,13 @@ private Q_SLOTS:
     // A tick changed with the keyboard marks its source as a click does.
     void keyboardTick()
     {
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
-        test::child<QListWidget>(&window(), "CheckListBox1")->setFocus();
-        test::child<QListWidget>(&window(), "CheckListBox1")->setCurrentRow(3);
-        QTest::keyClick(test::child<QListWidget>(&window(), "CheckListBox1"), Qt::Key_Space);
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kChosenSources)->click();
+        test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->setFocus();
+        test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->setCurrentRow(3);
+        QTest::keyClick(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList), Qt::Key_Space);
         QCOMPARE(lines().at(3), QString("ماده 10+"));
         QCOMPARE(markedSources(), QString("4"));
-        QTest::keyClick(test::child<QListWidget>(&window(), "CheckListBox1"), Qt::Key_Space);
+        QTest::keyClick(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList), Qt::Key_Space);
         QCOMPARE(markedSources(), QString());
     }
 
@@ -214,15 +214,15 @@ private Q_SLOTS:
     // sources their marks.
     void sortButtonsOnlySort()
     {
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kChosenSources)->click();
         tick(0);
         tick(3);
-        test::child<QRadioButton>(&window(), "RadioButton3")->click();
-        test::child<QRadioButton>(&window(), "RadioButton4")->click();
-        test::child<QRadioButton>(&window(), "RadioButton3")->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortByNumber)->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->click();
         QCOMPARE(lines(), (QStringList{"استانی+", "ملی", "ملی", "ماده 10+"}));
         QCOMPARE(markedSources(), QString("1,4"));
-        test::child<QPushButton>(&window(), "BitBtn5")->click();
+        test::child<QPushButton>(&window(), AbsorptionReportOptions::Widgets::kPrint)->click();
         QCOMPARE(m_printed, (QStringList{"20", "40"}));
     }
 
@@ -230,26 +230,26 @@ private Q_SLOTS:
     // meanwhile (as the credit source register does), their marks follow the ticks shown again.
     void choicesLastForTheRun()
     {
-        test::child<QRadioButton>(&window(), "RadioButton2")->click();
-        test::child<QRadioButton>(&window(), "RadioButton3")->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kChosenSources)->click();
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->click();
         tick(1);
-        test::child<QPushButton>(&window(), "BitBtn6")->click();
+        test::child<QPushButton>(&window(), AbsorptionReportOptions::Widgets::kClose)->click();
         QVERIFY(!window().isVisible());
 
         m_fx->store.scalar("DELETE FROM list_manb");
         fillSources();
         show();
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton2")->isChecked());
-        QVERIFY(test::child<QRadioButton>(&window(), "RadioButton3")->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kChosenSources)->isChecked());
+        QVERIFY(test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kSortBySource)->isChecked());
         QCOMPARE(lines(), (QStringList{"استانی", "ملی+", "ملی", "ماده 10"}));
         QCOMPARE(markedSources(), QString("2"));
-        test::child<QPushButton>(&window(), "BitBtn5")->click();
+        test::child<QPushButton>(&window(), AbsorptionReportOptions::Widgets::kPrint)->click();
         QCOMPARE(m_printed, QStringList{"10"});
 
         // Back to all sources: the list empties and every source mark is 0.
-        test::child<QRadioButton>(&window(), "RadioButton1")->click();
-        QCOMPARE(test::child<QListWidget>(&window(), "CheckListBox1")->count(), 0);
-        QVERIFY(!test::child<QListWidget>(&window(), "CheckListBox1")->isEnabled());
+        test::child<QRadioButton>(&window(), AbsorptionReportOptions::Widgets::kAllSources)->click();
+        QCOMPARE(test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->count(), 0);
+        QVERIFY(!test::child<QListWidget>(&window(), AbsorptionReportOptions::Widgets::kSourceList)->isEnabled());
         QCOMPARE(markedSources(), QString());
     }
 };

@@ -6,12 +6,16 @@
 #include "support/transfer_read_back.h"
 #include "ui/transfer/export_panel.h"
 #include "ui/dialog_messages.h"
+#include "ui/folder_chooser.h"
 #include "support/test_context.h"
 #include "support/widget_lookup.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QTreeView>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +67,7 @@ private Q_SLOTS:
     void init()
     {
         m_ctx = std::make_unique<test::TestContext>();
-        m_ctx->context.setAgencyCode(QStringLiteral("1234"));
+        m_ctx->context.signIn({.agencyCode = QStringLiteral("1234")});
         m_exported.clear();
         QDir::setCurrent(m_work.path());
         makePanel(ExportPanel::absorption());
@@ -164,11 +168,14 @@ private Q_SLOTS:
         lines.setTable(table);
         lines.open();
         lines.setFilter(QStringLiteral("sh_darkhast = 17"));
-        const RequestFileHeader header {QStringLiteral("4"), QStringLiteral("ملی"), QStringLiteral("17")};
+        RequestHeader header;
+        header.number = 17;
+        header.sourceCode = 4;
+        header.sourceTitle = QStringLiteral("ملی");
 
         m_host = std::make_unique<QWidget>();
         m_panel = new ExportPanel(m_ctx->context, ExportPanel::request(), [&](const QString &path) {
-            return TransferExport::exportRequest(path, m_ctx->context.agencyCode(), lines, header, m_ctx->messages);
+            return TransferExport::exportRequest(path, m_ctx->context.signedIn().agencyCode, lines, header, m_ctx->messages);
         }, m_host.get());
         m_panel->setRequestNumber([&] { return lines.text(QStringLiteral("sh_darkhast")); });
 
@@ -192,36 +199,75 @@ private Q_SLOTS:
         }
     }
 
-    // The program's own chooser: its title, the prompt above the tree, the start folder; the folder
-    // confirmed comes back without a trailing separator, a cancel gives nothing.
-    void programChooser()
+    // The export panels' chooser: the prompt above folders only, the chosen folder's path below,
+    // the accept button with the word the prompt tells the clerk to press, Persian throughout.
+    void theFolderChooserIsPersianAndListsFoldersOnly()
     {
         QTemporaryDir start;
         QVERIFY(QDir(start.path()).mkdir("out"));
+        QFile file(start.filePath("kelbor.db"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         DialogMessages dialogs;
-        QString title, prompt, shownFolder;
+        QString title, prompt, path, accept, cancel;
+        QStringList listed;
         auto answer = [&](bool confirm) {
-            QTimer::singleShot(0, [&, confirm] {
-                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                title = dialog->windowTitle();
-                prompt = dialog->labelText(QFileDialog::LookIn);
-                shownFolder = dialog->directory().absolutePath();
+            QTimer::singleShot(0, this, [&, confirm] {
+                auto *chooser = qobject_cast<FolderChooser *>(QApplication::activeModalWidget());
+                QVERIFY(chooser);
+                const auto closeAnyway = qScopeGuard([chooser] {
+                    if (chooser->isVisible())
+                        chooser->reject();
+                });
+                title = chooser->windowTitle();
+                prompt = chooser->findChild<QLabel *>("Prompt")->text();
+                path = chooser->findChild<QLineEdit *>("FolderPath")->text();
+                accept = chooser->findChild<QPushButton *>("AcceptButton")->text();
+                cancel = chooser->findChild<QPushButton *>("CancelButton")->text();
+                auto *tree = chooser->findChild<QTreeView *>("FolderTree");
+                auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+                const QModelIndex folder = model->index(start.path());
+                QTRY_COMPARE(model->rowCount(folder), 1);
+                listed = {model->index(0, 0, folder).data().toString()};
                 if (!confirm) {
-                    dialog->reject();
+                    chooser->findChild<QPushButton *>("CancelButton")->click();
                     return;
                 }
-                dialog->selectFile(QDir(start.path()).filePath("out"));
-                static_cast<QDialog *>(dialog)->accept();
+                tree->setCurrentIndex(model->index(0, 0, folder));
+                chooser->findChild<QPushButton *>("AcceptButton")->click();
             });
         };
         answer(false);
         QCOMPARE(dialogs.chooseFolder("مسير فايل جذب را انتخاب كنيد", ExportPanel::kChooserPrompt, start.path()), QString());
         QCOMPARE(title, QString("مسير فايل جذب را انتخاب كنيد"));
         QCOMPARE(prompt, ExportPanel::kChooserPrompt);
-        QCOMPARE(shownFolder, start.path());
+        QCOMPARE(path, QDir::toNativeSeparators(start.path()));
+        QCOMPARE(listed, QStringList{"out"}); // the store file is not listed
+        QCOMPARE(accept, QStringLiteral("اوكي"));
+        QVERIFY(ExportPanel::kChooserPrompt.contains(" " + accept + " "));
+        QCOMPARE(cancel, QStringLiteral("انصراف"));
+
         answer(true);
         QCOMPARE(dialogs.chooseFolder("t", "p", start.path()), QDir::toNativeSeparators(QDir(start.path()).filePath("out")));
+    }
+
+    // A path typed into the box is taken when it is a folder; anything else cannot be accepted.
+    void aTypedPathIsTakenWhenItIsAFolder()
+    {
+        QTemporaryDir start;
+        QVERIFY(QDir(start.path()).mkdir("out"));
+        FolderChooser chooser("t", "p", start.path());
+        auto *box = chooser.findChild<QLineEdit *>("FolderPath");
+        auto *accept = chooser.findChild<QPushButton *>("AcceptButton");
+        QVERIFY(accept->isEnabled());
+        box->setText(start.filePath("nosuch"));
+        Q_EMIT box->textEdited(box->text());
+        QVERIFY(!accept->isEnabled());
+        QCOMPARE(chooser.chosenFolder(), QString());
+        box->setText(start.filePath("out") + "/");
+        Q_EMIT box->textEdited(box->text());
+        QVERIFY(accept->isEnabled());
+        QCOMPARE(chooser.chosenFolder(), QDir::toNativeSeparators(start.filePath("out")));
     }
 };
 

@@ -1,8 +1,15 @@
+#include "support/test_files.h"
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
 
+#include "ui/absorption/absorption_register.h"
+#include "ui/registers/credit_source_register.h"
+#include "ui/registers/fixed_information.h"
+#include "ui/registers/project_register.h"
+#include "ui/requests/fund_request_editor.h"
 #include "ui/start/main_menu.h"
+#include "ui/start/start_window.h"
 #include "ui/start/sibling_programs.h"
 #include "app/startup.h"
 #include "data/persian_date.h"
@@ -29,19 +36,14 @@ class MainMenuTest : public QObject
     std::unique_ptr<test::TestContext> m_ctx;
     int m_quits = 0;
 
-    MainMenu *menu() const { return m_ctx->context.window<MainMenu>("TForm1"); }
-    QWidget *window(const char *name) const { return m_ctx->context.window(name); }
-    // The six picture buttons and their red bars, by their names in the order of MainMenu::Entry.
-    static const char *entryName(int entry)
-    {
-        static const char *const names[] = {"FixedInfo", "Sources", "Projects", "Absorption", "Request", "Send"};
-        return names[entry];
-    }
+    MainMenu *menu() const { return m_ctx->context.window<MainMenu>(MainMenu::kObjectName); }
+    QWidget *window(const QString &name) const { return m_ctx->context.window(name); }
+    // The six picture buttons and their red bars, in the order of MainMenu::Entry.
     QToolButton *entryButton(int entry) const
     {
-        return test::child<QToolButton>(menu(), QLatin1String(entryName(entry)) + "Button");
+        return test::child<QToolButton>(menu(), MainMenu::Widgets::kEntryButtons[entry]);
     }
-    QFrame *entryBar(int entry) const { return test::child<QFrame>(menu(), QLatin1String(entryName(entry)) + "Bar"); }
+    QFrame *entryBar(int entry) const { return test::child<QFrame>(menu(), MainMenu::Widgets::kEntryBars[entry]); }
 
 private Q_SLOTS:
     void init()
@@ -50,10 +52,10 @@ private Q_SLOTS:
         m_ctx = std::make_unique<test::TestContext>();
         m_quits = 0;
         m_ctx->context.setQuitHandler([this] { ++m_quits; });
-        m_ctx->context.setProbeChecker({[] { return InternetProbe::SystemState::Offline; }, nullptr});
         Startup::createWindows(m_ctx->context);
-        m_ctx->context.setHeaderText("( نام دستگاه : 12 استانداری یزد )");
-        window("TForm2")->show();
+        m_ctx->context.startWindow()->setProbeChecker({[] { return InternetProbe::SystemState::Offline; }, nullptr});
+        m_ctx->context.signIn({.headerText = "( نام دستگاه : 12 استانداری یزد )"});
+        window(StartWindow::kObjectName)->show();
         menu()->showModal();
     }
 
@@ -66,20 +68,20 @@ private Q_SLOTS:
     void showsHeaderDateAndClockOverTheHiddenStartWindow()
     {
         QVERIFY(menu()->isVisible());
-        QVERIFY(!window("TForm2")->isVisible());
-        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->text(), QString("( نام دستگاه : 12 استانداری یزد )"));
-        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-        QVERIFY(test::child<QLabel>(menu(), "HeaderLabel")->font().bold());
+        QVERIFY(!window(StartWindow::kObjectName)->isVisible());
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kHeader)->text(), QString("( نام دستگاه : 12 استانداری یزد )"));
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kHeader)->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QVERIFY(test::child<QLabel>(menu(), MainMenu::Widgets::kHeader)->font().bold());
         const QString date = PersianDate::printDate(QDate(2026, 12, 12));
-        QCOMPARE(test::child<QLabel>(menu(), "DateLabel")->text(), date);
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kDate)->text(), date);
         QCOMPARE(m_ctx->context.dateText(), date);
-        QCOMPARE(test::child<QLabel>(menu(), "ClockLabel")->text(), QString("ساعت : 14:35:07"));
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kClock)->text(), QString("ساعت : 14:35:07"));
         // The clock ticks once a second, just after the second begins, not every millisecond.
-        QVERIFY(test::child<QTimer>(menu(), "Timer1")->isActive());
-        QVERIFY(test::child<QTimer>(menu(), "Timer1")->interval() > 100);
+        QVERIFY(test::child<QTimer>(menu(), MainMenu::Widgets::kClockTimer)->isActive());
+        QVERIFY(test::child<QTimer>(menu(), MainMenu::Widgets::kClockTimer)->interval() > 100);
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(14, 35, 9)));
-        QTRY_VERIFY(test::child<QLabel>(menu(), "ClockLabel")->text().contains("35:09"));
-        QCOMPARE(test::child<QLabel>(menu(), "VersionLabel")->text(), QString("Version 1.2"));
+        QTRY_VERIFY(test::child<QLabel>(menu(), MainMenu::Widgets::kClock)->text().contains("35:09"));
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kVersion)->text(), QString("Version 1.2"));
     }
 
     // Run by ctest also under a Persian and an English system locale.
@@ -87,7 +89,7 @@ private Q_SLOTS:
     {
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)));
         menu()->showTime();
-        QCOMPARE(test::child<QLabel>(menu(), "ClockLabel")->text(), QString("ساعت : 09:05:03"));
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kClock)->text(), QString("ساعت : 09:05:03"));
     }
 
     void fiscalYearGate()
@@ -99,23 +101,23 @@ private Q_SLOTS:
         m_store->insert("masolin", {{"sh_hesab", "123"}});
         entryButton(MainMenu::Request)->click();
         QCOMPARE(m_ctx->messages.texts(), (QStringList{refusal, refusal, refusal}));
-        QVERIFY(!window("TForm8")->isVisible());
+        QVERIFY(!window(FundRequestEditor::kObjectName)->isVisible());
         // Once the year is saved, the next press opens the editor on that year.
         m_store->scalar("UPDATE masolin SET sal = 1396");
         entryButton(MainMenu::Request)->click();
         QCOMPARE(m_ctx->messages.shown.size(), 3);
-        QVERIFY(window("TForm8")->isVisible());
-        QCOMPARE(m_ctx->context.fiscalYearText(), QString("1396"));
+        QVERIFY(window(FundRequestEditor::kObjectName)->isVisible());
+        QCOMPARE(m_ctx->context.fundRequestEditor()->fiscalYear(), 1396);
     }
 
     void entriesOpenTheirWindows()
     {
-        const QList<QPair<int, const char *>> entries{
-            {MainMenu::FixedInfo, "TForm14"}, {MainMenu::Sources, "Tform3"}, {MainMenu::Projects, "Tform6"},
-            {MainMenu::Absorption, "TForm7"}};
+        const QList<QPair<int, QLatin1StringView>> entries{
+            {MainMenu::FixedInfo, FixedInformationWindow::kObjectName}, {MainMenu::Sources, CreditSourceRegister::kObjectName}, {MainMenu::Projects, ProjectRegister::kObjectName},
+            {MainMenu::Absorption, AbsorptionRegister::kObjectName}};
         for (const auto &[entry, name] : entries) {
             entryButton(entry)->click();
-            QVERIFY2(window(name)->isVisible(), name);
+            QVERIFY2(window(name)->isVisible(), name.data());
             QCOMPARE(window(name)->windowModality(), Qt::ApplicationModal);
             window(name)->hide();
         }
@@ -152,7 +154,7 @@ private Q_SLOTS:
         QApplication::sendEvent(entryButton(MainMenu::Send), &enter);
         QCOMPARE(state(), QString("bbbbbO .....|"));
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(test::child<QFrame>(menu(), "MenuPanel"), &move);
+        QApplication::sendEvent(test::child<QFrame>(menu(), MainMenu::Widgets::kMenuPanel), &move);
         QCOMPARE(state(), QString("bbbbbb ......"));
     }
 
@@ -199,11 +201,8 @@ private Q_SLOTS:
             m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
 
         entryButton(MainMenu::Send)->click();
-        test::child<QPushButton>(menu(), "UpdateButton")->click();
-        auto read = [](const QString &path) {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-        };
+        test::child<QPushButton>(menu(), MainMenu::Widgets::kUpdate)->click();
+        auto read = [](const QString &path) { return QString::fromUtf8(test::readAll(path)).trimmed(); };
         QTRY_COMPARE_WITH_TIMEOUT(read(folder + "/sender.out"), sent, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(read(folder + "/updater.out"), none, 20000);
 
@@ -221,7 +220,7 @@ private Q_SLOTS:
         QSKIP("on Windows the shell opens the programs by name (siblingPrograms)");
 #endif
         entryButton(MainMenu::Send)->click();
-        test::child<QPushButton>(menu(), "UpdateButton")->click();
+        test::child<QPushButton>(menu(), MainMenu::Widgets::kUpdate)->click();
         QCOMPARE(m_ctx->messages.shown.size(), 2);
         QCOMPARE(m_ctx->messages.shown.at(0).text,
                  QStringLiteral("برنامه ارسال به خزانه (Tavrin_Service.exe) فقط در ویندوز اجرا می‌شود."));

@@ -1,4 +1,4 @@
-#include "cli/tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QProcess>
@@ -28,7 +28,7 @@ private Q_SLOTS:
         program.setWorkingDirectory(dir.path());
         program.start(QStringLiteral(VAJH_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        const QString daily = dir.filePath("backups/kelbor-2026-12-13.db");
+        const QString daily = dir.filePath("backups/kelbor-1405-09-22.db");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(daily), 20000);
 
         auto refused = runTool(dir.path(), {"restore", copy}, day);
@@ -41,7 +41,7 @@ private Q_SLOTS:
         program.waitForFinished();
         auto restored = runTool(dir.path(), {"restore", copy}, day);
         QCOMPARE(restored.exitCode, 0);
-        QCOMPARE(QDir(dir.filePath("backups")).entryList({"kelbor-2026-12-13*.db"}, QDir::Files).size(), 3);
+        QCOMPARE(QDir(dir.filePath("backups")).entryList({"kelbor-1405-09-22*.db"}, QDir::Files).size(), 3);
     }
 };
 

@@ -113,6 +113,27 @@ private Q_SLOTS:
         auto second = SingleInstance::forStore(dir.filePath("link/kelbor.db"));
         QVERIFY(!second->tryStart());
     }
+
+    // A folder whose kelbor.db is a link to another folder's store runs on that store: the guard
+    // is the store file's own, not the link's.
+    void aLinkedStoreFileSharesItsGuard()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("office") && QDir(dir.path()).mkpath("desk"));
+        const QString store = dir.filePath("office/kelbor.db");
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::link(store, dir.filePath("desk/kelbor.db")));
+        QCOMPARE(SingleInstance::keyForStore(dir.filePath("desk/kelbor.db")), SingleInstance::keyForStore(store));
+        QCOMPARE(SingleInstance::lockPathForStore(dir.filePath("desk/kelbor.db")), SingleInstance::lockPathForStore(store));
+
+        auto office = SingleInstance::forStore(store);
+        QVERIFY(office->tryStart());
+        auto desk = SingleInstance::forStore(dir.filePath("desk/kelbor.db"));
+        QVERIFY(!desk->tryStart());
+        QVERIFY(!QFile::exists(dir.filePath("desk/kelbor.db.lock")));
+    }
 };
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

@@ -31,8 +31,8 @@ class StartWindowTest : public QObject
     int m_quits = 0;
     bool m_online = true;
 
-    StartWindow *start() const { return m_ctx->context.window<StartWindow>("TForm2"); }
-    MainMenu *menu() const { return m_ctx->context.window<MainMenu>("TForm1"); }
+    StartWindow *start() const { return m_ctx->context.window<StartWindow>(StartWindow::kObjectName); }
+    MainMenu *menu() const { return m_ctx->context.window<MainMenu>(MainMenu::kObjectName); }
 
 private Q_SLOTS:
     void init()
@@ -42,15 +42,15 @@ private Q_SLOTS:
         m_gate = std::make_shared<QSemaphore>();
         m_quits = 0;
         m_ctx->context.setQuitHandler([this] { ++m_quits; });
-        // The probe waits until the test lets it answer.
-        m_ctx->context.setProbeChecker({[gate = m_gate, this] {
-                                            gate->acquire();
-                                            return m_online ? InternetProbe::SystemState::Online
-                                                            : InternetProbe::SystemState::Offline;
-                                        },
-                                        nullptr});
-        m_ctx->context.setProbeBudgetMs(60000);
         Startup::createWindows(m_ctx->context);
+        // The probe waits until the test lets it answer.
+        start()->setProbeChecker({[gate = m_gate, this] {
+                                      gate->acquire();
+                                      return m_online ? InternetProbe::SystemState::Online
+                                                      : InternetProbe::SystemState::Offline;
+                                  },
+                                  nullptr},
+                                 60000);
     }
 
     void cleanup()
@@ -74,27 +74,27 @@ private Q_SLOTS:
         start()->show();
         QCOMPARE(start()->size(), QSize(400, 450));
         QVERIFY(start()->probe());
-        QCOMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), QString());
+        QCOMPARE(test::child<InternetStatusText>(start(), StartWindow::Widgets::kInternetStatus)->text(), QString());
         // The window takes typing while the probe is still out.
-        test::typeText(test::child<QLineEdit>(start(), "UserCode"), "12");
-        QCOMPARE(test::child<QLineEdit>(start(), "UserCode")->text(), QString("12"));
+        test::typeText(test::child<QLineEdit>(start(), StartWindow::Widgets::kAgencyCode), "12");
+        QCOMPARE(test::child<QLineEdit>(start(), StartWindow::Widgets::kAgencyCode)->text(), QString("12"));
         QCoreApplication::processEvents();
         QVERIFY(!start()->probe()->hasResult());
         m_gate->release();
-        QTRY_COMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), online ? QString("On Line") : QString("Off Line"));
-        QCOMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->isOnline(), online);
+        QTRY_COMPARE(test::child<InternetStatusText>(start(), StartWindow::Widgets::kInternetStatus)->text(), online ? QString("On Line") : QString("Off Line"));
+        QCOMPARE(test::child<InternetStatusText>(start(), StartWindow::Widgets::kInternetStatus)->isOnline(), online);
     }
 
     // The probe starts once the window has been drawn, so its first picture does not wait for it.
     void theProbeStartsOnceTheWindowIsDrawn()
     {
-        m_ctx->context.setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
+        start()->setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
         start()->show();
         QVERIFY(start()->probe());
         QVERIFY(!start()->probe()->isStarted());
         QVERIFY(QTest::qWaitForWindowExposed(start()));
         QTRY_VERIFY(start()->probe()->isStarted());
-        QTRY_COMPARE(test::child<InternetStatusText>(start(), "InternetStatus")->text(), QString("On Line"));
+        QTRY_COMPARE(test::child<InternetStatusText>(start(), StartWindow::Widgets::kInternetStatus)->text(), QString("On Line"));
     }
 
     void confirm_data()
@@ -123,29 +123,32 @@ private Q_SLOTS:
         QFETCH(QString, header);
         QFETCH(QString, refusal);
         AgencyNames::setName("12", "استانداری یزد");
+        m_store->insert("masolin", {{"sal", 1396}});
         start()->show();
-        test::child<QLineEdit>(start(), "UserCode")->setText(code);
-        QTest::keyClick(test::child<QLineEdit>(start(), "UserCode"), Qt::Key_Return);
+        test::child<QLineEdit>(start(), StartWindow::Widgets::kAgencyCode)->setText(code);
+        QTest::keyClick(test::child<QLineEdit>(start(), StartWindow::Widgets::kAgencyCode), Qt::Key_Return);
         if (header.isEmpty()) {
             QCOMPARE(m_ctx->messages.texts(), QStringList{refusal});
-            QVERIFY(m_ctx->context.agencyCode().isEmpty());
+            QVERIFY(m_ctx->context.signedIn().agencyCode.isEmpty());
             QVERIFY(!menu()->isVisible());
             QVERIFY(start()->isVisible());
             return;
         }
         QVERIFY(m_ctx->messages.shown.isEmpty());
-        QCOMPARE(m_ctx->context.agencyCode(), code);
-        QCOMPARE(m_ctx->context.headerText(), header);
+        QCOMPARE(m_ctx->context.signedIn().agencyCode, code);
+        QCOMPARE(m_ctx->context.signedIn().headerText, header);
+        // The sign-in takes the fiscal year the fixed information holds.
+        QCOMPARE(m_ctx->context.signedIn().fiscalYear, 1396);
         QVERIFY(menu()->isVisible());
         QCOMPARE(menu()->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(test::child<QLabel>(menu(), "HeaderLabel")->text(), header);
+        QCOMPARE(test::child<QLabel>(menu(), MainMenu::Widgets::kHeader)->text(), header);
         QVERIFY(!start()->isVisible());
     }
 
     void exitAndCloseEndTheProgram()
     {
         start()->show();
-        test::child<QPushButton>(start(), "ExitButton")->click();
+        test::child<QPushButton>(start(), StartWindow::Widgets::kExit)->click();
         QCOMPARE(m_quits, 1);
         start()->close();
         QCOMPARE(m_quits, 2);
@@ -154,7 +157,7 @@ private Q_SLOTS:
     void aSecondCopyBringsTheRunningWindowForward()
     {
         start()->show();
-        m_ctx->context.setHeaderText("h");
+        m_ctx->context.signIn({.headerText = "h"});
         menu()->showModal();
         menu()->showMinimized();
         QVERIFY(menu()->isMinimized());
@@ -171,13 +174,13 @@ private Q_SLOTS:
         // As drawn: the colour must show flat, with no gradient of the style over it.
         auto shown = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(test::child<QPushButton>(start(), "ExitButton"), &enter);
-        QCOMPARE(shown(test::child<QPushButton>(start(), "ExitButton")), yellow);
-        QCOMPARE(shown(test::child<QPushButton>(start(), "ConfirmButton")), blue);
+        QApplication::sendEvent(test::child<QPushButton>(start(), StartWindow::Widgets::kExit), &enter);
+        QCOMPARE(shown(test::child<QPushButton>(start(), StartWindow::Widgets::kExit)), yellow);
+        QCOMPARE(shown(test::child<QPushButton>(start(), StartWindow::Widgets::kConfirm)), blue);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 300), QPointF(1, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(test::child<QWidget>(start(), "BackPanel"), &move);
-        QCOMPARE(shown(test::child<QPushButton>(start(), "ExitButton")), blue);
-        QCOMPARE(shown(test::child<QPushButton>(start(), "ConfirmButton")), blue);
+        QApplication::sendEvent(test::child<QWidget>(start(), StartWindow::Widgets::kBackPanel), &move);
+        QCOMPARE(shown(test::child<QPushButton>(start(), StartWindow::Widgets::kExit)), blue);
+        QCOMPARE(shown(test::child<QPushButton>(start(), StartWindow::Widgets::kConfirm)), blue);
     }
 };
 

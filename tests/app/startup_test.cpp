@@ -91,6 +91,23 @@ private Q_SLOTS:
 
     // The clerk is told once, with the full path, when the start makes a store; a file that is not
     // a store stops the start with the reason and stays as it was.
+    // The program refuses a fixed clock it cannot read, naming the variable, before anything else.
+    void anUnreadableFixedClockStopsTheStart()
+    {
+        const QByteArray before = qgetenv("VAJH_NOW");
+        qputenv("VAJH_NOW", "1405/09/21");
+        ScriptedMessages refused;
+        QVERIFY(!Startup::checkClock(refused));
+        qputenv("VAJH_NOW", "2026-12-12T14:35:07");
+        ScriptedMessages accepted;
+        QVERIFY(Startup::checkClock(accepted));
+        qputenv("VAJH_NOW", before);
+        QCOMPARE(refused.shown.size(), 1);
+        QCOMPARE(refused.shown.first().kind, Messages::Kind::Error);
+        QVERIFY(refused.shown.first().text.contains("VAJH_NOW") && refused.shown.first().text.contains("1405/09/21"));
+        QVERIFY(accepted.shown.isEmpty());
+    }
+
     void theStartTellsTheClerkWhenItMakesTheStore_data()
     {
         QTest::addColumn<QByteArray>("before"); // "-": no file

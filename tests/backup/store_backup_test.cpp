@@ -60,7 +60,7 @@ private Q_SLOTS:
         TestStore store;
         store.insert("list_tarh", {{"cod_tarh", "1"}});
         const QString first = StoreBackup::daily(store.path(), day(0));
-        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("kelbor-2026-12-01.db"));
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("kelbor-1405-09-10.db")); // the Persian date
         QCOMPARE(rowsInFile(first, "list_tarh"), 1);
 
         store.insert("list_tarh", {{"cod_tarh", "2"}});
@@ -68,9 +68,13 @@ private Q_SLOTS:
         QCOMPARE(rowsInFile(first, "list_tarh"), 1); // the morning's copy stays as it was
 
         const QString next = StoreBackup::daily(store.path(), day(1));
-        QCOMPARE(QFileInfo(next).fileName(), QStringLiteral("kelbor-2026-12-02.db"));
+        QCOMPARE(QFileInfo(next).fileName(), QStringLiteral("kelbor-1405-09-11.db"));
         QCOMPARE(rowsInFile(next, "list_tarh"), 2);
-        QCOMPARE(backups(store), QStringList({"kelbor-2026-12-01.db", "kelbor-2026-12-02.db"}));
+        QCOMPARE(backups(store), QStringList({"kelbor-1405-09-10.db", "kelbor-1405-09-11.db"}));
+
+        // A day whose copy an older version named by the Gregorian date has its copy already.
+        QFile::copy(next, QDir(StoreBackup::folderFor(store.path())).filePath("kelbor-2026-12-03.db"));
+        QCOMPARE(StoreBackup::daily(store.path(), day(2)), QString());
     }
 
     void keepsTheLastThirtyDailyCopies()
@@ -87,8 +91,8 @@ private Q_SLOTS:
             StoreBackup::daily(store.path(), day(offset));
         QStringList daily = backups(store).filter(QRegularExpression("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
         QCOMPARE(daily.size(), StoreBackup::kKeptDaily);
-        QCOMPARE(daily.first(), QStringLiteral("kelbor-2026-12-06.db"));
-        QCOMPARE(daily.last(), QStringLiteral("kelbor-2027-01-04.db"));
+        QCOMPARE(daily.first(), QStringLiteral("kelbor-1405-09-15.db"));
+        QCOMPARE(daily.last(), QStringLiteral("kelbor-1405-10-14.db"));
         for (const char *other : {"notes.txt", "kelbor-old.db", "kelbor-2026-11-01-101010.db"})
             QVERIFY(folder.exists(other));
         QVERIFY(backups(store).filter(".part-").isEmpty());
@@ -99,13 +103,13 @@ private Q_SLOTS:
         TestStore store;
         store.insert("masolin", {{"sal", 1405}});
         const QString copy = StoreBackup::copyNow(store.path(), day(3, QTime(14, 5, 9)));
-        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-2026-12-04-140509.db"));
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-1405-09-13-140509.db"));
         QCOMPARE(rowsInFile(copy, "masolin"), 1);
 
         // A second copy in the same second keeps the first.
         store.insert("masolin", {{"sal", 1406}});
         const QString second = StoreBackup::copyNow(store.path(), day(3, QTime(14, 5, 9)));
-        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("kelbor-2026-12-04-140509-2.db"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("kelbor-1405-09-13-140509-2.db"));
         QCOMPARE(rowsInFile(copy, "masolin"), 1);
         QCOMPARE(rowsInFile(second, "masolin"), 2);
 
@@ -116,6 +120,50 @@ private Q_SLOTS:
         QCOMPARE(store.count("masolin"), 2);
     }
 
+    // Copies are pruned by the time they were written, never by the date in their name: copies
+    // named for days to come (a clock set wrong once) would otherwise push out every new one. Copies
+    // an older version named by the Gregorian date count in the same rotation.
+    void prunesByTheTimeCopiesWereWritten()
+    {
+        TestStore store;
+        QDir folder(StoreBackup::folderFor(store.path()));
+        QVERIFY(folder.mkpath("."));
+        const QDateTime longAgo = QDateTime::currentDateTime().addYears(-1);
+        QStringList future;
+        for (int i = 0; i < StoreBackup::kKeptDaily; ++i) {
+            const QString name = QStringLiteral("kelbor-2099-01-%1.db").arg(i + 1, 2, 10, QLatin1Char('0'));
+            future.append(name);
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // The older the name's date, the older the file.
+            QVERIFY(file.setFileTime(longAgo.addDays(i), QFileDevice::FileModificationTime));
+        }
+        for (const char *gregorian : {"kelbor-2026-11-28.db", "kelbor-2026-11-29.db"}) {
+            QFile file(folder.filePath(gregorian));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(longAgo.addDays(100), QFileDevice::FileModificationTime));
+        }
+
+        const QString today = StoreBackup::daily(store.path(), day(0));
+        QVERIFY(QFile::exists(today));
+        const QStringList daily = backups(store).filter(QRegularExpression("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
+        QCOMPARE(daily.size(), StoreBackup::kKeptDaily);
+        // The three oldest by time went, whatever their names said.
+        for (const QString &name : future.mid(0, 3))
+            QVERIFY2(!daily.contains(name), qPrintable(name));
+        QVERIFY(daily.contains("kelbor-2026-11-28.db") && daily.contains(future.at(3)));
+
+        // The same for copies made on request: the one just made is never the one removed.
+        for (int i = 0; i < StoreBackup::kKeptDaily; ++i) {
+            QFile file(folder.filePath(QStringLiteral("kelbor-2099-02-%1-120000.db").arg(i + 1, 2, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(i + 1), QFileDevice::FileModificationTime));
+        }
+        const QString copy = StoreBackup::copyNow(store.path(), day(0, QTime(9, 0)));
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(backups(store).filter(QRegularExpression("-\\d{6}\\.db$")).size(), StoreBackup::kKeptDaily);
+    }
+
     void aFailedCopyOnlyWarnsAtStart()
     {
         TestStore store;
@@ -123,11 +171,11 @@ private Q_SLOTS:
         clock.setFixed(day(0));
         ScriptedMessages messages;
         {
-            StoreAtStart start(store.path(), clock, messages);
-            QVERIFY(start.marked());
+            const StoreAtStart start(store.path(), StoreInUse::Use::Working);
             QVERIFY(StoreInUse::isHeld(store.path()));
+            start.backUpToday(clock, messages);
             QVERIFY(messages.shown.isEmpty());
-            QCOMPARE(backups(store), QStringList{"kelbor-2026-12-01.db"});
+            QCOMPARE(backups(store), QStringList{"kelbor-1405-09-10.db"});
         }
         QVERIFY(!StoreInUse::isHeld(store.path()));
 
@@ -137,8 +185,9 @@ private Q_SLOTS:
         QFile blocker(StoreBackup::folderFor(store.path()));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        StoreAtStart start(store.path(), clock, messages);
-        QVERIFY(start.marked());
+        const StoreAtStart start(store.path(), StoreInUse::Use::Working);
+        start.backUpToday(clock, messages);
+        QVERIFY(StoreInUse::isHeld(store.path()));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Warning);
         QVERIFY2(messages.lastText().contains("backups"), qPrintable(messages.lastText()));

@@ -1,11 +1,14 @@
 #include "data/settings.h"
 #include "data/access_code.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vajh::test;
 
@@ -93,6 +96,62 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(fileDigest(dir.filePath("vajh.ini")), before);
         QVERIFY(codeOpens(dir.path(), "1111"));
+    }
+
+    // A settings file the tool may not rewrite: refused with the reason, and neither it nor what a
+    // link points to changes (a rewrite would drop the lines that did not parse, or write elsewhere).
+    void aSettingsFileThatMustNotBeRewrittenIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // of vajh.ini, or of the file it links to
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("reason");
+        const QByteArray server = "[store]\ndriver=postgresql\nhost=db.agency.local\n\n[programs]\nsender=/opt/sender\n";
+        QTest::newRow("a link to the settings") << server << true << "پیوند";
+        QTest::newRow("a line without =") << server + "this line has no equals sign\n" << false << "خوانده نشد";
+        QTest::newRow("binary content") << server + QByteArray("\x00\xff\xfe[\x01=\x02\n\x00\x00", 12) << false
+                                        << "خوانده نشد";
+    }
+
+    void aSettingsFileThatMustNotBeRewrittenIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, link);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString ini = dir.filePath("vajh.ini");
+        const QString written = link ? elsewhere.filePath("settings.ini") : ini;
+        writeFile(written, content);
+        if (link)
+            QVERIFY(QFile::link(written, ini));
+        const ToolRun run = runTool(dir.path(), {"set-access-code", "7391"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("نوشته نشد") && run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QFileInfo(ini).isSymLink(), link);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"vajh.ini"});
+    }
+
+    // A FIFO by the settings' name would stop every verb at its first read: each says so at once.
+    void aFifoNamedLikeTheSettingsStopsNoVerb()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("vajh.ini");
+        QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0);
+        for (const QStringList &args : {QStringList{"set-access-code", "7391"}, QStringList{"init"},
+                                        QStringList{"query", "list_tarh"}, QStringList{"words", "12"}}) {
+            QProcess process;
+            prepareTool(process, dir.path());
+            process.start(QStringLiteral(VAJH_TOOL), args);
+            QVERIFY2(process.waitForFinished(20000), qPrintable(args.join(' ') + " still runs"));
+            QCOMPARE(process.exitCode(), 1);
+            QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("فایل معمولی نیست"));
+        }
+        QVERIFY(!QFileInfo(ini).isFile());
+        QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
     }
 };
 

@@ -1,5 +1,5 @@
 #include "requests/amount_in_words.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,21 +10,25 @@ using namespace vajh::test;
 namespace {
 
 const QStringList kVerbs {"add-year", "agency", "backup", "copy-store", "decrypt", "demo", "encrypt", "export-absorption",
-                          "export-request", "help", "import-mdb", "init", "query", "render", "requests", "restore",
-                          "set-access-code", "snapshot", "today", "words"};
+                          "export-request", "help", "import-mdb", "init", "query", "read-mdb", "render", "requests",
+                          "restore", "set-access-code", "snapshot", "today", "words"};
 
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The verbs named in the tool's list, each line "  VERB ... - summary".
+// The verbs named in the tool's list, each line "  VERB ... - summary", up to the options that come
+// before the verb.
 QStringList listedVerbs(const QString &list)
 {
     QStringList verbs;
-    for (const QString &line : list.split('\n', Qt::SkipEmptyParts))
+    for (const QString &line : list.split('\n', Qt::SkipEmptyParts)) {
+        if (line == "before the verb:")
+            break;
         if (line.startsWith("  "))
             verbs.append(line.mid(2).section(' ', 0, 0));
+    }
     return verbs;
 }
 
@@ -194,6 +198,44 @@ private Q_SLOTS:
         QCOMPARE(run.err, QString("words needs one whole amount, for example 12345\n"));
     }
 
+    // A whole number beyond the 64 bits of the letter's amounts is called too long, not "not whole";
+    // the largest that fits is written in words.
+    void wordsSaysAnAmountIsTooLong_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("twenty digits") << "12345678901234567890" << true;
+        QTest::newRow("nineteen digits past 64 bits") << "9223372036854775808" << true;
+        QTest::newRow("negative past 64 bits") << "-9223372036854775809" << true;
+        QTest::newRow("the largest 64-bit amount") << "9223372036854775807" << false;
+    }
+
+    void wordsSaysAnAmountIsTooLong()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, tooLong);
+        QTemporaryDir dir;
+        const ToolRun run = runTool(dir.path(), {"words", "--", amount});
+        if (!tooLong) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, vajh::AmountInWords(amount.toLongLong()) + "\n");
+            return;
+        }
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(run.err, "words: the amount " + amount + " is too long: the letter's amounts lie between "
+                          "-9223372036854775808 and 9223372036854775807 (19 digits)\n");
+    }
+
+    // What query writes for tabs, line ends, backslashes and NULL is part of its description.
+    void helpOfQueryNamesItsEscapes()
+    {
+        QTemporaryDir dir;
+        const QString help = runTool(dir.path(), {"help", "query"}).out;
+        for (const char *escape : {"\\t", "\\r", "\\n", "\\\\", "\\N"})
+            QVERIFY2(help.contains(QLatin1String(escape)), escape);
+    }
+
     // Options may come before or after the arguments, their values apart or after "=".
     void spellingsOfOneQueryPrintTheSameRows_data()
     {
@@ -212,7 +254,7 @@ private Q_SLOTS:
         const ToolRun run = runTool(dir.path(), args);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).mid(1), QStringList({"3\t1\t\ta\t\t\t\t\t", "1\t1\t\tb\t\t\t\t\t"}));
+        QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).mid(1), QStringList({"3\t1\t\\N\ta\t\\N\t\\N\t\\N\t\\N\t\\N", "1\t1\t\\N\tb\t\\N\t\\N\t\\N\t\\N\t\\N"}));
     }
 };
 

@@ -1,5 +1,5 @@
-#include "server_store.h"
-#include "tool_runner.h"
+#include "support/server_store.h"
+#include "support/tool_runner.h"
 
 #include "backup/store_in_use.h"
 
@@ -64,6 +64,8 @@ void makeAwkwardStore(const QTemporaryDir &dir)
           {line, {2, 2, kPersianYehKaf, "9", kLongestTitle, 1, "05/09/21", "123", "ملی", "مرکزی", kNullNumber}},
           {line, {50, 3, "", "", "", 2, "", "", "", "", -999999999999999999LL}},
           {"DELETE FROM darkhast_vajh_1405 WHERE ID = 50", {}},
+          // Texts that begin with what the engines take for a byte-order mark, written by the engine itself.
+          {"UPDATE masolin SET temp2 = char(65279) || 'ab', temp3 = char(65534) || 'ab', temp4 = char(65279, 65534) || 'x'", {}},
           {"INSERT INTO agencies (ID, code, name) VALUES (?,?,?)", {5, "2143", "سازمان 'آزمایشی'"}},
           {"CREATE TABLE notes (x TEXT)", {}},
           {"INSERT INTO notes (x) VALUES (?)", {"not the agency's"}}});
@@ -91,6 +93,24 @@ QStringList exactRows(const QString &store, const QString &table)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("read"));
     return rows;
+}
+
+// The bytes of the texts that begin with a byte-order mark (see makeAwkwardStore), as the store keeps them.
+const QString kMarkedTexts = QStringLiteral("EFBBBF6162|EFBFBE6162|EFBBBFEFBFBE78");
+
+QString markedTexts(const QString &store)
+{
+    QString bytes;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marks"));
+        db.setDatabaseName(store);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT hex(temp2) || '|' || hex(temp3) || '|' || hex(temp4) FROM masolin"))
+            && query.next())
+            bytes = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("marks"));
+    return bytes;
 }
 
 QStringList tablesOf(const QString &store)
@@ -154,6 +174,9 @@ private Q_SLOTS:
             QCOMPARE(server.run({"SELECT cod_manb, onvan_manb = '', cod_tarh = '', onvan_tarh, jazb FROM list_tarh WHERE id = 7"}),
                      QStringList{"NULL|true|true|NULL|NULL"});
             QCOMPARE(server.run({"SELECT count(*) FROM information_schema.tables WHERE table_name = 'notes'"}), QStringList{"0"});
+            QCOMPARE(server.run({"SELECT upper(encode(convert_to(temp2, 'UTF8'), 'hex') || '|' || encode(convert_to(temp3, 'UTF8'), "
+                                 "'hex') || '|' || encode(convert_to(temp4, 'UTF8'), 'hex')) FROM masolin"}),
+                     QStringList{kMarkedTexts});
 
             // A row added on the server after the copy takes the next key after the source's.
             QTemporaryDir workstation;
@@ -176,6 +199,8 @@ private Q_SLOTS:
         for (const QString &table : kOurTables)
             QCOMPARE(exactRows(copy, table), exactRows(source.filePath("kelbor.db"), table));
         QCOMPARE(exactRows(copy, "list_tarh").size(), 3);
+        QCOMPARE(markedTexts(source.filePath("kelbor.db")), kMarkedTexts);
+        QCOMPARE(markedTexts(copy), kMarkedTexts);
         // The counters go on after the source's: the deleted key 50 is not given again, nor the
         // keys the server gave out after the first copy.
         fill(copy, {{"INSERT INTO darkhast_vajh_1405 (sh_darkhast) VALUES (?)", {9}},
@@ -333,8 +358,7 @@ private Q_SLOTS:
         QTemporaryDir source;
         QTemporaryDir home;
         makeAwkwardStore(source);
-        StoreInUse program(source.filePath("kelbor.db"));
-        QVERIFY(program.take());
+        const StoreInUse program(source.filePath("kelbor.db"), StoreInUse::Use::Working);
         const ToolRun run = runTool(source.path(), {"copy-store", "--to", "sqlite", "--file", home.filePath("kelbor.db")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("برنامه این بانک را باز کرده است"), qPrintable(run.err));

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ private Q_SLOTS:
         auto backup = runTool(dir.path(), {"backup"}, kDay);
         QCOMPARE(backup.exitCode, 0);
         const QString copy = backup.out.trimmed();
-        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-2026-12-13-091500.db"));
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("kelbor-1405-09-22-091500.db"));
         const QString before = runTool(dir.path(), {"query", "list_tarh"}).out;
 
         // The store is lost and made anew; the backup brings the agency back.
@@ -39,7 +39,7 @@ private Q_SLOTS:
         QVERIFY(runTool(dir.path(), {"query", "list_tarh"}).out != before);
         auto restore = runTool(dir.path(), {"restore", copy}, {"VAJH_NOW=2026-12-13T09:20:00"});
         QCOMPARE(restore.exitCode, 0);
-        QVERIFY(restore.out.contains("kelbor-2026-12-13-092000.db"));
+        QVERIFY(restore.out.contains("kelbor-1405-09-22-092000.db"));
         QCOMPARE(runTool(dir.path(), {"query", "list_tarh"}).out, before);
 
         QFile junk(dir.filePath("junk.db"));
@@ -102,6 +102,28 @@ private Q_SLOTS:
             QCOMPARE(foreign.exitCode, 1);
             QVERIFY(foreign.err.contains("list_manb"));
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // A Jet file on which the reader library crashes (one byte of a sample changed) is read in a
+    // process of its own: the move-in ends with a Persian message and makes nothing.
+    void importMdbSurvivesTheReaderCrashing()
+    {
+        const QString sample = qEnvironmentVariable("VAJH_JET4_FIXTURES", VAJH_JET4_FIXTURES) + "/testUnicodeCompV2003.mdb";
+        QFile source(sample);
+        if (!source.open(QIODevice::ReadOnly))
+            QSKIP("the Jet 4 sample files are not beside the clone (../shared/fixtures/jet4)");
+        QByteArray bytes = source.readAll();
+        bytes[217143] = '\x9b';
+        QTemporaryDir dir;
+        QTemporaryDir old;
+        QFile damaged(old.filePath("kelbor.mdb"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        damaged.close();
+        const auto run = runTool(dir.path(), {"import-mdb", damaged.fileName()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("از کار افتاد") && run.err.contains("kelbor.mdb"), qPrintable(run.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 };

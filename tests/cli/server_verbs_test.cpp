@@ -1,5 +1,5 @@
-#include "server_store.h"
-#include "tool_runner.h"
+#include "support/server_store.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>

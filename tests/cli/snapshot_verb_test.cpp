@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QImage>
@@ -28,6 +28,8 @@ private Q_SLOTS:
         }
         QVERIFY(listed.contains("TForm2.png"));
         QVERIFY(listed.contains("TForm7-export.png"));
+        QVERIFY(listed.contains("QuestionBox.png"));
+        QVERIFY(listed.contains("FolderChooser.png"));
         listed.sort();
         QCOMPARE(QDir(dir.filePath("shots")).entryList(QDir::Files, QDir::Name), listed);
     }

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,8 +73,42 @@ private Q_SLOTS:
         const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), QStringLiteral("ID\tCod_manb\tonvan_manb\tcod_tarh\tonvan_tarh\tjazb\ttik\tatbar\ttakhsis"));
-        QCOMPARE(lines.at(1), QStringLiteral("2\t1\t\t10\t\t0\t\t\t"));
-        QCOMPARE(lines.at(2), QStringLiteral("1\t1\t\t9\tx\t1500\t\t\t"));
+        QCOMPARE(lines.at(1), QStringLiteral("2\t1\t\\N\t10\t\\N\t0\t\\N\t\\N\t\\N"));
+        QCOMPARE(lines.at(2), QStringLiteral("1\t1\t\\N\t9\tx\t1500\t\\N\t\\N\t\\N"));
+    }
+
+    // Texts holding the separators print escaped as PostgreSQL's text format writes them, so each
+    // row stays one line of its fields; NULL and an empty text print apart.
+    void queryEscapesTextsAndNulls_data()
+    {
+        QTest::addColumn<QString>("stored"); // an SQL expression
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("tab") << "'a' || char(9) || 'b'" << "a\\tb";
+        QTest::newRow("CR LF") << "'line' || char(13, 10) || 'next'" << "line\\r\\nnext";
+        QTest::newRow("backslash") << "'C:\\new'" << "C:\\\\new";
+        QTest::newRow("the NULL mark as text") << "'\\N'" << "\\\\N";
+        QTest::newRow("Persian, then LF") << "'طرح ۱۲' || char(10)" << "طرح ۱۲\\n";
+        QTest::newRow("past the first eight bytes") << "'abcdefghijklmnopq' || char(9) || 'r'" << "abcdefghijklmnopq\\tr";
+        QTest::newRow("every byte escaped") << "replace(hex(zeroblob(20)), '00', char(92, 9))" << QString("\\\\\\t").repeated(20);
+        QTest::newRow("other control characters as they are") << "'a' || char(1) || 'b'" << "a\x01" "b";
+        QTest::newRow("empty") << "''" << "";
+        QTest::newRow("NULL") << "NULL" << "\\N";
+    }
+
+    void queryEscapesTextsAndNulls()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, printed);
+        QTemporaryDir dir;
+        initStore(dir);
+        execStatements(dir.filePath("kelbor.db"),
+                       {QStringLiteral("INSERT INTO list_tarh (Cod_manb, cod_tarh, onvan_tarh) VALUES (1, '7', %1)").arg(stored)});
+        const auto run = runTool(dir.path(), {"query", "list_tarh"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split('\n');
+        QCOMPARE(lines.size(), 3); // names, the row, and the end of the last line
+        QCOMPARE(lines.at(1).split('\t').size(), 9);
+        QCOMPARE(lines.at(1).section('\t', 4, 4), printed);
     }
 
     // Titles of every kind of character the encoder meets, in one table, come out as stored.

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,6 +53,28 @@ private Q_SLOTS:
         QVERIFY2(refused.err.contains("نوشته نشد"), qPrintable(refused.err));
         QVERIFY(!refused.out.contains("changed"));
         QCOMPARE(fileDigest(ini), before);
+    }
+
+    // A clock fixed by VAJH_NOW that cannot be read is refused by name before any verb runs, never
+    // passed over for the real date.
+    void anUnreadableFixedClockIsRefused_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::newRow("a word") << "yesterday";
+        QTest::newRow("a Persian date") << "1405/09/21";
+        QTest::newRow("a month past twelve") << "2026-13-01T10:00:00";
+    }
+
+    void anUnreadableFixedClockIsRefused()
+    {
+        QFETCH(QString, now);
+        QTemporaryDir dir;
+        const ToolRun run = runTool(dir.path(), {"init"}, {"VAJH_NOW=" + now});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains("VAJH_NOW") && run.err.contains(now), qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(runTool(dir.path(), {"today"}, {"VAJH_NOW=2016-05-09T10:00:00"}).exitCode, 0);
     }
 
     void aRequestWithoutLinesIsAnError_data()
@@ -152,34 +174,95 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(dir.filePath("vajh.ini")), settings);
     }
 
-    void agencyCodesThatArePathsAreRefused_data()
+    // Every verb that writes a file it is given refuses the files kept beside the store: the
+    // engine's journals (a backup written over the log broke every reader), the program's mark and
+    // lock (a decrypted file in the mark's place dropped it), the side files of a build, move-in,
+    // restore or copy, and the settings, also when they do not exist yet.
+    void writingVerbsLeaveTheFilesBesideTheStoreAlone_data()
     {
-        QTest::addColumn<QString>("code");
-        QTest::newRow("parent folder") << "../12";
-        QTest::newRow("slash") << "12/3";
-        QTest::newRow("backslash") << "12\\3";
-        QTest::newRow("leading blank") << " 12";
-        QTest::newRow("trailing blank") << "12 ";
-        QTest::newRow("tab inside") << "1\t2";
-        QTest::newRow("newline") << "12\n";
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("target");
+        const QStringList decrypt{"decrypt", "t.txt"};
+        QTest::newRow("decrypt into the mark") << decrypt << "kelbor.db.in-use";
+        QTest::newRow("decrypt into the lock") << decrypt << "kelbor.db.lock";
+        QTest::newRow("decrypt into the journal") << decrypt << "kelbor.db-journal";
+        QTest::newRow("decrypt into settings not made yet") << decrypt << "vajh.ini";
+        QTest::newRow("decrypt into a build's side file") << decrypt << "kelbor.db.new-5-0a0a0a0a";
+        QTest::newRow("backup over the log") << QStringList{"backup"} << "kelbor.db-wal";
+        QTest::newRow("backup over the log, another spelling") << QStringList{"backup"} << "sub/../kelbor.db-wal";
+        QTest::newRow("backup over the settings") << QStringList{"backup"} << "vajh.ini";
+        QTest::newRow("backup over a restore's copy") << QStringList{"backup"} << "kelbor.db.restore-5-0b";
+        QTest::newRow("render over the shared memory") << QStringList{"render", "sources", "--out"} << "kelbor.db-shm";
+        QTest::newRow("render over the settings") << QStringList{"render", "sources", "--out"} << "vajh.ini";
+        QTest::newRow("encrypt the log") << QStringList{"encrypt"} << "kelbor.db-walX";
+        QTest::newRow("copy-store into the mark") << QStringList{"copy-store", "--to", "sqlite", "--file"} << "kelbor.db.in-use";
+        QTest::newRow("copy-store into a move-in's side file")
+            << QStringList{"copy-store", "--to", "sqlite", "--file"} << "kelbor.db.import-5-0c";
     }
 
-    void agencyCodesThatArePathsAreRefused()
+    void writingVerbsLeaveTheFilesBesideTheStoreAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QCOMPARE(runTool(dir.path(), {"init"}, {kNow}).exitCode, 0);
+        if (!target.startsWith("vajh.ini") || args.first() != "decrypt")
+            QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
+        writeFile(dir.filePath("t.tx"), "1234\r\n");
+        QCOMPARE(runTool(dir.path(), {"encrypt", "t.txt"}).exitCode, 0);
+        if (args.first() == "encrypt")
+            writeFile(dir.filePath("kelbor.db-wal"), "1234\r\n"); // a plain file named as the store's log
+        const QStringList guarded{"kelbor.db", "vajh.ini", "kelbor.db-wal", "kelbor.db-shm", "kelbor.db-journal",
+                                  "kelbor.db.in-use", "kelbor.db.lock", "kelbor.db.new-5-0a0a0a0a",
+                                  "kelbor.db.restore-5-0b", "kelbor.db.import-5-0c"};
+        QList<QByteArray> before;
+        for (const QString &name : guarded)
+            before.append(fileDigest(dir.filePath(name)));
+
+        const ToolRun run = runTool(dir.path(), args + QStringList{target}, {kNow});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("never"), qPrintable(run.err));
+        for (qsizetype i = 0; i < guarded.size(); ++i)
+            QVERIFY2(fileDigest(dir.filePath(guarded.at(i))) == before.at(i), qPrintable(guarded.at(i)));
+    }
+
+    void unusableAgencyCodesAreRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        const QString empty = QStringLiteral("لطفا شناسه کاربر را وارد کنيد");
+        QTest::newRow("parent folder") << "../12" << kCodeRefused;
+        QTest::newRow("slash") << "12/3" << kCodeRefused;
+        QTest::newRow("backslash") << "12\\3" << kCodeRefused;
+        QTest::newRow("leading blank") << " 12" << kCodeRefused;
+        QTest::newRow("trailing blank") << "12 " << kCodeRefused;
+        QTest::newRow("tab inside") << "1\t2" << kCodeRefused;
+        QTest::newRow("newline") << "12\n" << kCodeRefused;
+        // Given but empty, as the start window refuses it: a file named "_95_…" never starts with no agency.
+        QTest::newRow("empty") << "" << empty;
+        QTest::newRow("blanks only") << "  " << empty;
+    }
+
+    void unusableAgencyCodesAreRefused()
     {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
+        // The agency verb takes a code of blanks for a missing one and says so as a misuse.
         const ToolRun agency = runTool(dir.path(), {"agency", code, "یزد"});
         QCOMPARE(agency.exitCode, 2);
-        QVERIFY2(agency.err.contains(kCodeRefused), qPrintable(agency.err));
+        QVERIFY2(agency.err.contains(code.trimmed().isEmpty() ? "agency needs a code and a name" : message), qPrintable(agency.err));
         QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
 
         QCOMPARE(runTool(dir.path(), {"init"}).exitCode, 0);
         for (const QStringList &args : {QStringList{"export-absorption", "out", "--agency", code},
-                                        QStringList{"export-request", "out", "--agency", code, "--number", "1"}}) {
+                                        QStringList{"export-request", "out", "--agency", code, "--number", "1"},
+                                        QStringList{"render", "sources", "--agency", code, "--out", "out/s.pdf"}}) {
             const ToolRun run = runTool(dir.path(), args);
             QCOMPARE(run.exitCode, 2);
-            QVERIFY2(run.err.contains(kCodeRefused), qPrintable(run.err));
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"kelbor.db", "out"}));
         QVERIFY(QDir(dir.filePath("out")).isEmpty());

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 #include "transfer/transfer_cipher.h"
 
 #include <QDir>
@@ -8,12 +8,6 @@
 using namespace vajh::test;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray everyByte(int size)
 {
@@ -61,6 +55,7 @@ private Q_SLOTS:
     }
 
     // Each file is encrypted in its turn; one that fails does not stop the others, but the run fails.
+    // Standard output names only the files made; the one not made is named with its failure.
     void encryptGoesOnPastAFailedFile()
     {
         QTemporaryDir dir;
@@ -69,9 +64,8 @@ private Q_SLOTS:
         const ToolRun run = runTool(dir.path(), {"encrypt", "a.txt", "b.txt", "c.txt"});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.count(vajh::kTransferEncryptedText), 2);
-        QVERIFY(run.out.indexOf("a.txt") < run.out.indexOf("b.txt"));
-        QVERIFY(run.out.indexOf("b.txt") < run.out.indexOf("c.txt"));
-        QVERIFY(!run.err.isEmpty());
+        QCOMPARE(run.out, "a.txt\n" + vajh::kTransferEncryptedText + "\nc.txt\n" + vajh::kTransferEncryptedText + "\n");
+        QCOMPARE(run.err, "b.txt: " + vajh::transferFailureText("No such file or directory") + "\n");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt", "c.txt"}));
         QCOMPARE(runTool(dir.path(), {"decrypt", "c.txt", "c.plain"}).exitCode, 0);
         QCOMPARE(readAll(dir.filePath("c.plain")), QByteArray("3\r\n"));
@@ -115,8 +109,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "nothing.txt" << "No such file";
-        QTest::newRow("shorter than its header") << "short.txt" << "not a transfer file";
+        QTest::newRow("missing") << "nothing.txt" << "فایل یا پوشه پیدا نشد. [No such file or directory]";
+        QTest::newRow("shorter than its header") << "short.txt" << "فایل انتقال نیست";
     }
 
     void decryptFailsWithoutOutput()

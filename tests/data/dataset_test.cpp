@@ -73,7 +73,7 @@ private Q_SLOTS:
             missing.open();
             QFAIL("opened with a missing column");
         } catch (const DataError &error) {
-            QCOMPARE(error.message(), QStringLiteral("Field 'nothing' not found"));
+            QCOMPARE(error.engineText(), QStringLiteral("Field 'nothing' not found"));
         }
         QVERIFY(!missing.isOpen());
     }

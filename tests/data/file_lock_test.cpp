@@ -33,6 +33,35 @@ private Q_SLOTS:
         QCOMPARE(second.tryLock(), Outcome::Taken);
     }
 
+    // Shared holders keep out an exclusive one and the other way round; the exclusive holder says who
+    // it is, and the file goes with the last holder.
+    void sharedAndExclusiveHolders()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kelbor.db.in-use");
+        FileLock replacer(path);
+        QCOMPARE(replacer.tryLock(FileLock::Mode::Exclusive, QStringLiteral("بازگردانی پشتیبان")), Outcome::Taken);
+        QCOMPARE(FileLock::holderOf(path), QStringLiteral("بازگردانی پشتیبان"));
+        FileLock program(path);
+        QCOMPARE(program.tryLock(FileLock::Mode::Shared), Outcome::HeldElsewhere);
+
+        replacer.share(); // done replacing: now one of the users
+        QCOMPARE(FileLock::holderOf(path), QString());
+        QCOMPARE(program.tryLock(FileLock::Mode::Shared), Outcome::Taken);
+        FileLock tool(path);
+        QCOMPARE(tool.tryLock(FileLock::Mode::Shared), Outcome::Taken);
+        FileLock restore(path);
+        QCOMPARE(restore.tryLock(FileLock::Mode::Exclusive), Outcome::HeldElsewhere);
+
+        replacer.unlock();
+        program.unlock();
+        QVERIFY(QFile::exists(path)); // the tool still holds it
+        QCOMPARE(restore.tryLock(FileLock::Mode::Exclusive), Outcome::HeldElsewhere);
+        tool.unlock();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(restore.tryLock(FileLock::Mode::Exclusive), Outcome::Taken);
+    }
+
     // A file left behind (an older program's lock, or one that crashed) is no obstacle.
     void aLeftoverFileIsTakenOver()
     {

@@ -252,6 +252,30 @@ private Q_SLOTS:
         projects.post();
         QCOMPARE(store.scalar("SELECT onvan_tarh FROM list_tarh").toString(), QStringLiteral("mine"));
     }
+
+    // The server ends the program's connection (restarted, or its administrator stopped it): the
+    // clerk reads in Persian that the connection is lost, with the client library's words in brackets.
+    void aLostConnectionIsToldInPersian()
+    {
+        REQUIRE_SERVER();
+        TestStore store(StoreKind::Postgres, 1396);
+        oneProject(store, QStringLiteral("kept"));
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        const QString ours = store.scalar("SELECT pg_backend_pid()").toString();
+        OtherClerk(store.config()).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(ours.toInt()));
+        projects.close();
+        try {
+            projects.open();
+            QFAIL("read through a connection the server had ended");
+        } catch (const DataError &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("ارتباط با سرور اطلاعات برقرار نیست یا قطع شد")),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().endsWith("[" + error.engineText() + "]") && !error.engineText().isEmpty(),
+                     qPrintable(error.message()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(ServerStoreTest)

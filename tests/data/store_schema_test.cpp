@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
+#include "support/test_files.h"
 #include "support/test_store.h"
 
 #include <QCryptographicHash>
@@ -30,19 +31,6 @@ class StoreSchemaTest : public QObject
             parts.append(part);
         }
         return parts.join(QLatin1Char(' '));
-    }
-
-    static QByteArray digestOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
-    }
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
 
     // Every table a new store holds, checked through the data layer.
@@ -109,7 +97,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("kelbor.db");
         if (before == "empty") {
-            writeFile(path, {});
+            test::writeFile(path, {});
         } else if (before == "foreign database") {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
             db.setDatabaseName(path);
@@ -142,8 +130,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("kelbor.db");
-        writeFile(path, bytes);
-        const QByteArray digest = digestOf(path);
+        test::writeFile(path, bytes);
+        const QByteArray digest = test::fileDigest(path);
         try {
             StoreSchema::prepareStore(path, 1396);
             Connection::setStorePath(path);
@@ -153,7 +141,7 @@ private Q_SLOTS:
         }
         Connection::reset();
         Connection::setStorePath(Connection::kDefaultStore);
-        QCOMPARE(digestOf(path), digest);
+        QCOMPARE(test::fileDigest(path), digest);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kelbor.db"});
     }
 
@@ -213,7 +201,7 @@ private Q_SLOTS:
             Connection::database();
             QFAIL("a missing store opened");
         } catch (const DataError &error) {
-            QVERIFY(error.message().startsWith("Could not find file"));
+            QVERIFY(error.engineText().startsWith("Could not find file"));
         }
         QVERIFY(!QFile::exists(dir.filePath("missing.db"))); // nothing created
 

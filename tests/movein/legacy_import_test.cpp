@@ -2,7 +2,7 @@
 #include "data/connection.h"
 #include "data/data_error.h"
 #include "data/store_schema.h"
-#include "movein/fake_legacy_reader.h"
+#include "support/fake_legacy_reader.h"
 #include "movein/legacy_import.h"
 #include "support/test_store.h"
 
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataError, LegacyImport(reader).run(store.path(), false, kNow));
 
         const LegacyImportReport report = LegacyImport(reader).run(store.path(), true, kNow);
-        QCOMPARE(QFileInfo(report.backupPath).fileName(), QStringLiteral("kelbor-2026-12-13-093005.db"));
+        QCOMPARE(QFileInfo(report.backupPath).fileName(), QStringLiteral("kelbor-1405-09-22-093005.db"));
         QCOMPARE(store.scalar("SELECT cod_tarh FROM list_tarh").toString(), QStringLiteral("new"));
         Connection::reset();
         Connection::setStorePath(report.backupPath);
@@ -306,8 +306,7 @@ private Q_SLOTS:
     void runRefusesWhileTheProgramHasTheStore()
     {
         TestStore store(1396);
-        StoreInUse program(store.path());
-        QVERIFY(program.take());
+        const StoreInUse program(store.path(), StoreInUse::Use::Working);
         FakeLegacyReader reader = twoSources();
         QVERIFY_THROWS_EXCEPTION(DataError, LegacyImport(reader).run(store.path(), false, kNow));
         QCOMPARE(store.count("list_manb"), 0);

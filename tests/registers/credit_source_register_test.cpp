@@ -1,4 +1,4 @@
-#include "register_test_support.h"
+#include "support/register_support.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
@@ -71,10 +71,10 @@ class CreditSourceRegisterTest : public QObject
         m_messages.inputAnswers.append(code);
         key(k);
     }
-    QStringList shownCodes() const { return test::columnTexts(*test::child<QTableView>(m_window.get(), "DBGrid1")->model()); }
+    QStringList shownCodes() const { return test::columnTexts(*test::child<QTableView>(m_window.get(), CreditSourceRegister::Widgets::kGrid)->model()); }
     void selectCode(int code)
     {
-        QVERIFY(test::child<Dataset>(m_window.get(), "Fosol")->locate("Cod_manb", code));
+        QVERIFY(test::child<Dataset>(m_window.get(), CreditSourceRegister::Widgets::kRecords)->locate("Cod_manb", code));
     }
     QVariant storedTitle(int code)
     {
@@ -101,7 +101,7 @@ private Q_SLOTS:
         m_messages.masked.clear();
         m_context = std::make_unique<AppContext>(m_fx->shared.settings, m_messages, m_fx->shared.clock);
         m_context->setQuitHandler([] {});
-        m_context->setHeaderText("( نام دستگاه : 12 )");
+        m_context->signIn({.headerText = "( نام دستگاه : 12 )"});
         m_context->setDateText("date text");
         m_window = std::make_unique<CreditSourceRegister>(*m_context);
         show();
@@ -116,14 +116,14 @@ private Q_SLOTS:
     void everyShowingWritesTheFixedListAnew()
     {
         const QList<CreditSource> &fixed = fixedCreditSources();
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("20"));
+        QCOMPARE(test::child<QLabel>(&window(), CreditSourceRegister::Widgets::kCounter)->text(), QString("20"));
         QCOMPARE(shownCodes(), fixedCodes()); // 1 to 9, then 16 to 26
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         for (const CreditSource &source : fixed)
             QCOMPARE(storedTitle(source.code).toString(), source.title);
         QVERIFY(m_fx->store.scalar("SELECT tik FROM list_manb WHERE Cod_manb = 5").isNull());
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
-        QCOMPARE(QApplication::focusWidget(), test::child<QTableView>(&window(), "DBGrid1"));
+        QCOMPARE(test::child<Dataset>(&window(), CreditSourceRegister::Widgets::kRecords)->recNo(), 1);
+        QCOMPARE(QApplication::focusWidget(), test::child<QTableView>(&window(), CreditSourceRegister::Widgets::kGrid));
 
         // A visit that adds, edits and deletes, and sorts by title...
         guardedKey(Qt::Key_F5);
@@ -139,18 +139,18 @@ private Q_SLOTS:
         guardedKey(Qt::Key_F7);
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         QCOMPARE(storedTitle(9).toString(), QString("edited"));
-        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger();
+        test::child<QMenu>(&window(), CreditSourceRegister::Widgets::kSortMenu)->actions().last()->trigger();
         key(Qt::Key_Escape);
         QVERIFY(!window().isVisible());
 
         // ...is gone on the next showing, whose order is still the one chosen.
         show();
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("20"));
+        QCOMPARE(test::child<QLabel>(&window(), CreditSourceRegister::Widgets::kCounter)->text(), QString("20"));
         QCOMPARE(m_fx->store.count("list_manb"), 20);
         QVERIFY(storedTitle(30).isNull());
         QCOMPARE(storedTitle(9).toString(), fixed.at(8).title);
         QCOMPARE(storedTitle(1).toString(), fixed.at(0).title);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->sort(), QString("onvan_manb"));
+        QCOMPARE(test::child<Dataset>(&window(), CreditSourceRegister::Widgets::kRecords)->sort(), QString("onvan_manb"));
         QStringList codes = shownCodes();
         QCOMPARE(codes.size(), 20);
         QVERIFY(codes != fixedCodes());
@@ -198,7 +198,7 @@ private Q_SLOTS:
         if (!granted) {
             QCOMPARE(m_messages.lastText(), kWrongCode);
             QCOMPARE(m_messages.shown.size(), 2);
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 20);
+            QCOMPARE(test::child<Dataset>(&window(), CreditSourceRegister::Widgets::kRecords)->recordCount(), 20);
         }
         QCOMPARE(m_fx->store.count("list_manb"), granted && key == Qt::Key_F7 ? 19 : 20);
     }
@@ -240,10 +240,10 @@ private Q_SLOTS:
         QFETCH(bool, boxesKept);
         guardedKey(Qt::Key_F5);
         QCOMPARE(QApplication::focusWidget(), window().keyBox());
-        test::typeInto(window().keyBox(), code);
+        test::typeText(window().keyBox(), code);
         key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), window().titleBox());
-        test::typeInto(window().titleBox(), title);
+        test::typeText(window().titleBox(), title);
         key(Qt::Key_Return); // Enter in the title box saves
         m_messages.shown.removeFirst(); // the access code box
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(window().keyBox()->text(), boxesKept ? code : QString());
         QCOMPARE(window().titleBox()->text(), boxesKept ? title : QString());
         QCOMPARE(m_fx->store.count("list_manb"), 20);
-        QVERIFY(test::child<Dataset>(&window(), "Fosol")->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), CreditSourceRegister::Widgets::kRecords)->filter().isEmpty());
         // A refused save leaves the window ready for another try.
         test::retype(window().keyBox(), "42");
         test::retype(window().titleBox(), "z");
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void theCodeBoxTakesAWholeNumber()
     {
         guardedKey(Qt::Key_F5);
-        test::typeInto(window().keyBox(), "4x-3.");
+        test::typeText(window().keyBox(), "4x-3.");
         QCOMPARE(window().keyBox()->text(), QString("43"));
         test::retype(window().keyBox(), "-7");
         QCOMPARE(window().keyBox()->text(), QString("-7"));
@@ -342,9 +342,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, codes);
         key(Qt::Key_F9);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), code);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        test::typeText(test::child<QLineEdit>(&window(), CreditSourceRegister::Widgets::kKeyFilter), code);
+        test::typeText(test::child<QLineEdit>(&window(), CreditSourceRegister::Widgets::kTitleFilter), title);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownCodes(), codes);
         QVERIFY(m_messages.shown.isEmpty());
     }
@@ -359,7 +359,7 @@ private Q_SLOTS:
             header = preview.report().texts("Memo1").value(0);
             date = preview.report().texts("Memo7").value(0);
         });
-        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
+        test::child<QMenu>(&window(), CreditSourceRegister::Widgets::kSortMenu)->actions().last()->trigger(); // by title
         const QStringList order = shownCodes();
         selectCode(9);
         key(Qt::Key_F12);
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(header, QString("( نام دستگاه : 12 )"));
         QCOMPARE(date, QString("date text"));
         // The table is read again: the first row is current and the order stays.
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
+        QCOMPARE(test::child<Dataset>(&window(), CreditSourceRegister::Widgets::kRecords)->recNo(), 1);
         QCOMPARE(shownCodes(), order);
         QCOMPARE(window().state(), State::Browse);
         QVERIFY(m_messages.shown.isEmpty());

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(box("temp1")->isEnabled());
 
         // Saving without typing anything inserts nothing, and the window closes.
-        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
+        test::child<QPushButton>(&window(), FixedInformationWindow::Widgets::kSave)->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(m_fx->store.count("masolin"), 0);
 
@@ -82,10 +82,10 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), box("sh_hesab"));
         QTest::keyClicks(box("sh_hesab"), "0101-22");
         box("sal")->setFocus();
-        test::typeInto(box("sal"), QStringLiteral("۱۳۹۷")); // as a Persian keyboard types it
+        test::typeText(box("sal"), QStringLiteral("۱۳۹۷")); // as a Persian keyboard types it
         QCOMPARE(box("sal")->text(), QStringLiteral("1397"));
         box("temp1")->setFocus();
-        test::typeInto(box("temp1"), QStringLiteral("احمدی"));
+        test::typeText(box("temp1"), QStringLiteral("احمدی"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QVERIFY(m_fx->messages.shown.isEmpty());
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
         // An unchanged save writes nothing: a value changed elsewhere since the showing survives it.
         m_fx->store.scalar("UPDATE masolin SET temp1 = 'elsewhere' WHERE ID = ?", {first});
-        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
+        test::child<QPushButton>(&window(), FixedInformationWindow::Widgets::kSave)->click();
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("temp1", first).toString(), QStringLiteral("elsewhere"));
 
@@ -130,10 +130,10 @@ private Q_SLOTS:
 
         // Saving a change writes the first row only; the year cleared leaves sal empty.
         clearAndTypeName("temp2", "نوری");
-        test::child<QPushButton>(&window(), "RzBitBtn3")->click();
+        test::child<QPushButton>(&window(), FixedInformationWindow::Widgets::kEdit)->click();
         box("sal")->setFocus();
         test::clearAndType(box("sal"), QString());
-        test::child<QPushButton>(&window(), "RzBitBtn7")->click();
+        test::child<QPushButton>(&window(), FixedInformationWindow::Widgets::kSave)->click();
         QVERIFY(m_fx->messages.shown.isEmpty());
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("temp2", first).toString(), QStringLiteral("نوری"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         const qint64 id = insertRow(1395, "احمدی");
         makeWindow();
         show();
-        test::child<QPushButton>(&window(), "RzBitBtn3")->click();
+        test::child<QPushButton>(&window(), FixedInformationWindow::Widgets::kEdit)->click();
         box("sal")->setFocus();
         test::clearAndType(box("sal"), year);
         QCOMPARE(box("sal")->text(), year);
@@ -184,11 +184,12 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QCOMPARE(m_fx->messages.texts(),
-                 QStringList{QStringLiteral("'%1' is not a valid integer value for field 'sal'").arg(year)});
+                 QStringList{QStringLiteral("مقدار واردشده عدد صحیح درستی نیست و ذخیره نشد. ['%1' is not a valid integer value for field 'sal']")
+                                 .arg(year)});
         QVERIFY(window().isVisible());
         QCOMPARE(QApplication::focusWidget(), box("sal"));
         QVERIFY(box("sal")->isEnabled());
-        QVERIFY(test::child<Dataset>(&window(), "masolin")->state() == Dataset::State::Edit);
+        QVERIFY(test::child<Dataset>(&window(), FixedInformationWindow::Widgets::kFixedInformation)->state() == Dataset::State::Edit);
         QCOMPARE(stored("sal", id).toInt(), 1395);
 
         // Put right, the year saves.

@@ -16,11 +16,10 @@
 
 using namespace vajh;
 
-Q_DECLARE_METATYPE(vajh::CallerMode)
-
-// The three pickers: what accept writes in each mode and how it is reached (button, Enter wherever
-// the focus is, double click), that cancel writes nothing, the filters with quotes in them, and that
-// every closing clears the mode, the list and its filter while the boxes keep their text.
+// The three pickers: the choice accept gives and how it is reached (button, Enter wherever the focus
+// is, double click), that cancel gives none, that a picker writes nothing into its caller's record,
+// the filters with quotes in them, and that every closing clears the list and its filter while the
+// boxes keep their text.
 class PickersTest : public QObject
 {
     Q_OBJECT
@@ -30,8 +29,8 @@ class PickersTest : public QObject
     static QStringList shown(const PickerWindow &picker, int column = 0)
     {
         QStringList values;
-        for (int row = 0; row < test::child<QTableView>(&picker, "DBGrid1")->model()->rowCount(); ++row)
-            values.append(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, column).data().toString());
+        for (int row = 0; row < test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->model()->rowCount(); ++row)
+            values.append(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->model()->index(row, column).data().toString());
         return values;
     }
     static void show(PickerWindow &picker)
@@ -42,30 +41,30 @@ class PickersTest : public QObject
     }
     static void pickRow(PickerWindow &picker, int row)
     {
-        test::child<QTableView>(&picker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 0));
+        test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->setCurrentIndex(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->model()->index(row, 0));
     }
     // Accepts the way the test row names; the current row is `row`.
     static void accept(PickerWindow &picker, const QString &way, int row)
     {
         if (way == "double click") {
-            test::child<QTableView>(&picker, "DBGrid1")->scrollTo(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 1));
-            const QPoint at = test::child<QTableView>(&picker, "DBGrid1")->visualRect(test::child<QTableView>(&picker, "DBGrid1")->model()->index(row, 1)).center();
-            QTest::mouseClick(test::child<QTableView>(&picker, "DBGrid1")->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(test::child<QTableView>(&picker, "DBGrid1")->viewport(), Qt::LeftButton, {}, at);
+            test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->scrollTo(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->model()->index(row, 1));
+            const QPoint at = test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->visualRect(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->model()->index(row, 1)).center();
+            QTest::mouseClick(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->viewport(), Qt::LeftButton, {}, at);
             return;
         }
         pickRow(picker, row);
         if (way == "button") {
-            test::child<QPushButton>(&picker, "BitBtn1")->click();
+            test::child<QPushButton>(&picker, PickerWindow::Widgets::kAccept)->click();
         } else if (way == "Enter in grid") {
-            test::child<QTableView>(&picker, "DBGrid1")->setFocus();
-            QTest::keyClick(test::child<QTableView>(&picker, "DBGrid1"), Qt::Key_Return);
+            test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->setFocus();
+            QTest::keyClick(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid), Qt::Key_Return);
         } else if (way == "Enter on cancel button") {
-            test::child<QPushButton>(&picker, "BitBtn2")->setFocus();
-            QTest::keyClick(test::child<QPushButton>(&picker, "BitBtn2"), Qt::Key_Return);
+            test::child<QPushButton>(&picker, PickerWindow::Widgets::kCancel)->setFocus();
+            QTest::keyClick(test::child<QPushButton>(&picker, PickerWindow::Widgets::kCancel), Qt::Key_Return);
         } else if (way == "Enter in filter box") {
-            test::child<QLineEdit>(&picker, "Edit2")->setFocus();
-            QTest::keyClick(test::child<QLineEdit>(&picker, "Edit2"), Qt::Key_Enter);
+            test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter)->setFocus();
+            QTest::keyClick(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter), Qt::Key_Enter);
         } else {
             QFAIL(qPrintable("unknown way " + way));
         }
@@ -73,18 +72,17 @@ class PickersTest : public QObject
     static void cancel(PickerWindow &picker, const QString &way)
     {
         if (way == "button") {
-            test::child<QPushButton>(&picker, "BitBtn2")->click();
+            test::child<QPushButton>(&picker, PickerWindow::Widgets::kCancel)->click();
         } else {
-            test::child<QTableView>(&picker, "DBGrid1")->setFocus();
-            QTest::keyClick(test::child<QTableView>(&picker, "DBGrid1"), Qt::Key_Escape);
+            test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid)->setFocus();
+            QTest::keyClick(test::child<QTableView>(&picker, PickerWindow::Widgets::kGrid), Qt::Key_Escape);
         }
     }
     static void verifyClosed(PickerWindow &picker)
     {
         QVERIFY(!picker.isVisible());
-        QCOMPARE(picker.callerMode(), CallerMode::None);
-        QVERIFY(!test::child<Dataset>(&picker, "list")->isOpen());
-        QVERIFY(test::child<Dataset>(&picker, "list")->filter().isEmpty());
+        QVERIFY(!test::child<Dataset>(&picker, PickerWindow::Widgets::kList)->isOpen());
+        QVERIFY(test::child<Dataset>(&picker, PickerWindow::Widgets::kList)->filter().isEmpty());
     }
     // The project register's Fosol, its record in the state the register leaves it in.
     std::unique_ptr<Dataset> projectRecord()
@@ -123,28 +121,23 @@ private Q_SLOTS:
 
     void sourcePicker_data()
     {
-        QTest::addColumn<CallerMode>("mode");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("project register, accept button") << CallerMode::ProjectRegister << "button" << true;
-        QTest::newRow("project register, double click") << CallerMode::ProjectRegister << "double click" << true;
-        QTest::newRow("project register, Esc") << CallerMode::ProjectRegister << "Esc" << false;
-        QTest::newRow("editor, Enter in grid") << CallerMode::Editor << "Enter in grid" << true;
-        QTest::newRow("editor, Enter on cancel button") << CallerMode::Editor << "Enter on cancel button" << true;
-        QTest::newRow("editor, cancel button") << CallerMode::Editor << "button" << false;
+        QTest::newRow("project register, accept button") << "button" << true;
+        QTest::newRow("project register, double click") << "double click" << true;
+        QTest::newRow("project register, Esc") << "Esc" << false;
+        QTest::newRow("editor, Enter in grid") << "Enter in grid" << true;
+        QTest::newRow("editor, Enter on cancel button") << "Enter on cancel button" << true;
+        QTest::newRow("editor, cancel button") << "button" << false;
     }
     void sourcePicker()
     {
-        QFETCH(CallerMode, mode);
         QFETCH(QString, way);
         QFETCH(bool, accepted);
         SourcePicker picker(m_fx->context);
         QSignalSpy finished(&picker, &QDialog::finished);
         auto fosol = projectRecord();
         fosol->edit(); // the register puts its record into edit before opening the picker
-        QLineEdit edit7("5"), edit2("old source");
-        picker.setCallerMode(mode, mode == CallerMode::Editor ? PickerTarget::intoBoxes(edit7, edit2)
-                                                              : PickerTarget::intoRecord(*fosol));
         show(picker);
         QCOMPARE(shown(picker), (QStringList{"1", "2", "3"})); // by code
 
@@ -159,37 +152,38 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
         QVERIFY(m_fx->messages.shown.isEmpty());
-        const bool intoBoxes = accepted && mode == CallerMode::Editor;
-        const bool intoRecord = accepted && mode == CallerMode::ProjectRegister;
-        QCOMPARE(edit7.text(), intoBoxes ? QStringLiteral("2") : QStringLiteral("5"));
-        QCOMPARE(edit2.text(), intoBoxes ? QStringLiteral("O'Brien") : QStringLiteral("old source"));
-        QCOMPARE(fosol->value("Cod_manb"), QVariant(intoRecord ? 2 : 3));
-        QCOMPARE(fosol->text("onvan_manb"), intoRecord ? QStringLiteral("O'Brien") : QStringLiteral("استانی"));
+        QCOMPARE(picker.choice().has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(picker.choice()->code, std::optional<int>(2));
+            QCOMPARE(picker.choice()->title, QStringLiteral("O'Brien"));
+        }
+        // The picker writes nothing: the caller's record is as it left it, and nothing is posted.
+        QCOMPARE(fosol->value("Cod_manb"), QVariant(3));
+        QCOMPARE(fosol->text("onvan_manb"), QStringLiteral("استانی"));
         QCOMPARE(fosol->text("cod_tarh"), QStringLiteral("9"));
-        // Nothing is posted by the picker.
         QVERIFY(fosol->state() == Dataset::State::Edit);
         QCOMPARE(m_fx->store.scalar("SELECT Cod_manb FROM list_tarh WHERE cod_tarh = '9'").toInt(), 3);
 
-        // Shown again without a mode, accept writes nowhere: the last caller's target is forgotten.
+        // Shown again, the last choice is forgotten until the clerk accepts anew.
         show(picker);
+        QVERIFY(!picker.choice());
         accept(picker, "button", 0);
         verifyClosed(picker);
-        QCOMPARE(fosol->value("Cod_manb"), QVariant(intoRecord ? 2 : 3));
-        QCOMPARE(edit7.text(), intoBoxes ? QStringLiteral("2") : QStringLiteral("5"));
+        QCOMPARE(picker.choice()->code, std::optional<int>(1));
+        QCOMPARE(picker.choice()->title, QStringLiteral("ملی"));
     }
 
     void sourcePickerOnEmptyList()
     {
         m_fx->store.scalar("DELETE FROM list_manb");
         SourcePicker picker(m_fx->context);
-        auto fosol = projectRecord();
-        fosol->edit();
-        picker.setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*fosol));
         show(picker);
         accept(picker, "Enter in grid", 0);
         verifyClosed(picker);
-        QVERIFY(fosol->isNull("Cod_manb"));
-        QCOMPARE(fosol->text("onvan_manb"), QString());
+        // Accepted on an empty list, the choice is no source: no code, no title.
+        QVERIFY(picker.choice());
+        QVERIFY(!picker.choice()->code);
+        QCOMPARE(picker.choice()->title, QString());
     }
 
     // ---- project picker
@@ -217,8 +211,8 @@ private Q_SLOTS:
         ProjectPicker picker(m_fx->context);
         picker.setSourceTitle(source);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter), number);
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
@@ -226,11 +220,11 @@ private Q_SLOTS:
     void projectPickerFilterDoublesQuotes()
     {
         ProjectPicker picker(m_fx->context);
-        test::child<QLineEdit>(&picker, "Edit3")->setText("O'Brien");
+        picker.setSourceTitle("O'Brien");
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "7'");
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "a'b");
-        QCOMPARE(test::child<Dataset>(&picker, "list")->filter(),
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter), "7'");
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter), "a'b");
+        QCOMPARE(test::child<Dataset>(&picker, PickerWindow::Widgets::kList)->filter(),
                  QStringLiteral("onvan_manb = 'O''Brien' and cod_tarh like  '*7''*' and onvan_tarh like '*a''b*'"));
     }
 
@@ -253,7 +247,6 @@ private Q_SLOTS:
         lines.open();
         ProjectPicker picker(m_fx->context);
         picker.setSourceTitle("O'Brien");
-        picker.setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(lines));
         show(picker);
         QCOMPARE(shown(picker), (QStringList{"7'1", "120"}));
 
@@ -261,11 +254,12 @@ private Q_SLOTS:
 
         verifyClosed(picker);
         QVERIFY(m_fx->messages.shown.isEmpty());
-        QCOMPARE(lines.text("cod_tarh"), QStringLiteral("120"));
-        QCOMPARE(lines.text("onvan_tarh"), QStringLiteral("مدرسه"));
-        QVERIFY(lines.state() == (emptyRequest ? Dataset::State::Insert : Dataset::State::Edit));
+        QCOMPARE(picker.choice()->number, QStringLiteral("120"));
+        QCOMPARE(picker.choice()->title, QStringLiteral("مدرسه"));
+        // The editor puts the choice on its line (RequestLines::putProject); the picker writes nothing.
+        QVERIFY(lines.state() == Dataset::State::Browse);
         if (!emptyRequest)
-            QCOMPARE(lines.text("mablagh_darkhasti"), QStringLiteral("900"));
+            QCOMPARE(lines.text("cod_tarh"), QStringLiteral("55"));
         QCOMPARE(m_fx->store.count("darkhast_vajh_1396"), emptyRequest ? 0 : 1);
         if (!emptyRequest)
             QCOMPARE(m_fx->store.scalar("SELECT cod_tarh FROM darkhast_vajh_1396").toString(), QStringLiteral("55"));
@@ -278,12 +272,12 @@ private Q_SLOTS:
         lines.open();
         ProjectPicker picker(m_fx->context);
         picker.setSourceTitle("ملی");
-        picker.setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(lines));
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter), "12");
         pickRow(picker, 0);
         cancel(picker, "Esc");
         verifyClosed(picker);
+        QVERIFY(!picker.choice());
         QVERIFY(lines.state() == Dataset::State::Browse);
         QCOMPARE(lines.recordCount(), 0);
     }
@@ -308,8 +302,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), title);
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter), number);
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter), title);
         QVERIFY2(m_fx->messages.shown.isEmpty(), qPrintable(m_fx->messages.texts().join('\n')));
         QCOMPARE(shown(picker), expected);
     }
@@ -326,9 +320,8 @@ private Q_SLOTS:
         DistinctProjectPicker picker(m_fx->context);
         QSignalSpy finished(&picker, &QDialog::finished);
         auto fosol = projectRecord(); // on project 9 of source 3, not in edit
-        picker.setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(*fosol));
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit2"), "مدرسه");
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kTitleFilter), "مدرسه");
         QCOMPARE(shown(picker), QStringList{"120"});
         if (accepted)
             accept(picker, "Enter in filter box", 0);
@@ -337,10 +330,16 @@ private Q_SLOTS:
 
         verifyClosed(picker);
         QCOMPARE(finished.at(0).at(0).toInt(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
-        QVERIFY(fosol->state() == (accepted ? Dataset::State::Edit : Dataset::State::Browse));
-        QCOMPARE(fosol->text("cod_tarh"), accepted ? QStringLiteral("120") : QStringLiteral("9"));
-        QCOMPARE(fosol->text("onvan_tarh"), accepted ? QStringLiteral("مدرسه") : QStringLiteral("سد"));
-        // The source stays as it was, and nothing reaches the store.
+        QCOMPARE(picker.choice().has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(picker.choice()->number, QStringLiteral("120"));
+            QCOMPARE(picker.choice()->title, QStringLiteral("مدرسه"));
+        }
+        // The register writes the choice (its F1 in the number box); the picker leaves the record,
+        // its source too, as it was, and nothing reaches the store.
+        QVERIFY(fosol->state() == Dataset::State::Browse);
+        QCOMPARE(fosol->text("cod_tarh"), QStringLiteral("9"));
+        QCOMPARE(fosol->text("onvan_tarh"), QStringLiteral("سد"));
         QCOMPARE(fosol->value("Cod_manb"), QVariant(3));
         QCOMPARE(fosol->text("onvan_manb"), QStringLiteral("استانی"));
         QCOMPARE(m_fx->store.scalar("SELECT onvan_tarh FROM list_tarh WHERE cod_tarh = '9'").toString(),
@@ -352,7 +351,7 @@ private Q_SLOTS:
     {
         DistinctProjectPicker picker(m_fx->context);
         show(picker);
-        test::typeInto(test::child<QLineEdit>(&picker, "Edit1"), "12");
+        test::typeText(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter), "12");
         QCOMPARE(shown(picker), (QStringList{"112", "12", "120"}));
         cancel(picker, "button");
         verifyClosed(picker);
@@ -360,7 +359,7 @@ private Q_SLOTS:
         // A project added meanwhile shows, and the kept text filters at once.
         m_fx->store.insert("list_tarh", {{"Cod_manb", 3}, {"onvan_manb", "استانی"}, {"cod_tarh", "312"}, {"onvan_tarh", "برق"}});
         show(picker);
-        QCOMPARE(test::child<QLineEdit>(&picker, "Edit1")->text(), QStringLiteral("12"));
+        QCOMPARE(test::child<QLineEdit>(&picker, PickerWindow::Widgets::kNumberFilter)->text(), QStringLiteral("12"));
         QCOMPARE(shown(picker), (QStringList{"112", "12", "120", "312"}));
     }
 };

@@ -1,4 +1,4 @@
-#include "register_test_support.h"
+#include "support/register_support.h"
 #include "support/widget_lookup.h"
 
 #include "data/dataset.h"
@@ -47,14 +47,14 @@ class ProjectRegisterTest : public QObject
 
     void show() { QVERIFY(test::showRegister(*m_window)); }
     void key(Qt::Key k) { test::pressKey(*m_window, k); }
-    QStringList shownColumn(int column = 0) const { return test::columnTexts(*test::child<QTableView>(m_window.get(), "DBGrid1")->model(), column); }
+    QStringList shownColumn(int column = 0) const { return test::columnTexts(*test::child<QTableView>(m_window.get(), ProjectRegister::Widgets::kGrid)->model(), column); }
     void selectProject(const QString &number, int source)
     {
-        test::child<Dataset>(m_window.get(), "Fosol")->first();
-        while (!test::child<Dataset>(m_window.get(), "Fosol")->eof()) {
-            if (test::child<Dataset>(m_window.get(), "Fosol")->text("cod_tarh") == number && test::child<Dataset>(m_window.get(), "Fosol")->value("Cod_manb").toInt() == source)
+        test::child<Dataset>(m_window.get(), ProjectRegister::Widgets::kRecords)->first();
+        while (!test::child<Dataset>(m_window.get(), ProjectRegister::Widgets::kRecords)->eof()) {
+            if (test::child<Dataset>(m_window.get(), ProjectRegister::Widgets::kRecords)->text("cod_tarh") == number && test::child<Dataset>(m_window.get(), ProjectRegister::Widgets::kRecords)->value("Cod_manb").toInt() == source)
                 return;
-            test::child<Dataset>(m_window.get(), "Fosol")->next();
+            test::child<Dataset>(m_window.get(), ProjectRegister::Widgets::kRecords)->next();
         }
         QFAIL(qPrintable("no project " + number));
     }
@@ -64,15 +64,15 @@ class ProjectRegisterTest : public QObject
         window().sourceBox()->setFocus();
         key(Qt::Key_F1);
         QVERIFY(m_sourcePicker->isVisible());
-        QVERIFY(!test::child<QFrame>(&window(), "Panel2")->isVisible());
+        QVERIFY(!test::child<QFrame>(&window(), ProjectRegister::Widgets::kEntryPanel)->isVisible());
         if (row < 0) {
-            test::child<QPushButton>(m_sourcePicker, "BitBtn2")->click();
+            test::child<QPushButton>(m_sourcePicker, PickerWindow::Widgets::kCancel)->click();
         } else {
-            test::child<QTableView>(m_sourcePicker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(m_sourcePicker, "DBGrid1")->model()->index(row, 0));
-            test::child<QPushButton>(m_sourcePicker, "BitBtn1")->click();
+            test::child<QTableView>(m_sourcePicker, PickerWindow::Widgets::kGrid)->setCurrentIndex(test::child<QTableView>(m_sourcePicker, PickerWindow::Widgets::kGrid)->model()->index(row, 0));
+            test::child<QPushButton>(m_sourcePicker, PickerWindow::Widgets::kAccept)->click();
         }
         QVERIFY(!m_sourcePicker->isVisible());
-        QVERIFY(test::child<QFrame>(&window(), "Panel2")->isVisible());
+        QVERIFY(test::child<QFrame>(&window(), ProjectRegister::Widgets::kEntryPanel)->isVisible());
         QCOMPARE(QApplication::focusWidget(), window().sourceBox());
     }
     int storedCount(const QString &number, int source)
@@ -102,7 +102,7 @@ private Q_SLOTS:
             }
             m_fx->store.insert("list_tarh", row);
         }
-        m_fx->context.setHeaderText("( نام دستگاه : 12 )");
+        m_fx->context.signIn({.headerText = "( نام دستگاه : 12 )"});
         m_fx->context.setDateText("date text");
         m_window = std::make_unique<ProjectRegister>(m_fx->context);
         m_sourcePicker = new SourcePicker(m_fx->context);
@@ -122,11 +122,11 @@ private Q_SLOTS:
     {
         const QStringList byNumber{"112", "12", "12", "120", "30", "31", "7'1"};
         QCOMPARE(shownColumn(), byNumber);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("7"));
-        QVERIFY(!test::child<QPushButton>(&window(), "BitBtn2")->isEnabled());
-        QVERIFY(!test::child<QPushButton>(&window(), "BitBtn16")->isEnabled());
-        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
+        QCOMPARE(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->recNo(), 1);
+        QCOMPARE(test::child<QLabel>(&window(), ProjectRegister::Widgets::kCounter)->text(), QString("7"));
+        QVERIFY(!test::child<QPushButton>(&window(), ProjectRegister::Widgets::kPickProject)->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&window(), ProjectRegister::Widgets::kPickSource)->isEnabled());
+        test::child<QMenu>(&window(), ProjectRegister::Widgets::kSortMenu)->actions().last()->trigger(); // by title
         QVERIFY(shownColumn() != byNumber);
         key(Qt::Key_Escape);
         QVERIFY(!window().isVisible());
@@ -165,12 +165,12 @@ private Q_SLOTS:
         QFETCH(int, retryRow);
         key(Qt::Key_F5);
         QCOMPARE(QApplication::focusWidget(), window().keyBox());
-        test::typeInto(window().keyBox(), number);
+        test::typeText(window().keyBox(), number);
         key(Qt::Key_Return);
-        test::typeInto(window().titleBox(), title);
+        test::typeText(window().titleBox(), title);
         key(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), window().sourceBox());
-        test::typeInto(window().sourceBox(), "typed"); // the source is only ever set by the picker
+        test::typeText(window().sourceBox(), "typed"); // the source is only ever set by the picker
         QCOMPARE(window().sourceBox()->text(), QString());
         if (sourceRow >= 0)
             pickSource(sourceRow);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(), QStringList{message});
         QCOMPARE(window().state(), State::New);
         QCOMPARE(boxes(), boxesAfter);
-        QVERIFY(test::child<Dataset>(&window(), "Fosol")->filter().isEmpty());
+        QVERIFY(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->filter().isEmpty());
         QCOMPARE(m_fx->store.count("list_tarh"), 7);
         if (message != kDuplicate)
             return;
@@ -218,9 +218,9 @@ private Q_SLOTS:
         } else {
             key(Qt::Key_F5);
         }
-        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->value("ID").toLongLong();
         pickSource(2); // source 3, which has a project 12 already
-        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title, from the context menu
+        test::child<QMenu>(&window(), ProjectRegister::Widgets::kSortMenu)->actions().last()->trigger(); // by title, from the context menu
         QCOMPARE(window().state(), editing ? State::Edit : State::New);
         QCOMPARE(m_fx->store.count("list_tarh"), 7);
         if (editing)
@@ -240,9 +240,9 @@ private Q_SLOTS:
     void boxesTakeWhatTheirColumnsHold()
     {
         key(Qt::Key_F5);
-        test::typeInto(window().keyBox(), QString(25, '9'));
+        test::typeText(window().keyBox(), QString(25, '9'));
         QCOMPARE(window().keyBox()->text(), QString(20, '9'));
-        test::typeInto(window().titleBox(), QString(300, 'x'));
+        test::typeText(window().titleBox(), QString(300, 'x'));
         QCOMPARE(window().titleBox()->text().size(), 255);
     }
 
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         selectProject(number, source);
         const QStringList before = boxes();
-        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->value("ID").toLongLong();
         key(Qt::Key_F6);
         QCOMPARE(window().state(), State::Edit);
         QCOMPARE(window().editStartKey(), QVariant(number));
@@ -294,7 +294,7 @@ private Q_SLOTS:
             QCOMPARE(messages().texts(), QStringList{kDuplicate});
             QCOMPARE(window().state(), State::Edit);
             QCOMPARE(boxes(), before);
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong(), id);
+            QCOMPARE(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->value("ID").toLongLong(), id);
             QCOMPARE(stored("cod_tarh").toString(), number);
             QCOMPARE(stored("Cod_manb").toInt(), source);
             return;
@@ -320,9 +320,9 @@ private Q_SLOTS:
         m_fx->store.scalar(emptyList ? "DELETE FROM list_tarh" : "UPDATE list_tarh SET cod_tarh = '' WHERE cod_tarh = '112'");
         key(Qt::Key_Escape);
         show();
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), emptyList ? 0 : 1);
+        QCOMPARE(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->recNo(), emptyList ? 0 : 1);
         if (!emptyList)
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("cod_tarh"), QString());
+            QCOMPARE(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->text("cod_tarh"), QString());
         key(Qt::Key_F6);
         QCOMPARE(messages().texts(), QStringList{kNothingToEdit});
         QCOMPARE(window().state(), State::Browse);
@@ -338,14 +338,14 @@ private Q_SLOTS:
         // Editing project 12 of source 1; "7'1 سد" is the last of the distinct projects, "ملی" the
         // second source (which has no project 12).
         const QStringList unchanged{"12", "جاده", "استانی"};
-        QTest::newRow("number box, accepted") << "DBEdit8" << false << true << QStringList{"7'1", "سد", "استانی"};
-        QTest::newRow("number box button, accepted") << "DBEdit8" << true << true << QStringList{"7'1", "سد", "استانی"};
+        QTest::newRow("number box, accepted") << QString(ProjectRegister::Widgets::kNumber) << false << true << QStringList{"7'1", "سد", "استانی"};
+        QTest::newRow("number box button, accepted") << QString(ProjectRegister::Widgets::kNumber) << true << true << QStringList{"7'1", "سد", "استانی"};
         // Cancelled, the number box keeps what was typed into it.
-        QTest::newRow("number box, cancelled") << "DBEdit8" << false << false << QStringList{"9", "جاده", "استانی"};
-        QTest::newRow("source box, accepted") << "DBEdit1" << false << true << QStringList{"12", "جاده", "ملی"};
-        QTest::newRow("source box button, accepted") << "DBEdit1" << true << true << QStringList{"12", "جاده", "ملی"};
-        QTest::newRow("source box, cancelled") << "DBEdit1" << false << false << unchanged;
-        QTest::newRow("title box") << "DBEdit9" << false << true << unchanged;
+        QTest::newRow("number box, cancelled") << QString(ProjectRegister::Widgets::kNumber) << false << false << QStringList{"9", "جاده", "استانی"};
+        QTest::newRow("source box, accepted") << QString(ProjectRegister::Widgets::kSource) << false << true << QStringList{"12", "جاده", "ملی"};
+        QTest::newRow("source box button, accepted") << QString(ProjectRegister::Widgets::kSource) << true << true << QStringList{"12", "جاده", "ملی"};
+        QTest::newRow("source box, cancelled") << QString(ProjectRegister::Widgets::kSource) << false << false << unchanged;
+        QTest::newRow("title box") << QString(ProjectRegister::Widgets::kTitle) << false << true << unchanged;
     }
 
     void f1InEachBox()
@@ -358,30 +358,29 @@ private Q_SLOTS:
         key(Qt::Key_F6);
         auto *focused = window().findChild<QLineEdit *>(box);
         focused->setFocus();
-        if (box == "DBEdit8")
+        if (box == ProjectRegister::Widgets::kNumber)
             test::clearAndType(focused, "9"); // typed text gives way to the picked number
         if (byButton)
-            (box == "DBEdit8" ? test::child<QPushButton>(&window(), "BitBtn2") : test::child<QPushButton>(&window(), "BitBtn16"))->click();
+            (box == ProjectRegister::Widgets::kNumber ? test::child<QPushButton>(&window(), ProjectRegister::Widgets::kPickProject) : test::child<QPushButton>(&window(), ProjectRegister::Widgets::kPickSource))->click();
         else
             key(Qt::Key_F1);
 
-        PickerWindow *picker = box == "DBEdit8" ? static_cast<PickerWindow *>(m_projectPicker)
-                             : box == "DBEdit1" ? static_cast<PickerWindow *>(m_sourcePicker)
+        PickerWindow *picker = box == ProjectRegister::Widgets::kNumber ? static_cast<PickerWindow *>(m_projectPicker)
+                             : box == ProjectRegister::Widgets::kSource ? static_cast<PickerWindow *>(m_sourcePicker)
                                                 : nullptr;
         QCOMPARE(m_projectPicker->isVisible(), picker == m_projectPicker);
         QCOMPARE(m_sourcePicker->isVisible(), picker == m_sourcePicker);
         if (picker) {
-            QCOMPARE(picker->callerMode(), CallerMode::ProjectRegister);
-            QVERIFY(!test::child<QFrame>(&window(), "Panel2")->isVisible());
+            QVERIFY(!test::child<QFrame>(&window(), ProjectRegister::Widgets::kEntryPanel)->isVisible());
             if (accept) {
-                const int row = picker == m_sourcePicker ? 1 : test::child<QTableView>(picker, "DBGrid1")->model()->rowCount() - 1;
-                test::child<QTableView>(picker, "DBGrid1")->setCurrentIndex(test::child<QTableView>(picker, "DBGrid1")->model()->index(row, 0));
-                test::child<QPushButton>(picker, "BitBtn1")->click();
+                const int row = picker == m_sourcePicker ? 1 : test::child<QTableView>(picker, PickerWindow::Widgets::kGrid)->model()->rowCount() - 1;
+                test::child<QTableView>(picker, PickerWindow::Widgets::kGrid)->setCurrentIndex(test::child<QTableView>(picker, PickerWindow::Widgets::kGrid)->model()->index(row, 0));
+                test::child<QPushButton>(picker, PickerWindow::Widgets::kAccept)->click();
             } else {
-                test::child<QPushButton>(picker, "BitBtn2")->click();
+                test::child<QPushButton>(picker, PickerWindow::Widgets::kCancel)->click();
             }
             QVERIFY(!picker->isVisible());
-            QVERIFY(test::child<QFrame>(&window(), "Panel2")->isVisible());
+            QVERIFY(test::child<QFrame>(&window(), ProjectRegister::Widgets::kEntryPanel)->isVisible());
             QCOMPARE(QApplication::focusWidget(), window().sourceBox());
         }
         QCOMPARE(boxes(), boxesAfter);
@@ -389,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(messages().shown.isEmpty());
         // What the boxes show is what the save writes.
         key(Qt::Key_F2);
-        const qint64 id = test::child<Dataset>(&window(), "Fosol")->value("ID").toLongLong();
+        const qint64 id = test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->value("ID").toLongLong();
         QCOMPARE(window().state(), State::Browse);
         const QVariantList row = {m_fx->store.scalar("SELECT cod_tarh FROM list_tarh WHERE ID = ?", {id}),
                                   m_fx->store.scalar("SELECT onvan_tarh FROM list_tarh WHERE ID = ?", {id}),
@@ -418,9 +417,9 @@ private Q_SLOTS:
         QFETCH(QString, expression);
         QFETCH(QStringList, numbers);
         key(Qt::Key_F9);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit1"), number);
-        test::typeInto(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        test::typeText(test::child<QLineEdit>(&window(), ProjectRegister::Widgets::kKeyFilter), number);
+        test::typeText(test::child<QLineEdit>(&window(), ProjectRegister::Widgets::kTitleFilter), title);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownColumn(), numbers);
         QVERIFY(messages().shown.isEmpty());
     }
@@ -436,7 +435,7 @@ private Q_SLOTS:
             header = preview.report().texts("Memo1").value(0);
             date = preview.report().texts("Memo7").value(0);
         });
-        test::child<QMenu>(&window(), "PopupMenu1")->actions().last()->trigger(); // by title
+        test::child<QMenu>(&window(), ProjectRegister::Widgets::kSortMenu)->actions().last()->trigger(); // by title
         const QStringList order = shownColumn(0);
         key(Qt::Key_F12);
 
@@ -445,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(sources, shownColumn(2));
         QCOMPARE(header, QString("( نام دستگاه : 12 )"));
         QCOMPARE(date, QString("date text"));
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recNo(), 1);
+        QCOMPARE(test::child<Dataset>(&window(), ProjectRegister::Widgets::kRecords)->recNo(), 1);
         QCOMPARE(shownColumn(0), order);
         QVERIFY(messages().shown.isEmpty());
     }

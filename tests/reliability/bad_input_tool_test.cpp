@@ -1,6 +1,6 @@
 // Bad input given to vajh-tool: each is refused with its message and leaves the store and every
 // file of the working folder byte for byte as it was.
-#include "cli/tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,12 +29,6 @@ enum class Setup {
     TransferFiles,    // beside the store: a transfer file, cut and corrupt copies of it
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every name under the folder with its bytes (folders too), so an added, removed or changed file shows.
 QByteArray folderDigest(const QString &folder)
 {
@@ -43,7 +37,7 @@ QByteArray folderDigest(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QByteArray bytes = it.fileInfo().isFile() ? readFile(path) : QByteArray("<folder>");
+        const QByteArray bytes = it.fileInfo().isFile() ? readAll(path) : QByteArray("<folder>");
         entries.append(QDir(folder).relativeFilePath(path) + QLatin1Char(' ')
                        + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
     }
@@ -55,7 +49,7 @@ void makeTransferFiles(const QString &folder)
 {
     const ToolRun made = runTool(folder, {"export-request", ".", "--agency", "1234", "--number", "1"}, {kNow});
     QCOMPARE(made.exitCode, 0);
-    const QByteArray transfer = readFile(QDir(folder).filePath(made.out.section(QLatin1Char('\n'), 0, 0)));
+    const QByteArray transfer = readAll(QDir(folder).filePath(made.out.section(QLatin1Char('\n'), 0, 0)));
     QVERIFY(transfer.size() > 24);
     writeFile(QDir(folder).filePath("cut.txt"), transfer.left(10));
     writeFile(QDir(folder).filePath("empty.txt"), QByteArray());
@@ -199,9 +193,9 @@ private Q_SLOTS:
 
         // Transfer files too short to hold their salt and IV.
         QTest::newRow("cut transfer file") << Setup::TransferFiles << QStringList{"decrypt", "cut.txt", "plain.txt"} << 1
-            << "cut.txt: not a transfer file: shorter than its salt and IV";
+            << "cut.txt: این فایل، فایل انتقال نیست: از نمک و بردار آغازین خود کوتاه‌تر است.";
         QTest::newRow("empty transfer file") << Setup::TransferFiles << QStringList{"decrypt", "empty.txt", "plain.txt"} << 1
-            << "not a transfer file";
+            << "فایل انتقال نیست";
         QTest::newRow("transfer file missing") << Setup::TransferFiles << QStringList{"decrypt", "nosuch.txt", "plain.txt"} << 1
             << "nosuch.txt: ";
     }
@@ -234,15 +228,15 @@ private Q_SLOTS:
         prepare(dir.path(), Setup::TransferFiles);
         const QString made = QDir(dir.path()).entryList({"*_darkhast.txt"}).value(0);
         QVERIFY(!made.isEmpty());
-        QByteArray damaged = readFile(dir.filePath(made));
+        QByteArray damaged = readAll(dir.filePath(made));
         damaged[20] = char(damaged[20] ^ 0x5A);
         writeFile(dir.filePath("damaged.txt"), damaged.left(damaged.size() - 3));
-        const QByteArray before = readFile(dir.filePath("damaged.txt"));
+        const QByteArray before = readAll(dir.filePath("damaged.txt"));
 
         const ToolRun run = runTool(dir.path(), {"decrypt", "damaged.txt", "plain.txt"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(readFile(dir.filePath("damaged.txt")), before);
-        QCOMPARE(readFile(dir.filePath("plain.txt")).size(), before.size() - 16);
+        QCOMPARE(readAll(dir.filePath("damaged.txt")), before);
+        QCOMPARE(readAll(dir.filePath("plain.txt")).size(), before.size() - 16);
     }
 };
 

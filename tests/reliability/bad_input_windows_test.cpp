@@ -4,6 +4,12 @@
 #include "app/startup.h"
 #include "data/connection.h"
 #include "support/window_fixture.h"
+#include "ui/absorption/absorption_register.h"
+#include "ui/registers/credit_source_register.h"
+#include "ui/registers/distinct_project_picker.h"
+#include "ui/registers/project_register.h"
+#include "ui/requests/fund_request_editor.h"
+#include "ui/requests/request_list.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -24,7 +30,7 @@ QString sourceTitle(const QString &mark) { return QStringLiteral("منبع") + m
 void seed(TestStore &store, AppContext &context)
 {
     store.insert("masolin", {{"sal", 1396}});
-    context.setFiscalYearText(QStringLiteral("1396"));
+    context.signIn({.fiscalYear = 1396});
     for (int i = 0; i < kMarks.size(); ++i) {
         const QString mark = kMarks.at(i);
         store.insert("list_tarh", {{"cod_tarh", "1" + mark + "2"}, {"onvan_tarh", projectTitle(mark)},
@@ -71,8 +77,10 @@ QAbstractItemView *shownList(QWidget *window)
 // The editor shows the line field's own message; the absorption register names the column in Persian.
 QString refusal(const QString &window, const QString &typed)
 {
-    if (window == "TForm8")
-        return QStringLiteral("'%1' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)").arg(typed);
+    if (window == FundRequestEditor::kObjectName)
+        return QStringLiteral("مبلغ واردشده پذیرفته نیست: مبلغ باید عددی صحیح به ریال، بدون اعشار و بدون جداکننده و حداکثر ۱۸ "
+                              "رقمی باشد. ['%1' is not a valid amount for field 'mablagh_darkhasti' (a whole number of at most 18 digits)]")
+            .arg(typed);
     return QStringLiteral("«%1» براي «اعتبار» پذيرفته نيست: مبلغ بايد عددي صحيح به ريال، بدون اعشار و بدون جداکننده و حداکثر 18 رقمي باشد")
         .arg(typed);
 }
@@ -94,13 +102,13 @@ private Q_SLOTS:
         // Title and number boxes over text columns: "'", "_", "?" and "[" match their own row only;
         // "*" and "%" are the wildcards of like and match every row (-1), as they always did.
         const QList<QPair<QString, QString>> textBoxes {
-            {"Tform6", "Edit1"},  // project register, number
-            {"Tform6", "Edit2"},  // project register, title
-            {"TForm13", "Edit1"}, // project picker (by number), number
-            {"TForm13", "Edit2"}, // project picker (by number), title
-            {"TForm11", "Edit7"}, // request list, source title
-            {"TForm7", "NumberFilter"}, // absorption register search, number
-            {"TForm7", "TitleFilter"},  // absorption register search, title
+            {ProjectRegister::kObjectName, ProjectRegister::Widgets::kKeyFilter},  // project register, number
+            {ProjectRegister::kObjectName, ProjectRegister::Widgets::kTitleFilter},  // project register, title
+            {DistinctProjectPicker::kObjectName, PickerWindow::Widgets::kNumberFilter}, // project picker (by number), number
+            {DistinctProjectPicker::kObjectName, PickerWindow::Widgets::kTitleFilter}, // project picker (by number), title
+            {RequestList::kObjectName, RequestList::Widgets::kSourceTitleFilter}, // request list, source title
+            {AbsorptionRegister::kObjectName, AbsorptionRegister::Widgets::kNumberFilter}, // absorption register search, number
+            {AbsorptionRegister::kObjectName, AbsorptionRegister::Widgets::kTitleFilter},  // absorption register search, title
         };
         for (const auto &[window, box] : textBoxes) {
             for (const QString &mark : kMarks.mid(0, 6)) {
@@ -112,20 +120,21 @@ private Q_SLOTS:
         }
         // The credit source register lists the fixed sources; two of their titles hold "_".
         for (const auto &[typed, rows] : QList<QPair<QString, int>>{{"'", 0}, {"_", 2}, {"?", 0}, {"[", 0}, {"*", -1}, {"%", -1}})
-            QTest::addRow("Tform3 Edit2 %s", qPrintable(typed)) << "Tform3" << "Edit2" << typed << rows;
+            QTest::addRow("Tform3 Edit2 %s", qPrintable(typed))
+                << QString(CreditSourceRegister::kObjectName) << QString(CreditSourceRegister::Widgets::kTitleFilter) << typed << rows;
 
         // Boxes over number columns: text, fractions, signs and 19 digits match nothing, without a message.
         const QList<QPair<QString, QString>> numberBoxes {
-            {"Tform3", "Edit1"},  // credit source register, code
-            {"TForm11", "Edit3"}, // request list, request number
-            {"TForm11", "Edit1"}, // request list, source code
+            {CreditSourceRegister::kObjectName, CreditSourceRegister::Widgets::kKeyFilter},  // credit source register, code
+            {RequestList::kObjectName, RequestList::Widgets::kNumberFilter}, // request list, request number
+            {RequestList::kObjectName, RequestList::Widgets::kSourceCodeFilter}, // request list, source code
         };
         for (const auto &[window, box] : numberBoxes)
             for (const auto &[typed, rows] : QList<QPair<QString, int>>{{"'", 0}, {"*", -1}, {"abc", 0}, {"1.5", 0}, {"-1", 0},
                                                                         {"9999999999999999999", 0}})
                 // The credit source register compares its code box for equality, the request list with like.
                 QTest::addRow("%s %s %s", qPrintable(window), qPrintable(box), qPrintable(typed))
-                    << window << box << typed << (window == "Tform3" ? std::max(rows, 0) : rows);
+                    << window << box << typed << (window == CreditSourceRegister::kObjectName ? std::max(rows, 0) : rows);
     }
 
     void filterBoxesMatchLiterally()
@@ -145,7 +154,8 @@ private Q_SLOTS:
         QVERIFY(list);
         const int all = list->model()->rowCount();
         // The absorption register filters only while its search is open.
-        if (auto *search = shown->findChild<QAbstractButton *>("RzBitBtn2"); search && window == "TForm7")
+        if (auto *search = shown->findChild<QAbstractButton *>(AbsorptionRegister::Widgets::kSearch);
+            search && window == AbsorptionRegister::kObjectName)
             search->click();
 
         filter->setFocus();
@@ -167,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
-        for (const auto &[window, column] : QList<QPair<QString, int>>{{"TForm8", 2}, {"TForm7", 3}})
+        for (const auto &[window, column] : QList<QPair<QString, int>>{{QString(FundRequestEditor::kObjectName), 2}, {QString(AbsorptionRegister::kObjectName), 3}})
             for (const QString &typed : {QStringLiteral("1234567890123456789"), QStringLiteral("-1234567890123456789"),
                                          QStringLiteral("12.5"), QStringLiteral("-0.5"), QStringLiteral("1,500"),
                                          QStringLiteral("12ab"), QStringLiteral("1e20")})
@@ -182,15 +192,15 @@ private Q_SLOTS:
         WindowFixture f;
         QWidget *shown = openWindow(f, window);
         QVERIFY(shown);
-        if (window == "TForm8") {
-            auto *number = shown->findChild<QLineEdit *>("Edit1");
+        if (window == FundRequestEditor::kObjectName) {
+            auto *number = shown->findChild<QLineEdit *>(FundRequestEditor::Widgets::kRequestNumber);
             clearAndType(number, "1");
             QTest::keyClick(number, Qt::Key_Return);
         } else {
-            shown->findChild<QAbstractButton *>("RzBitBtn3")->click(); // F6: edit
+            shown->findChild<QAbstractButton *>(AbsorptionRegister::Widgets::kEdit)->click(); // F6: edit
         }
         const QByteArray before = storeDigest(f.store.path());
-        auto *grid = shown->findChild<QAbstractItemView *>("DBGrid1");
+        auto *grid = shown->findChild<QAbstractItemView *>(FundRequestEditor::Widgets::kGrid); // the absorption grid's too
         QVERIFY(grid);
         QVERIFY(f.messages.shown.isEmpty());
 
@@ -199,7 +209,7 @@ private Q_SLOTS:
         auto *cell = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
         QVERIFY(cell);
         cell->selectAll();
-        typeInto(cell, typed);
+        typeText(cell, typed);
         QTest::keyClick(cell, Qt::Key_Return);
 
         QCOMPARE(f.messages.texts(), QStringList{refusal(window, typed)});

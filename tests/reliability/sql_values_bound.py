@@ -22,6 +22,8 @@ IDENTIFIERS = [
     ("", r"^(StoreSchema::)?quotedName\(.*\)$", "quotes a name and doubles its quotes"),
     ("", r"^(StoreDialect::)?kStoreBuildLock$", "the advisory lock's key, a compile-time integer"),
     ("store_copy.cpp", r"^columnList\(.*\)$", "the store's own column names, each through quotedName()"),
+    ("", r"^StoreSchema::selectList\(.*\)$",
+     "column names each through quotedName(), a text column inside the dialect's fixed expression"),
     ("", r"^(names|marks|sets|checks)\.join\(.*\)$", "column lists and \"?\" marks built beside the statement"),
     ("dataset.cpp", r"^m_fields\.at\(m_idColumn\)\.name$", "the key column's name as the store's own schema reports it"),
     ("", r"^((CreditSourceTable|ProjectTable|FixedInformationTable|RequestTable|AgencyTable)::k\w+|kRowKey)$",

@@ -30,6 +30,17 @@ QImage drawn(const FittedText &text, const QSizeF &boxMm)
     return image;
 }
 
+ReportStyle styleOf(bool wordWrap, int alignment, bool rightToLeft)
+{
+    ReportStyle style;
+    style.fontFamilies = {QStringLiteral("B Nazanin")};
+    style.fontSize = 5;
+    style.wordWrap = wordWrap;
+    style.alignment = Qt::Alignment(alignment);
+    style.rightToLeft = rightToLeft;
+    return style;
+}
+
 } // namespace
 
 class FittedTextTest : public QObject
@@ -70,12 +81,7 @@ private Q_SLOTS:
         QFETCH(bool, wordWrap);
         QFETCH(int, alignment);
         QFETCH(bool, rightToLeft);
-        ReportStyle style;
-        style.fontFamilies = {QStringLiteral("B Nazanin")};
-        style.fontSize = 5;
-        style.wordWrap = wordWrap;
-        style.alignment = Qt::Alignment(alignment);
-        style.rightToLeft = rightToLeft;
+        const ReportStyle style = styleOf(wordWrap, alignment, rightToLeft);
         ReportStyle rich = style;
         rich.richText = true;
 
@@ -86,6 +92,56 @@ private Q_SLOTS:
         QCOMPARE(FittedText::heightAtStyleSize(text, style, boxMm.width()),
                  FittedText::heightAtStyleSize(asRichText(text), rich, boxMm.width()));
         QCOMPARE(drawn(plainSet, boxMm), drawn(documentSet, boxMm));
+    }
+
+    // A right-to-left text that cannot fit keeps its beginning: each line starts at the box's right
+    // edge, a word wider than the box included, and the first lines are the ones that print.
+    void aCutTextKeepsItsBeginning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("boxMm");
+        QTest::addColumn<bool>("wordWrap");
+        QTest::addColumn<bool>("tooTall");
+        const QString word = QStringLiteral("کلمه‌ای‌بسیاربلندبدون‌فاصله‌که‌جانمی‌شود");
+        QTest::newRow("one line") << QStringLiteral("احداث ساختمان آموزشی ").repeated(6) << QSizeF(40, 7) << false << false;
+        QTest::newRow("a long word after a short one") << QStringLiteral("طرح ") + word << QSizeF(20, 12) << true << false;
+        QTest::newRow("more lines than the box holds") << QStringLiteral("احداث ساختمان آموزشی ").repeated(12) << QSizeF(30, 9)
+                                                       << true << true;
+    }
+
+    void aCutTextKeepsItsBeginning()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, boxMm);
+        QFETCH(bool, wordWrap);
+        QFETCH(bool, tooTall);
+        const FittedText fitted(text, styleOf(wordWrap, Qt::AlignRight | Qt::AlignVCenter, true), boxMm);
+        QVERIFY(!fitted.fits());
+        const QString printed = fitted.printedText();
+        QVERIFY(!printed.isEmpty() && printed.size() < text.size());
+        QVERIFY2(text.startsWith(printed), qPrintable(printed));
+        // Ink reaches the box's right edge, within its side gap, in the top and bottom rows of pixels
+        // that hold text.
+        const QImage image = drawn(fitted, boxMm);
+        QList<int> inkedRows;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    inkedRows.append(y);
+                    break;
+                }
+        QVERIFY(!inkedRows.isEmpty());
+        const int rightmostInk = [&] {
+            int rightmost = 0;
+            for (int y : inkedRows)
+                for (int x = image.width() - 1; x > rightmost; --x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        rightmost = x;
+            return rightmost;
+        }();
+        QVERIFY2(rightmostInk >= image.width() - 1 - int(kPixelsPerMm), qPrintable(QString::number(rightmostInk)));
+        if (tooTall)
+            QVERIFY(inkedRows.first() <= int(kPixelsPerMm)); // from the top, not centred: the first line prints
     }
 };
 

@@ -1,4 +1,5 @@
 // The five documents over store data: what each prints, page by page.
+#include "data/amount.h"
 #include "data/data_error.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void valuesInTheSentenceStayText();
     void absorptionGroupedBySource();
     void absorptionOfMarkedProjects();
+    void absorptionSumsPrintWhole();
 };
 
 void ReportDocumentsTest::letterOverSeveralPages()
@@ -217,6 +219,21 @@ void ReportDocumentsTest::absorptionOfMarkedProjects()
     QCOMPARE(report.pages.first().text(QStringLiteral("Memo14")), QString());
 }
 
+// Sums of eighteen-digit amounts print whole, however many digits they reach.
+void ReportDocumentsTest::absorptionSumsPrintWhole()
+{
+    test::TestStore store;
+    addProject(store, 1, QStringLiteral("10"), kMaxAmount, 1);
+    addProject(store, 1, QStringLiteral("11"), kMaxAmount, 1);
+    for (int i = 0; i < 10; ++i)
+        addProject(store, 2, QStringLiteral("2%1").arg(i), kMaxAmount, 1);
+    const PreparedReport grouped =
+        prepare(D::kAbsorptionGrouped, D::absorption(D::storeAbsorptionProjects(false, true), kHeader, kDate));
+    QCOMPARE(grouped.texts(QStringLiteral("Memo12")),
+             (QStringList{"1,999,999,999,999,999,998", "9,999,999,999,999,999,990"}));
+    QCOMPARE(grouped.pages.last().text(QStringLiteral("Memo14")), QStringLiteral("11,999,999,999,999,999,988"));
+}
+
 void ReportDocumentsTest::requestList()
 {
     test::TestStore store;
@@ -251,10 +268,11 @@ void ReportDocumentsTest::totalsBeyondWhatPrintsAreRefused_data()
     QTest::addColumn<bool>("letterPrints");
     const QString largest = QStringLiteral("999999999999999999");
     QTest::newRow("fifteen digits in words") << QStringList{"999999999999999"} << true << true;
-    QTest::newRow("sixteen digits: beyond the words") << QStringList{"999999999999999", "1"} << true << false;
-    QTest::newRow("eighteen digits") << QStringList{largest} << true << false;
+    // Past the words' reach the letter prints the figures and words saying the number is too large.
+    QTest::newRow("sixteen digits: beyond the words") << QStringList{"999999999999999", "1"} << true << true;
+    QTest::newRow("eighteen digits") << QStringList{largest} << true << true;
     QTest::newRow("nineteen digits in one line") << QStringList{"1000000000000000000"} << false << false;
-    QTest::newRow("a sum past eighteen digits") << QStringList{largest, "1"} << false << false;
+    QTest::newRow("a sum past eighteen digits") << QStringList{largest, "1"} << true << true;
     // Ten such lines pass the 64-bit limit: a wrapping sum would print a negative total.
     QTest::newRow("a sum past 64 bits") << QStringList(10, largest) << false << false;
     // Eighteen-digit lines that cancel out leave a total the letter prints in words.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -36,6 +37,10 @@ private Q_SLOTS:
     void nothingOverflowsUnderStress_data();
     void nothingOverflowsUnderStress();
     void theStressedLetterDrawsWhole();
+    void rightToLeftTextsKeepTheirBeginning_data();
+    void rightToLeftTextsKeepTheirBeginning();
+    void codesAndFiguresPrintWhole_data();
+    void codesAndFiguresPrintWhole();
     void overflowIsReported();
 };
 
@@ -123,6 +128,86 @@ ReportData stressData(const QString &document)
     if (document == QLatin1String(D::kRequests))
         return D::requestsList(rows, kLongHeader, date);
     return D::absorption(rows, kLongHeader, date);
+}
+
+// A word of a PDF page as pdftotext -bbox reads it: each Persian letter its own word, a run of
+// digits whole; its box in millimetres from the paper's top left, its text normalised.
+struct PdfWord
+{
+    QString text;
+    QRectF mm;
+};
+
+QVector<PdfWord> pdfWords(const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                   QString::number(page), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished())
+        return {};
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    QVector<PdfWord> words;
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const qreal mmPerPoint = 25.4 / 72;
+    for (auto it = wordPattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({normalised(m.captured(5)), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint,
+                                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPoint)});
+    }
+    return words;
+}
+
+// The words whose middle lies in a box (millimetres from the paper's top left), right to left, then
+// top to bottom by line.
+QVector<PdfWord> wordsIn(const QVector<PdfWord> &words, const QRectF &box)
+{
+    QVector<PdfWord> inside;
+    for (const PdfWord &word : words)
+        if (box.contains(word.mm.center()))
+            inside.append(word);
+    std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
+        if (qAbs(a.mm.center().y() - b.mm.center().y()) > 1.5)
+            return a.mm.center().y() < b.mm.center().y();
+        return a.mm.center().x() > b.mm.center().x();
+    });
+    return inside;
+}
+
+// A letter of one line in which only the texts given print: its project title, one signatory
+// (temp1 to temp5) and the header.
+PreparedReport letterOf(const QString &title, const QString &signatory, const QString &name, const QString &header)
+{
+    ReportTable lines;
+    lines.columns = {QStringLiteral("onvan_tarh")};
+    lines.rows.append({title});
+    ReportTable fixed;
+    fixed.columns = {QStringLiteral("sal"), signatory};
+    fixed.rows.append({1405, name});
+    return ReportLayout::prepare(ReportTemplate::load(QStringLiteral("letter"), noOverrides()->path()),
+                                 D::letter(lines, fixed, header));
+}
+
+// `rows` projects or request lines of the longest number and the largest amount.
+ReportData largestFigures(const QString &document, int rows)
+{
+    ReportTable table;
+    table.columns = {QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb"), QStringLiteral("cod_tarh"), QStringLiteral("onvan_tarh"),
+                     QStringLiteral("jazb"), QStringLiteral("mablagh_darkhasti")};
+    for (int i = 0; i < rows; ++i)
+        table.rows.append({1, QStringLiteral("استانی"), QStringLiteral("12345678901234567890"), QStringLiteral("طرح"), kLargest, kLargest});
+    if (document == QLatin1String(D::kLetter))
+        return D::letter(table, {}, kHeader);
+    if (document == QLatin1String(D::kProjects))
+        return D::projectsList(table, kHeader, QString());
+    return D::absorption(table, kHeader, QString());
+}
+
+// Lengths of the list templates, given in 1/96 inch, as millimetres from the paper's left edge.
+qreal pxFromPaper(qreal px)
+{
+    return 10 + px * 25.4 / 96;
 }
 
 } // namespace
@@ -340,6 +425,25 @@ void ReportOutputTest::documentPreviews()
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("ToolsButton")) != nullptr, tools);
         QCOMPARE(preview.findChild<QWidget *>(QStringLiteral("OpenButton")) != nullptr, open);
         QCOMPARE(preview.pdfPath(), pdf);
+
+        // Every document is a list of rows: "ذخیره اکسل" saves it as a workbook beside its PDF copy.
+        auto *workbook = preview.findChild<QPushButton *>(QStringLiteral("WorkbookButton"));
+        QVERIFY(workbook);
+        QCOMPARE(workbook->text(), QStringLiteral("ذخیره اکسل"));
+        QVERIFY(workbook->isEnabled());
+        workbook->click();
+        const QString xlsx = dir.filePath(document + QStringLiteral(".xlsx"));
+        QFile saved(xlsx);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(2), QByteArray("PK"));
+        QVERIFY(preview.findChild<QLabel *>(QStringLiteral("StatusLabel"))
+                    ->text()
+                    .contains(QDir::toNativeSeparators(xlsx)));
+        // A kept report opened in its place is not the document the workbook is made of.
+        if (open) {
+            QVERIFY(preview.openPrepared(dir.filePath(document + QStringLiteral(".vjr"))));
+            QVERIFY(!workbook->isEnabled());
+        }
     };
     ReportPreview::runDocument(document, ReportData{}, pdf, nullptr, lookAtPreview);
     QVERIFY(ran);
@@ -389,64 +493,197 @@ void ReportOutputTest::theStressedLetterDrawsWhole()
     const PreparedReport report = ReportLayout::prepare(ReportTemplate::load(QStringLiteral("letter"), noOverrides()->path()),
                                                         stressData(QStringLiteral("letter")));
     QVERIFY(ReportPainter::writePdf(report, pdf));
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                              QStringLiteral("1"), pdf, QStringLiteral("-")});
-    QVERIFY(process.waitForFinished());
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    struct Word
-    {
-        QString text;
-        QRectF mm;
-    };
-    QVector<Word> words;
-    static const QRegularExpression wordPattern(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    const qreal mmPerPoint = 25.4 / 72;
-    for (auto it = wordPattern.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint,
-                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPoint)});
-    }
+    const QVector<PdfWord> words = pdfWords(pdf, 1);
     QVERIFY(!words.isEmpty());
     const auto find = [&](const QString &text) {
-        QVector<Word> found;
-        for (const Word &word : words)
-            if (normalised(word.text) == text)
+        QVector<PdfWord> found;
+        for (const PdfWord &word : words)
+            if (word.text == text)
                 found.append(word);
         return found;
     };
     // The total in figures is one word: never wrapped at a comma.
     QCOMPARE(find(QStringLiteral("953,777,777,777")).size(), 3); // the sentence and both page sums
     // The total in words is printed to its last word.
+    QProcess process;
     process.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished());
     const QString text = normalised(QString::fromUtf8(process.readAllStandardOutput()));
     QVERIFY(text.contains(normalised(AmountInWords(953777777777))));
     // Each amount lies within its column ("مبلغ" 101.7-133.6 mm, "مبلغ خالص پرداختي" 38.3-78.5 mm, from
     // the band's left edge 10 mm in).
-    const QVector<Word> largest = find(QStringLiteral("999,999,999,999,999,999"));
+    const QVector<PdfWord> largest = find(QStringLiteral("999,999,999,999,999,999"));
     QCOMPARE(largest.size(), 4); // two lines, two columns
-    for (const Word &word : largest) {
+    for (const PdfWord &word : largest) {
         const bool inAmount = word.mm.left() >= 111.7 && word.mm.right() <= 143.6;
         const bool inNet = word.mm.left() >= 48.3 && word.mm.right() <= 88.5;
         QVERIFY2(inAmount || inNet, qPrintable(QStringLiteral("%1-%2").arg(word.mm.left()).arg(word.mm.right())));
     }
 }
 
+// Read back from the PDF: a right-to-left text starts at its box's right edge, the paragraph's
+// direction being the letter's whatever letter the text starts with; it wraps or shrinks to fit, and
+// where it cannot, only its end is cut. No line holds a bracket alone.
+void ReportOutputTest::rightToLeftTextsKeepTheirBeginning_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    const QString title = QStringLiteral("احداث ساختمان آموزشی دوازده کلاسه شهید بهشتی ناحیه یک شهرستان اهواز به همراه "
+                                         "سالن ورزشی چندمنظوره و نمازخانه همراه با محوطه سازی");
+    QTest::newRow("a project title far wider than its column") << "Memo52" << title << true;
+    QTest::newRow("a signatory of 62 characters")
+        << "Memo66" << QStringLiteral("سید محمدرضا عبدالهی نژاد دهکردی اصفهانی کارشناس ارشد امور مالی") << false;
+    QTest::newRow("a signatory starting with Latin letters") << "Memo64" << QStringLiteral("Dr. Karimi محمدرضا کریمی") << false;
+    QTest::newRow("the demo agency's header") << "Memo32" << QStringLiteral("( نام دستگاه : 2143 اداره کل نوسازی مدارس استان )")
+                                              << false;
+    QTest::newRow("a header with a Latin name")
+        << "Memo32" << QStringLiteral("( نام دستگاه : 9999 ABC Engineering اداره کل نوسازی، توسعه و تجهیز مدارس استان خوزستان )")
+        << false;
+}
+
+void ReportOutputTest::rightToLeftTextsKeepTheirBeginning()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QHash<QString, QString> signatories{{QStringLiteral("Memo64"), QStringLiteral("temp2")},
+                                              {QStringLiteral("Memo66"), QStringLiteral("temp1")}};
+    const PreparedReport report = letterOf(memo == QLatin1String("Memo52") ? text : QString(),
+                                           signatories.value(memo, QStringLiteral("temp1")), signatories.contains(memo) ? text : QString(),
+                                           memo == QLatin1String("Memo32") ? text : QString());
+    QRectF box;
+    for (const PreparedItem &item : report.pages.first().items)
+        if (item.name == memo)
+            box = item.rect;
+    QVERIFY(!box.isNull());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    QVERIFY(ReportPainter::writePdf(report, pdf));
+    // The box's lines, and what a cut text would print beyond the box's edges.
+    const QVector<PdfWord> words = wordsIn(pdfWords(pdf, 1), box.adjusted(cut ? -60 : -8, 0, 8, 0));
+    QVERIFY(!words.isEmpty());
+    constexpr qreal kSlack = 0.3;
+    for (const PdfWord &word : words)
+        QVERIFY2(word.mm.right() <= box.right() + kSlack, qPrintable(word.text));
+    const bool beyondLeft = std::any_of(words.cbegin(), words.cend(),
+                                        [&](const PdfWord &word) { return word.mm.left() < box.left() - kSlack; });
+    QCOMPARE(beyondLeft, cut);
+
+    // The text's first word stands at the right of its first line: the first letter of a Persian
+    // word, or a Latin word right of every Persian letter (a Latin run reads left to right inside).
+    static const QRegularExpression bracketsAndBlanks(QStringLiteral("^[()\\[\\] ]+"));
+    const QString firstWord = QString(text).remove(bracketsAndBlanks).section(QLatin1Char(' '), 0, 0);
+    const bool latin = firstWord.at(0).script() == QChar::Script_Latin;
+    const auto first = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord &word) {
+        return latin ? word.text == firstWord : !QString(word.text).remove(bracketsAndBlanks).isEmpty();
+    });
+    QVERIFY(first != words.cend());
+    if (latin) {
+        for (const PdfWord &word : words)
+            if (qAbs(word.mm.center().y() - first->mm.center().y()) <= 1.5 && word.text.at(0).script() != QChar::Script_Latin)
+                QVERIFY2(word.mm.center().x() < first->mm.center().x(), qPrintable(word.text));
+    } else {
+        QVERIFY2(firstWord.startsWith(first->text.left(1)), qPrintable(first->text));
+    }
+    if (cut) {
+        QVERIFY(first->mm.right() > box.right() - 1.5); // from the right edge, inside the box's gap
+        const QStringList overflowing = ReportPainter::overflowingTexts(report);
+        QCOMPARE(overflowing.size(), 1);
+        QVERIFY2(overflowing.first().contains(memo + QStringLiteral(" does not fit its box and is cut: it prints \"")
+                                              + text.left(30)),
+                 qPrintable(overflowing.first()));
+    } else {
+        QVERIFY2(ReportPainter::overflowingTexts(report).isEmpty(), qPrintable(ReportPainter::overflowingTexts(report).join('\n')));
+    }
+    // The last line is more than a bracket.
+    const qreal lastLine = words.last().mm.center().y();
+    QStringList lastWords;
+    for (const PdfWord &word : words)
+        if (qAbs(word.mm.center().y() - lastLine) <= 1.5)
+            lastWords.append(word.text);
+    QVERIFY2(lastWords.size() > 1, qPrintable(lastWords.join(QLatin1Char(' '))));
+}
+
+// Codes and figures print whole within their columns, read back from the PDF: a 20-character
+// project number, eighteen-digit amounts and sums beyond them.
+void ReportOutputTest::codesAndFiguresPrintWhole_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<int>("count"); // how often the figure prints within the column
+    QTest::addColumn<qreal>("left"); // the column, in millimetres from the paper's left edge
+    QTest::addColumn<qreal>("right");
+    const QString number = QStringLiteral("12345678901234567890");
+    const QString largest = QStringLiteral("999,999,999,999,999,999");
+    const QString twoLargest = QStringLiteral("1,999,999,999,999,999,998");
+    QTest::newRow("projects: number") << "projects" << 1 << number << 1 << pxFromPaper(567) << pxFromPaper(697.93);
+    QTest::newRow("absorption: number") << "absorption" << 1 << number << 1 << pxFromPaper(567) << pxFromPaper(697.93);
+    QTest::newRow("absorption: amount and total") << "absorption" << 1 << largest << 2 << pxFromPaper(6.28) << pxFromPaper(185);
+    QTest::newRow("absorption: total of 19 digits") << "absorption" << 2 << twoLargest << 1 << pxFromPaper(6.28) << pxFromPaper(185);
+    QTest::newRow("grouped: sums of 20 digits") << "absorption-grouped" << 11 << QStringLiteral("10,999,999,999,999,999,989") << 2
+                                               << pxFromPaper(6.28) << pxFromPaper(185);
+    QTest::newRow("letter: number") << "letter" << 1 << number << 1 << 245.0 << 275.0;
+    QTest::newRow("letter: amount and page sum") << "letter" << 1 << largest << 2 << 111.7 << 143.6;
+    QTest::newRow("letter: net amount and page sum") << "letter" << 1 << largest << 2 << 48.3 << 88.5;
+    QTest::newRow("letter: page sum of 19 digits") << "letter" << 2 << twoLargest << 1 << 111.7 << 143.6;
+}
+
+void ReportOutputTest::codesAndFiguresPrintWhole()
+{
+    QFETCH(QString, document);
+    QFETCH(int, rows);
+    QFETCH(QString, figure);
+    QFETCH(int, count);
+    QFETCH(qreal, left);
+    QFETCH(qreal, right);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const PreparedReport report =
+        ReportLayout::prepare(ReportTemplate::load(document, noOverrides()->path()), largestFigures(document, rows));
+    QVERIFY2(ReportPainter::overflowingTexts(report).isEmpty(), qPrintable(ReportPainter::overflowingTexts(report).join('\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(document + QStringLiteral(".pdf"));
+    QVERIFY(ReportPainter::writePdf(report, pdf));
+    int inColumn = 0;
+    for (int page = 1; page <= report.pageCount(); ++page) {
+        for (const PdfWord &word : pdfWords(pdf, page)) {
+            if (word.text != figure || word.mm.right() < left || word.mm.left() > right)
+                continue;
+            QVERIFY2(word.mm.left() >= left && word.mm.right() <= right,
+                     qPrintable(QStringLiteral("%1-%2").arg(word.mm.left()).arg(word.mm.right())));
+            ++inColumn;
+        }
+    }
+    QCOMPARE(inColumn, count);
+}
+
 void ReportOutputTest::overflowIsReported()
 {
     PreparedReport report = letter(1);
     PreparedItem *title = nullptr;
-    for (PreparedItem &item : report.pages.first().items)
-        if (item.name == QLatin1String("Memo51"))
+    PreparedItem *number = nullptr;
+    for (PreparedItem &item : report.pages.first().items) {
+        if (item.name == QLatin1String("Memo52"))
             title = &item;
-    QVERIFY(title);
+        if (item.name == QLatin1String("Memo51"))
+            number = &item;
+    }
+    QVERIFY(title && number);
     QVERIFY(ReportPainter::overflowingTexts(report).isEmpty());
-    title->text = QString(60, QLatin1Char('9')); // a project number far wider than its column
+    // A code far wider than its column is set smaller rather than cut: not reported.
+    number->text = QString(60, QLatin1Char('9'));
+    QVERIFY(ReportPainter::overflowingTexts(report).isEmpty());
+    // A title far wider than its column even at the smallest readable size.
+    title->text = QStringLiteral("احداث ساختمان آموزشی و اداری ").repeated(4).left(100);
     const QStringList overflowing = ReportPainter::overflowingTexts(report);
     QCOMPARE(overflowing.size(), 1);
-    QVERIFY(overflowing.first().contains(QStringLiteral("Memo51")));
+    QVERIFY(overflowing.first().contains(QStringLiteral("Memo52")));
+    QVERIFY2(overflowing.first().contains(QStringLiteral("prints \"احداث ساختمان آموزشی")), qPrintable(overflowing.first()));
+    QVERIFY2(overflowing.first().contains(QStringLiteral("of 100 characters")), qPrintable(overflowing.first()));
     QStringList drawn;
     QImage image(100, 100, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -457,7 +694,7 @@ void ReportOutputTest::overflowIsReported()
     // for it must not take the narrow box's fitting, and each page is named as it is checked.
     PreparedPage widened = report.pages.first();
     for (PreparedItem &item : widened.items)
-        if (item.name == QLatin1String("Memo51"))
+        if (item.name == QLatin1String("Memo52"))
             item.rect.setWidth(250);
     report.pages = {report.pages.first(), widened, report.pages.first()};
     const QStringList expected = ReportPainter::overflowingTexts(report);

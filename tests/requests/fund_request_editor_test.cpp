@@ -45,10 +45,11 @@ class FundRequestEditorTest : public QObject
     FundRequestEditor *m_editor = nullptr;
 
     FundRequestEditor &editor() { return *m_editor; }
+    using W = FundRequestEditor::Widgets;
     template <class T = QLineEdit>
-    T *child(const char *name) { return m_editor->findChild<T *>(name); }
-    QLineEdit *box(const char *name) { return child<QLineEdit>(name); }
-    RequestLinesGrid *grid() { return child<RequestLinesGrid>("DBGrid1"); }
+    T *child(const QString &name) { return m_editor->findChild<T *>(name); }
+    QLineEdit *box(const QString &name) { return child<QLineEdit>(name); }
+    RequestLinesGrid *grid() { return child<RequestLinesGrid>(W::kGrid); }
     ScriptedMessages &messages() { return m_fx->messages; }
 
     qint64 addLine(int number, const QString &project, const QVariant &amount, const QString &source = "عمرانی",
@@ -65,9 +66,10 @@ class FundRequestEditorTest : public QObject
         m_fx->store.insert("masolin", {{"sal", 1395}, {"sh_hesab", first}, {"name_bank", "ملت"}, {"shobe", "شعبه یک"},
                                        {"sh_hesab_2", second}, {"name_bank_2", "سپه"}, {"shobe_2", "شعبه دو"}});
     }
+    // The editor as the main menu opens it, on the fixed information's year.
     void show()
     {
-        editor().showModal();
+        editor().openForYear(1395);
         QApplication::setActiveWindow(m_editor);
         QVERIFY(QTest::qWaitForWindowActive(m_editor));
     }
@@ -78,8 +80,8 @@ class FundRequestEditorTest : public QObject
     }
     void load(const QString &number)
     {
-        test::clearAndType(box("Edit1"), number);
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
+        test::clearAndType(box(W::kRequestNumber), number);
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kRequestNumber));
     }
     // Types an amount into the current line's amount cell and presses Enter in the cell.
     void typeAmount(const QString &amount, bool enter = true)
@@ -89,7 +91,7 @@ class FundRequestEditorTest : public QObject
         auto *cell = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
         QVERIFY(cell);
         cell->selectAll();
-        test::typeInto(cell, amount);
+        test::typeText(cell, amount);
         if (enter)
             QTest::keyClick(cell, Qt::Key_Return);
     }
@@ -123,7 +125,6 @@ private Q_SLOTS:
         m_fx->context.addWindow(new RequestList(m_fx->context));
         m_fx->context.addWindow(new SourcePicker(m_fx->context));
         m_fx->context.addWindow(new ProjectPicker(m_fx->context));
-        m_fx->context.setFiscalYearText("1395");
     }
     void cleanup()
     {
@@ -140,11 +141,11 @@ private Q_SLOTS:
         show();
         QVERIFY(editor().isVisible());
         QVERIFY(!editor().lines()->isOpen());
-        QVERIFY(box("Edit1")->text().isEmpty());
-        QVERIFY(box("Edit1")->hasFocus());
-        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        QVERIFY(box(W::kRequestNumber)->text().isEmpty());
+        QVERIFY(box(W::kRequestNumber)->hasFocus());
+        QVERIFY(!child<QFrame>(ExportPanel::request().name)->isVisible());
         // The account box always holds two items, the second empty here.
-        auto *accounts = child<QComboBox>("Edit4");
+        auto *accounts = child<QComboBox>(W::kAccount);
         QCOMPARE(accounts->count(), 2);
         QCOMPARE(accounts->itemText(0), QString("111"));
         QCOMPARE(accounts->itemText(1), QString());
@@ -153,8 +154,7 @@ private Q_SLOTS:
 
     void missingYearTableKeepsTheEditorClosed()
     {
-        m_fx->context.setFiscalYearText("1399");
-        editor().showModal();
+        editor().openForYear(1399);
         QVERIFY(!editor().isVisible());
         QCOMPARE(messages().shown.size(), 1);
         QVERIFY(messages().lastText().contains("darkhast_vajh_1399"));
@@ -177,12 +177,12 @@ private Q_SLOTS:
         show();
         load(existing.isEmpty() ? "1" : "3"); // whatever is loaded, F5 proposes the highest + 1
         key(Qt::Key_F5);
-        QCOMPARE(box("Edit1")->text(), proposed);
-        QVERIFY(box("Edit1")->hasFocus());
-        QVERIFY(box("Edit2")->text().isEmpty());
-        QVERIFY(!child<QWidget>("editingArea")->isVisible());
+        QCOMPARE(box(W::kRequestNumber)->text(), proposed);
+        QVERIFY(box(W::kRequestNumber)->hasFocus());
+        QVERIFY(box(W::kSourceTitle)->text().isEmpty());
+        QVERIFY(!child<QWidget>(W::kEditingArea)->isVisible());
         key(Qt::Key_F5);
-        QCOMPARE(box("Edit1")->text(), proposed);
+        QCOMPARE(box(W::kRequestNumber)->text(), proposed);
         QCOMPARE(m_fx->store.count(kTable), int(existing.size())); // nothing written
         QVERIFY(messages().shown.isEmpty());
     }
@@ -194,16 +194,16 @@ private Q_SLOTS:
         addLine(5, "P1", 9);
         show();
         load("4");
-        QCOMPARE(box("Edit2")->text(), QString("عمرانی"));
-        QCOMPARE(box("Edit7")->text(), QString("7"));
-        QCOMPARE(box("Edit3")->text(), QString("95/02/20"));
-        QCOMPARE(child<QComboBox>("Edit4")->currentText(), QString("111"));
-        QCOMPARE(box("Edit5")->text(), QString("ملی"));
-        QCOMPARE(box("Edit6")->text(), QString("مرکزی"));
-        QCOMPARE(box("Edit9")->text(), QString("4,000,000"));
+        QCOMPARE(box(W::kSourceTitle)->text(), QString("عمرانی"));
+        QCOMPARE(editor().sourceCode(), std::optional<int>(7));
+        QCOMPARE(box(W::kDate)->text(), QString("95/02/20"));
+        QCOMPARE(child<QComboBox>(W::kAccount)->currentText(), QString("111"));
+        QCOMPARE(box(W::kBank)->text(), QString("ملی"));
+        QCOMPARE(box(W::kBranch)->text(), QString("مرکزی"));
+        QCOMPARE(box(W::kTotal)->text(), QString("4,000,000"));
         QCOMPARE(column(0), (QStringList{"P1", "P2"}));
         QCOMPARE(column(2), (QStringList{"1,500,000", "2,500,000"}));
-        QVERIFY(box("Edit2")->hasFocus());
+        QVERIFY(box(W::kSourceTitle)->hasFocus());
     }
 
     void loadNewNumberFillsTheOnlyAccount_data()
@@ -225,11 +225,11 @@ private Q_SLOTS:
         show();
         load("1");
         load("2"); // no lines: a new request; the header stays as request 1 left it
-        QCOMPARE(box("Edit2")->text(), QString("عمرانی"));
-        QCOMPARE(box("Edit3")->text(), QString("95/01/15"));
-        QCOMPARE(child<QComboBox>("Edit4")->currentText(), filled ? first : QString("111"));
-        QCOMPARE(box("Edit5")->text(), filled ? QString("ملت") : QString("ملی"));
-        QCOMPARE(box("Edit6")->text(), filled ? QString("شعبه یک") : QString("مرکزی"));
+        QCOMPARE(box(W::kSourceTitle)->text(), QString("عمرانی"));
+        QCOMPARE(box(W::kDate)->text(), QString("95/01/15"));
+        QCOMPARE(child<QComboBox>(W::kAccount)->currentText(), filled ? first : QString("111"));
+        QCOMPARE(box(W::kBank)->text(), filled ? QString("ملت") : QString("ملی"));
+        QCOMPARE(box(W::kBranch)->text(), filled ? QString("شعبه یک") : QString("مرکزی"));
         QCOMPARE(grid()->model()->rowCount(), 0);
         QVERIFY(editor().isRequestLoaded());
     }
@@ -239,13 +239,13 @@ private Q_SLOTS:
         addLine(1, "P1", 10);
         show();
         // Letters are not taken; Persian and Arabic-Indic digits become ASCII digits as typed.
-        test::clearAndType(box("Edit1"), "a۱b٢");
-        QCOMPARE(box("Edit1")->text(), QString("12"));
+        test::clearAndType(box(W::kRequestNumber), "a۱b٢");
+        QCOMPARE(box(W::kRequestNumber)->text(), QString("12"));
         // An empty box and a number too large for the column are refused with a message.
         for (const QString &typed : {QString(), QString("99999999999")}) {
             messages().clear();
-            box("Edit1")->setText(typed);
-            key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
+            box(W::kRequestNumber)->setText(typed);
+            key(Qt::Key_Return, Qt::NoModifier, box(W::kRequestNumber));
             QCOMPARE(messages().texts(), QStringList{"شماره درخواست بايد يک عدد صحيح (فقط رقم) باشد"});
             QVERIFY(!editor().isRequestLoaded());
         }
@@ -281,8 +281,8 @@ private Q_SLOTS:
         else
             load(from);
         this->key(key);
-        QCOMPARE(box("Edit1")->text(), loaded);
-        QCOMPARE(box("Edit2")->text(), "منبع " + loaded);
+        QCOMPARE(box(W::kRequestNumber)->text(), loaded);
+        QCOMPARE(box(W::kSourceTitle)->text(), "منبع " + loaded);
         QVERIFY(editor().isRequestLoaded());
     }
 
@@ -315,10 +315,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         show();
         load("1");
-        box("Edit3")->setFocus();
-        test::clearAndType(box("Edit3"), typed);
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit3"));
-        QCOMPARE(box("Edit3")->text(), result);
+        box(W::kDate)->setFocus();
+        test::clearAndType(box(W::kDate), typed);
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kDate));
+        QCOMPARE(box(W::kDate)->text(), result);
         QCOMPARE(messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
@@ -327,45 +327,45 @@ private Q_SLOTS:
         setAccounts("111", "222");
         show();
         key(Qt::Key_F5);
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit1"));
-        QVERIFY(box("Edit2")->hasFocus());
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kRequestNumber));
+        QVERIFY(box(W::kSourceTitle)->hasFocus());
         // Focus colours follow the focus: the source box is green with maroon text, the number box white.
-        QCOMPARE(box("Edit2")->palette().color(QPalette::Base), QColor(164, 255, 164));
-        QCOMPARE(box("Edit2")->palette().color(QPalette::Text), QColor(128, 0, 0));
-        QCOMPARE(box("Edit1")->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(box(W::kSourceTitle)->palette().color(QPalette::Base), QColor(164, 255, 164));
+        QCOMPARE(box(W::kSourceTitle)->palette().color(QPalette::Text), QColor(128, 0, 0));
+        QCOMPARE(box(W::kRequestNumber)->palette().color(QPalette::Base), QColor(Qt::white));
 
-        // An empty source box opens the source picker; its choice fills the title and hidden code.
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit2"));
-        auto *sources = m_fx->context.window<SourcePicker>("TForm5");
+        // An empty source box opens the source picker; its choice gives the title and the source code.
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kSourceTitle));
+        auto *sources = m_fx->context.window<SourcePicker>(SourcePicker::kObjectName);
         QVERIFY(sources->isVisible());
-        QVERIFY(!child<QFrame>("Panel1")->isVisible());
-        test::child<Dataset>(sources, "list")->locate("Cod_manb", 9);
-        test::child<QPushButton>(sources, "BitBtn1")->click();
-        QCOMPARE(box("Edit2")->text(), QString("ملی"));
-        QCOMPARE(box("Edit7")->text(), QString("9"));
-        QVERIFY(child<QFrame>("Panel1")->isVisible());
+        QVERIFY(!child<QFrame>(W::kButtonBar)->isVisible());
+        test::child<Dataset>(sources, PickerWindow::Widgets::kList)->locate("Cod_manb", 9);
+        test::child<QPushButton>(sources, PickerWindow::Widgets::kAccept)->click();
+        QCOMPARE(box(W::kSourceTitle)->text(), QString("ملی"));
+        QCOMPARE(editor().sourceCode(), std::optional<int>(9));
+        QVERIFY(child<QFrame>(W::kButtonBar)->isVisible());
         QApplication::setActiveWindow(m_editor);
-        QVERIFY(box("Edit3")->hasFocus());
+        QVERIFY(box(W::kDate)->hasFocus());
 
         // Date, then the account box (empty: it drops its list), the second item fills bank and branch.
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit3"));
-        auto *accounts = child<QComboBox>("Edit4");
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kDate));
+        auto *accounts = child<QComboBox>(W::kAccount);
         QVERIFY(accounts->view()->isVisible()); // the list is dropped down
         accounts->hidePopup();
         QVERIFY(accounts->hasFocus());
-        QCOMPARE(box("Edit3")->text(), QString("05/09/21"));
+        QCOMPARE(box(W::kDate)->text(), QString("05/09/21"));
         accounts->setCurrentIndex(1);
         Q_EMIT accounts->activated(1);
         QCOMPARE(accounts->currentText(), QString("222"));
-        QCOMPARE(box("Edit5")->text(), QString("سپه"));
-        QCOMPARE(box("Edit6")->text(), QString("شعبه دو"));
+        QCOMPARE(box(W::kBank)->text(), QString("سپه"));
+        QCOMPARE(box(W::kBranch)->text(), QString("شعبه دو"));
         key(Qt::Key_Return, Qt::NoModifier, accounts->lineEdit());
-        QVERIFY(box("Edit5")->hasFocus());
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit5"));
-        QVERIFY(box("Edit6")->hasFocus());
+        QVERIFY(box(W::kBank)->hasFocus());
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kBank));
+        QVERIFY(box(W::kBranch)->hasFocus());
 
         // The branch box stamps the header onto a new line, not yet written.
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kBranch));
         QVERIFY(grid()->hasFocus());
         QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::ProjectNumber));
         QCOMPARE(editor().lines()->state(), Dataset::State::Insert);
@@ -379,17 +379,17 @@ private Q_SLOTS:
     {
         show();
         load("1");
-        box("Edit2")->setText("عمرانی");
-        box("Edit3")->setText("95/05/05");
-        key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+        box(W::kSourceTitle)->setText("عمرانی");
+        box(W::kDate)->setText("95/05/05");
+        key(Qt::Key_Return, Qt::NoModifier, box(W::kBranch));
         // Enter in the empty project number column opens the project picker; after the choice the
         // walk goes on from the title column to the amount.
         key(Qt::Key_Return, Qt::NoModifier, grid());
-        auto *projects = m_fx->context.window<ProjectPicker>("TForm9");
+        auto *projects = m_fx->context.window<ProjectPicker>(ProjectPicker::kObjectName);
         QVERIFY(projects->isVisible());
-        QCOMPARE(test::child<Dataset>(projects, "list")->recordCount(), 2); // the projects of the source "عمرانی"
-        test::child<Dataset>(projects, "list")->locate("cod_tarh", "P2");
-        test::child<QPushButton>(projects, "BitBtn1")->click();
+        QCOMPARE(test::child<Dataset>(projects, PickerWindow::Widgets::kList)->recordCount(), 2); // the projects of the source "عمرانی"
+        test::child<Dataset>(projects, PickerWindow::Widgets::kList)->locate("cod_tarh", "P2");
+        test::child<QPushButton>(projects, PickerWindow::Widgets::kAccept)->click();
         QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
         typeAmount("۱۲۵۰"); // Persian digits
         // Enter in the last column of the last line appends a stamped line and writes the first.
@@ -403,7 +403,7 @@ private Q_SLOTS:
         // without a choice, the walk goes on to the previous line's last column.
         key(Qt::Key_Return, Qt::ShiftModifier, grid());
         QVERIFY(projects->isVisible());
-        test::child<QPushButton>(projects, "BitBtn2")->click();
+        test::child<QPushButton>(projects, PickerWindow::Widgets::kCancel)->click();
         QCOMPARE(editor().lines()->currentRow(), 0);
         QCOMPARE(grid()->currentColumn(), int(RequestLinesGrid::Amount));
         key(Qt::Key_Return, Qt::ShiftModifier, grid());
@@ -437,12 +437,12 @@ private Q_SLOTS:
         addLine(1, "P1", 300);
         show();
         load("1");
-        auto *projects = m_fx->context.window<ProjectPicker>("TForm9");
+        auto *projects = m_fx->context.window<ProjectPicker>(ProjectPicker::kObjectName);
         grid()->setFocus();
         grid()->goToColumn(RequestLinesGrid::ProjectTitle);
         key(Qt::Key_F1, Qt::NoModifier, grid());
         QVERIFY(projects->isVisible());
-        test::child<QPushButton>(projects, "BitBtn2")->click();
+        test::child<QPushButton>(projects, PickerWindow::Widgets::kCancel)->click();
         grid()->goToColumn(RequestLinesGrid::Amount);
         key(Qt::Key_F1, Qt::NoModifier, grid());
         QVERIFY(!projects->isVisible());
@@ -453,7 +453,7 @@ private Q_SLOTS:
                                                                                  : QPoint(cell.right() - 5, cell.center().y());
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, button);
         QVERIFY(projects->isVisible());
-        test::child<QPushButton>(projects, "BitBtn2")->click();
+        test::child<QPushButton>(projects, PickerWindow::Widgets::kCancel)->click();
     }
 
     void saveStampsEveryLineAndRemovesZeroLinesOfOtherRequests()
@@ -466,12 +466,12 @@ private Q_SLOTS:
         show();
         load("2");
         m_fx->store.scalar("UPDATE darkhast_vajh_1395 SET mablagh_darkhasti = 0 WHERE sh_darkhast = 1 AND cod_tarh = 'P1'");
-        box("Edit3")->setText("95/06/06");
+        box(W::kDate)->setText("95/06/06");
         key(Qt::Key_F2);
         QVERIFY(m_fx->context.waitDialog()->isVisible()); // shown without blocking; it closes itself
         // One warning; every line of the request carries the new date and counts in the total.
         QCOMPARE(messages().texts(), QStringList{kMissingProject});
-        QCOMPARE(box("Edit9")->text(), QString("60"));
+        QCOMPARE(box(W::kTotal)->text(), QString("60"));
         QCOMPARE(storedLines(), (QStringList{"2:P1:10", "2::20", "2:P2:30"}));
         QCOMPARE(storedLines("tarikh"), (QStringList{"95/06/06", "95/06/06", "95/06/06"}));
     }
@@ -484,24 +484,45 @@ private Q_SLOTS:
         typeAmount("0", false); // F2 takes the amount still being typed
         key(Qt::Key_F2);
         QCOMPARE(m_fx->store.count(kTable), 0);
-        QCOMPARE(box("Edit9")->text(), QString()); // a zero total shows nothing
+        QCOMPARE(box(W::kTotal)->text(), QString()); // a zero total shows nothing
     }
 
-    void totalBeyond18DigitsIsRefusedWithAMessage()
+    // The total box and the letter share one total: 16 to 19 digits are shown and printed (the words
+    // say the number is too large); a total past 64 bits is refused, never shown or printed wrong.
+    void largeTotals_data()
     {
-        addLine(1, "P1", QString::number(kMaxAmount));
-        addLine(1, "P2", QString::number(kMaxAmount));
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("eighteen digits") << 1 << "999,999,999,999,999,999";
+        QTest::newRow("nineteen digits") << 2 << "1,999,999,999,999,999,998";
+        QTest::newRow("past 64 bits") << 10 << "";
+    }
+
+    void largeTotals()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, total);
+        for (int i = 0; i < lines; ++i)
+            addLine(1, QStringLiteral("P%1").arg(i), QString::number(kMaxAmount));
         show();
         load("1");
-        QCOMPARE(box("Edit9")->text(), QString());
-        QCOMPARE(messages().shown.size(), 1);
-        QVERIFY(messages().lastText().contains("18"));
-        // The letter is not printed with a wrong total either.
-        bool previewed = false;
-        m_fx->context.setPreviewHandler([&](ReportPreview &) { previewed = true; });
+        QString printed;
+        QString words;
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
+            printed = preview.report().texts("Memo37").value(0);
+            words = preview.report().texts("Memo39").value(0);
+        });
         key(Qt::Key_F12);
-        QVERIFY(!previewed);
-        QCOMPARE(messages().shown.size(), 2);
+        QCOMPARE(box(W::kTotal)->text(), total);
+        if (total.isEmpty()) {
+            // Once on loading, once for the letter.
+            QCOMPARE(messages().texts(), QStringList(2, amountTooLargeMessage("9,999,999,999,999,999,990")));
+            QVERIFY(printed.isNull());
+            return;
+        }
+        QVERIFY(messages().shown.isEmpty());
+        QCOMPARE(printed, total);
+        QCOMPARE(words, QString("................عدد بسيار بزرگ است"));
     }
 
     void deleteLineAsksFirst()
@@ -516,7 +537,7 @@ private Q_SLOTS:
         QVERIFY(grid()->lineMenu()->isVisible());
         grid()->lineMenu()->hide();
         QCOMPARE(grid()->lineMenu()->actions().size(), 1);
-        auto *deleteLine = grid()->lineMenu()->findChild<QAction *>("N1");
+        auto *deleteLine = grid()->lineMenu()->findChild<QAction *>(RequestLinesGrid::kDeleteLine);
         QVERIFY(deleteLine);
         QCOMPARE(deleteLine->text(), QString("&حذف رکورد"));
         messages().questionAnswers = {false, true};
@@ -525,7 +546,7 @@ private Q_SLOTS:
         deleteLine->trigger();
         QCOMPARE(messages().texts(), (QStringList{"آيا رکورد فعلي حذف شود ؟", "آيا رکورد فعلي حذف شود ؟"}));
         QCOMPARE(storedLines(), QStringList{"1:P2:200"});
-        QCOMPARE(box("Edit9")->text(), QString("300")); // the total waits for the next load or save
+        QCOMPARE(box(W::kTotal)->text(), QString("300")); // the total waits for the next load or save
     }
 
     void deleteRequestAsksFirst()
@@ -542,7 +563,7 @@ private Q_SLOTS:
         key(Qt::Key_F7);
         QCOMPARE(messages().texts(), QStringList(3, "آيا کل اطلاعات شماره درخواست فعلي حذف شود ؟"));
         QCOMPARE(storedLines(), QStringList{"2:P1:5"});
-        QVERIFY(box("Edit1")->text().isEmpty());
+        QVERIFY(box(W::kRequestNumber)->text().isEmpty());
         QVERIFY(!editor().lines()->isOpen());
     }
 
@@ -563,11 +584,11 @@ private Q_SLOTS:
         if (action == "F2") {
             key(Qt::Key_F2);
         } else if (action == "Edit6") {
-            key(Qt::Key_Return, Qt::NoModifier, box("Edit6"));
+            key(Qt::Key_Return, Qt::NoModifier, box(W::kBranch));
         } else if (action == "grid") {
             key(Qt::Key_Return, Qt::NoModifier, grid());
         } else if (action == "export") {
-            child<QPushButton>("RzBitBtn3")->click();
+            child<QPushButton>(W::kExport)->click();
         } else {
             key(Qt::Key_F5);
             key(Qt::Key_F2);
@@ -575,7 +596,7 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(),
                  QStringList{"هيچ درخواستی باز نشده است؛ ابتدا شماره درخواست را وارد کنيد و Enter را بزنيد"});
         QCOMPARE(storedLines(), QStringList{"1:P1:100"});
-        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        QVERIFY(!child<QFrame>(ExportPanel::request().name)->isVisible());
     }
 
     void aLineDeletedElsewhereStaysInEditWithTheMessage()
@@ -591,7 +612,9 @@ private Q_SLOTS:
         key(Qt::Key_F2);
         QCOMPARE(messages().shown.size(), 1);
         QCOMPARE(messages().shown.first().kind, Messages::Kind::Error);
-        QVERIFY(messages().lastText().startsWith("Row cannot be located for updating"));
+        QVERIFY2(messages().lastText().startsWith("این ردیف پس از خوانده شدن")
+                     && messages().lastText().contains("[Row cannot be located for updating"),
+                 qPrintable(messages().lastText()));
         QCOMPARE(editor().lines()->state(), Dataset::State::Edit);
         QCOMPARE(editor().lines()->text("mablagh_darkhasti"), QString("250"));
     }
@@ -610,7 +633,7 @@ private Q_SLOTS:
             projects = preview.report().texts("Memo51");
             pdf = preview.pdfPath();
         });
-        child<QPushButton>("RzBitBtn1")->click(); // nothing loaded
+        child<QPushButton>(W::kPrint)->click(); // nothing loaded
         key(Qt::Key_F5);
         key(Qt::Key_F12); // a proposed number is not a loaded request
         QCOMPARE(messages().texts(), QStringList(2, "اطلاعاتی برای چاپ وچود ندارد"));
@@ -629,20 +652,20 @@ private Q_SLOTS:
         addLine(1, "P1", 100);
         addLine(2, "NULL", 100);
         show();
-        auto *exportButton = child<QPushButton>("RzBitBtn3");
+        auto *exportButton = child<QPushButton>(W::kExport);
         QCOMPARE(exportButton->text(), QString("خروجی فایل"));
         load("2");
         exportButton->click();
         QCOMPARE(messages().texts(), QStringList{kMissingProject});
-        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        QVERIFY(!child<QFrame>(ExportPanel::request().name)->isVisible());
         load("1");
         exportButton->click();
-        QVERIFY(child<QFrame>("Panel4")->isVisible());
+        QVERIFY(child<QFrame>(ExportPanel::request().name)->isVisible());
         // Loading hides it again; a request without lines passes.
         load("3");
-        QVERIFY(!child<QFrame>("Panel4")->isVisible());
+        QVERIFY(!child<QFrame>(ExportPanel::request().name)->isVisible());
         exportButton->click();
-        QVERIFY(child<QFrame>("Panel4")->isVisible());
+        QVERIFY(child<QFrame>(ExportPanel::request().name)->isVisible());
         QCOMPARE(messages().shown.size(), 1);
     }
 
@@ -650,7 +673,7 @@ private Q_SLOTS:
     // amount still being typed goes in, and the file read back holds each line with the header boxes.
     void exportPanelWritesTheRequest()
     {
-        m_fx->context.setAgencyCode("1234");
+        m_fx->context.signIn({.agencyCode = "1234"});
         addLine(1, "P1", 100);
         addLine(1, "P2", 200);
         addLine(2, "P3", 300);
@@ -659,16 +682,16 @@ private Q_SLOTS:
         grid()->goToColumn(RequestLinesGrid::Amount);
         const int typedRow = editor().lines()->currentRow();
         typeAmount("250", false);
-        child<QPushButton>("RzBitBtn3")->click();
-        auto *panel = child<ExportPanel>("Panel4");
+        child<QPushButton>(W::kExport)->click();
+        auto *panel = child<ExportPanel>(ExportPanel::request().name);
         QVERIFY(panel->isVisible());
         QTemporaryDir folder;
         messages().folderAnswers = {folder.path()};
-        test::child<QToolButton>(panel, "BitBtn3")->click();
+        test::child<QToolButton>(panel, ExportPanel::request().folderButton)->click();
         QCOMPARE(messages().lastText(), "مسير فايل درخواست وجه را انتخاب كنيد\n" + ExportPanel::kChooserPrompt);
-        const QString path = test::child<QLineEdit>(panel, "Edit8")->text();
+        const QString path = test::child<QLineEdit>(panel, ExportPanel::request().fileNameBox)->text();
         QVERIFY2(path.startsWith(folder.path() + "/1234_") && path.endsWith("_Time1435_sh_1_darkhast.txt"), qPrintable(path));
-        test::child<QPushButton>(panel, "RzBitBtn11")->click();
+        test::child<QPushButton>(panel, ExportPanel::request().acceptButton)->click();
         QCOMPARE(messages().lastText(), kTransferEncryptedText);
 
         const QByteArray plain = test::plainOf(path);
@@ -689,24 +712,24 @@ private Q_SLOTS:
         addLine(2, "P2", 200, "ملی");
         show();
         key(Qt::Key_F5);
-        child<QPushButton>("BitBtn1")->click();
-        auto *list = m_fx->context.window<RequestList>("TForm11");
+        child<QPushButton>(W::kRequestList)->click();
+        auto *list = m_fx->context.window<RequestList>(RequestList::kObjectName);
         QVERIFY(list->isVisible());
-        QVERIFY(!child<QFrame>("Panel1")->isVisible());
+        QVERIFY(!child<QFrame>(W::kButtonBar)->isVisible());
         list->requests()->locate("sh_darkhast", 2);
-        list->findChild<QPushButton *>("BitBtn5")->click();
+        list->findChild<QPushButton *>(RequestList::Widgets::kAccept)->click();
         QVERIFY(!list->isVisible());
-        QCOMPARE(box("Edit1")->text(), QString("2"));
-        QCOMPARE(box("Edit2")->text(), QString("ملی"));
-        QCOMPARE(box("Edit9")->text(), QString("200"));
-        QVERIFY(child<QFrame>("Panel1")->isVisible());
+        QCOMPARE(box(W::kRequestNumber)->text(), QString("2"));
+        QCOMPARE(box(W::kSourceTitle)->text(), QString("ملی"));
+        QCOMPARE(box(W::kTotal)->text(), QString("200"));
+        QVERIFY(child<QFrame>(W::kButtonBar)->isVisible());
     }
 
     void escExits()
     {
         show();
         load("1");
-        key(Qt::Key_Escape, Qt::NoModifier, box("Edit2"));
+        key(Qt::Key_Escape, Qt::NoModifier, box(W::kSourceTitle));
         QVERIFY(!editor().isVisible());
         QVERIFY(!editor().lines()->isOpen());
         QVERIFY(!editor().fixedInformation()->isOpen());

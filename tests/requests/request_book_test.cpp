@@ -1,3 +1,4 @@
+#include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "requests/request_book.h"
@@ -53,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(completed.tooLong, tooLong);
     }
 
-    void totalCountsEmptyAsZeroAndRefusesMoreThan18Digits()
+    void totalCountsEmptyAsZeroAndRefusesWhatLeaves64Bits()
     {
         test::TestStore store;
         addLine(store, 1, 1500);
@@ -61,17 +62,25 @@ private Q_SLOTS:
         addLine(store, 1, 2500);
         addLine(store, 2, kMaxAmount);
         addLine(store, 2, 1);
-        addLine(store, 3, kMaxAmount);
-        addLine(store, 3, kMaxAmount);
+        for (int i = 0; i < 10; ++i)
+            addLine(store, 3, kMaxAmount);
+        // Large lines that cancel out: the sum is exact on the way, wherever it passes.
+        for (int i = 0; i < 10; ++i)
+            addLine(store, 4, kMaxAmount);
+        for (int i = 0; i < 10; ++i)
+            addLine(store, 4, -kMaxAmount);
+        addLine(store, 4, 7);
         Dataset lines;
         lines.setTable(kTable);
         lines.open();
         lines.setFilter("sh_darkhast = 1");
-        QCOMPARE(RequestBook::lineTotal(lines), std::optional<qlonglong>(4000));
+        QCOMPARE(RequestBook::lineTotal(lines), qlonglong(4000));
         lines.setFilter("sh_darkhast = 2");
-        QCOMPARE(RequestBook::lineTotal(lines), std::nullopt);
+        QCOMPARE(RequestBook::lineTotal(lines), kMaxAmount + 1);
         lines.setFilter("sh_darkhast = 3");
-        QCOMPARE(RequestBook::lineTotal(lines), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(DataError, RequestBook::lineTotal(lines));
+        lines.setFilter("sh_darkhast = 4");
+        QCOMPARE(RequestBook::lineTotal(lines), qlonglong(7));
     }
 
     void zeroAmountLinesGoFromEveryRequest()

@@ -23,8 +23,9 @@ class RequestListTest : public QObject
     RequestList *m_list = nullptr;
     FundRequestEditor *m_editor = nullptr;
 
-    QLineEdit *box(const char *name) { return m_list->findChild<QLineEdit *>(name); }
-    QPushButton *button(const char *name) { return m_list->findChild<QPushButton *>(name); }
+    using W = RequestList::Widgets;
+    QLineEdit *box(const QString &name) { return m_list->findChild<QLineEdit *>(name); }
+    QPushButton *button(const QString &name) { return m_list->findChild<QPushButton *>(name); }
     QStringList shownNumbers()
     {
         QStringList numbers;
@@ -37,10 +38,12 @@ class RequestListTest : public QObject
         m_fx->store.insert("darkhast_vajh_1395", {{"sh_darkhast", number}, {"tarikh", date}, {"Cod_manb", code},
                                                   {"onvan_manb", title}, {"cod_tarh", "P"}, {"mablagh_darkhasti", 10 * number}});
     }
+    // The list as the clerk opens it: from the editor's button beside the number box.
     void showBoth()
     {
-        m_editor->showModal();
-        m_list->showModal();
+        m_editor->openForYear(1395);
+        m_editor->findChild<QPushButton *>(FundRequestEditor::Widgets::kRequestList)->click();
+        QVERIFY(m_list->isVisible());
         QApplication::setActiveWindow(m_list);
         QVERIFY(QTest::qWaitForWindowActive(m_list));
     }
@@ -59,8 +62,7 @@ private Q_SLOTS:
         m_list = new RequestList(m_fx->context);
         m_fx->context.addWindow(m_editor);
         m_fx->context.addWindow(m_list);
-        m_fx->context.setFiscalYearText("1395");
-        m_fx->context.setHeaderText("( نام دستگاه : 12 استانداری )");
+        m_fx->context.signIn({.headerText = "( نام دستگاه : 12 استانداری )"});
         m_fx->context.setDateText("شنبه : 21 آذر 1405");
     }
     void cleanup()
@@ -71,10 +73,10 @@ private Q_SLOTS:
 
     void showListsEveryRequestOnceByNumber()
     {
-        box("Edit3")->setText("12"); // left over from an earlier showing
+        box(W::kNumberFilter)->setText("12"); // left over from an earlier showing
         showBoth();
         QCOMPARE(m_list->windowTitle(), QString("لیست درخواست ها"));
-        QVERIFY(box("Edit3")->text().isEmpty());
+        QVERIFY(box(W::kNumberFilter)->text().isEmpty());
         QCOMPARE(shownNumbers(), (QStringList{"3", "12", "25", "120"}));
         QCOMPARE(m_list->requests()->recNo(), 1);
         QCOMPARE(m_list->model()->headerData(3, Qt::Horizontal).toString(), QString("عنوان منبع"));
@@ -103,10 +105,10 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QStringList, shown);
         showBoth();
-        test::typeInto(box("Edit3"), number);
-        test::typeInto(box("Edit4"), date);
-        test::typeInto(box("Edit1"), code);
-        test::typeInto(box("Edit7"), title);
+        test::typeText(box(W::kNumberFilter), number);
+        test::typeText(box(W::kDateFilter), date);
+        test::typeText(box(W::kSourceCodeFilter), code);
+        test::typeText(box(W::kSourceTitleFilter), title);
         QCOMPARE(shownNumbers(), shown);
         QVERIFY(m_fx->messages.shown.isEmpty());
     }
@@ -123,32 +125,32 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         showBoth();
-        auto *grid = m_list->findChild<QTableView *>("DBGrid1");
+        auto *grid = m_list->findChild<QTableView *>(W::kGrid);
         grid->setCurrentIndex(m_list->model()->index(2, 0)); // request 25
         if (way == "button") {
-            button("BitBtn5")->click();
+            button(W::kAccept)->click();
         } else if (way == "Enter") {
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Return);
         } else if (way == "Enter in box") {
-            box("Edit7")->setFocus();
-            QTest::keyClick(box("Edit7"), Qt::Key_Return);
+            box(W::kSourceTitleFilter)->setFocus();
+            QTest::keyClick(box(W::kSourceTitleFilter), Qt::Key_Return);
         } else {
             const QPoint at = grid->visualRect(m_list->model()->index(2, 1)).center();
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         }
         QVERIFY(!m_list->isVisible());
-        QCOMPARE(m_editor->findChild<QLineEdit *>("Edit1")->text(), QString("25"));
-        QCOMPARE(m_editor->findChild<QLineEdit *>("Edit2")->text(), QString("O'Brien"));
+        QCOMPARE(m_editor->findChild<QLineEdit *>(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("25"));
+        QCOMPARE(m_editor->findChild<QLineEdit *>(FundRequestEditor::Widgets::kSourceTitle)->text(), QString("O'Brien"));
         QVERIFY(m_editor->isRequestLoaded());
     }
 
     void acceptingAnEmptyListDoesNothing()
     {
         showBoth();
-        test::typeInto(box("Edit3"), "999");
-        button("BitBtn5")->click();
+        test::typeText(box(W::kNumberFilter), "999");
+        button(W::kAccept)->click();
         QVERIFY(m_list->isVisible());
         QVERIFY(!m_editor->isRequestLoaded());
         QVERIFY(m_fx->messages.shown.isEmpty());
@@ -160,9 +162,9 @@ private Q_SLOTS:
         m_editor->loadRequestNumber("3");
         QTest::keyClick(m_list, Qt::Key_Escape); // no key closes the list
         QVERIFY(m_list->isVisible());
-        button("BitBtn6")->click();
+        button(W::kExit)->click();
         QVERIFY(!m_list->isVisible());
-        QCOMPARE(m_editor->findChild<QLineEdit *>("Edit1")->text(), QString("3"));
+        QCOMPARE(m_editor->findChild<QLineEdit *>(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("3"));
     }
 
     void printPrintsTheListAsNarrowed()
@@ -176,8 +178,8 @@ private Q_SLOTS:
             date = preview.report().texts("Memo7").value(0);
         });
         showBoth();
-        test::typeInto(box("Edit1"), "7");
-        button("BitBtn1")->click();
+        test::typeText(box(W::kSourceCodeFilter), "7");
+        button(W::kPrint)->click();
         QCOMPARE(numbers, (QStringList{"12", "25", "120"}));
         QCOMPARE(titles, (QStringList{"عمرانی استان", "O'Brien", "عمرانی"}));
         QCOMPARE(header, QString("( نام دستگاه : 12 استانداری )"));

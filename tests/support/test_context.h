@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "support/typing.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,15 +26,6 @@ struct TestContext
         context.setQuitHandler([] {});
     }
 };
-
-// Types text key by key (keyClicks aborts on Persian letters).
-inline void typeText(QWidget *box, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 // The colour a widget shows at a point, as drawn (styles may paint over the palette's colours).
 inline QColor shownColour(QWidget *widget, QPoint at)

@@ -1,3 +1,5 @@
+#include "support/test_files.h"
+
 #include "data/library_on_demand.h"
 #include "data/data_error.h"
 #include "data/messages.h"
@@ -11,21 +13,10 @@
 #include <QTest>
 
 using namespace vajh;
+using vajh::test::readAll;
+using vajh::test::writeFile;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray sample(qsizetype size)
 {
@@ -229,7 +220,9 @@ private Q_SLOTS:
         QVERIFY(!encryptTransferFile(transfer, messages, random));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
-        QCOMPARE(messages.lastText(), kTransferFailedText);
+        // In Persian with the reason; the system's words and the step's own failure text in brackets.
+        QCOMPARE(messages.lastText(), "فایل انتقال ساخته نشد و فایل متنی سر جای خود ماند. فایل یا پوشه پیدا نشد. "
+                                      "[No such file or directory] [" + kTransferFailedText + "]");
         QVERIFY(!QFile::exists(transfer));
         // Nothing was drawn: the next file still gets the run's first salt.
         QCOMPARE(random.draw(), TransferRandom().draw());
@@ -246,7 +239,9 @@ private Q_SLOTS:
         ScriptedMessages messages;
         TransferRandom random;
         QVERIFY(!encryptTransferFile(transfer, messages, random));
-        QCOMPARE(messages.texts(), QStringList {kTransferFailedText});
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.lastText().startsWith("فایل انتقال ساخته نشد") && messages.lastText().endsWith("[" + kTransferFailedText + "]"),
+                 qPrintable(messages.lastText()));
         QCOMPARE(readAll(transfer.chopped(1)), sample(20000));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList {QStringLiteral("busy.tx"), QStringLiteral("busy.txt")}));

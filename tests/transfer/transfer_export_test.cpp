@@ -91,7 +91,10 @@ private Q_SLOTS:
         const QString transfer = dir.filePath(QStringLiteral("1234_95_02_20_Time1435_sh_5_darkhast.txt"));
         ScriptedMessages messages;
         TransferRandom random;
-        const RequestFileHeader header {QStringLiteral("4"), persian(u"منبع"), QStringLiteral("5")};
+        RequestHeader header;
+        header.number = 5;
+        header.sourceCode = 4;
+        header.sourceTitle = persian(u"منبع");
         QVERIFY(TransferExport::exportRequest(transfer, QString(), lines, header, messages, random));
 
         QCOMPARE(test::plainOf(transfer), encodeTransferText({QString(), persian(u"A-1،طرح،4،منبع،100،5"),
@@ -110,7 +113,9 @@ private Q_SLOTS:
         const QString transfer = dir.filePath(QStringLiteral("77_sh__darkhast.txt"));
         ScriptedMessages messages;
         TransferRandom random;
-        QVERIFY(TransferExport::exportRequest(transfer, QStringLiteral("77"), lines, {{}, {}, QStringLiteral("8")},
+        RequestHeader header;
+        header.number = 8;
+        QVERIFY(TransferExport::exportRequest(transfer, QStringLiteral("77"), lines, header,
                                               messages, random));
         QCOMPARE(test::plainOf(transfer), QByteArray("77\r\n"));
     }

@@ -1,7 +1,8 @@
-#include "cli/tool_runner.h"
+#include "support/tool_runner.h"
 #include "data/persian_date.h"
 #include "requests/amount_in_words.h"
 #include "support/test_store.h"
+#include "support/transfer_read_back.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_text.h"
 
@@ -11,26 +12,13 @@
 #include <QTest>
 
 using namespace vajh;
+using test::plainOf;
+using test::readAll;
 using test::runTool;
 
 namespace {
 
 const QString kNow = QStringLiteral("VAJH_NOW=2026-12-12T09:05:07");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray plainOf(const QString &transfer)
-{
-    QTemporaryDir dir;
-    QString error;
-    if (!decryptTransferFile(transfer, dir.filePath(QStringLiteral("p")), &error))
-        return error.toUtf8();
-    return readAll(dir.filePath(QStringLiteral("p")));
-}
 
 QString namePrefix(const QString &folder)
 {
@@ -51,11 +39,8 @@ private Q_SLOTS:
         QList<QByteArray> headers;
         for (int run = 0; run < 2; ++run) {
             QTemporaryDir dir;
-            for (const char *name : {"a.tx", "b.tx"}) {
-                QFile file(dir.filePath(QString::fromLatin1(name)));
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("1234\r\n");
-            }
+            for (const char *name : {"a.tx", "b.tx"})
+                test::writeFile(dir.filePath(QString::fromLatin1(name)), "1234\r\n");
             const test::ToolRun result = runTool(dir.path(), {QStringLiteral("encrypt"), QStringLiteral("a.txt"), QStringLiteral("b.txt")});
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(result.out.count(kTransferEncryptedText), 2);

@@ -1,7 +1,8 @@
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
-#include "test_register.h"
+#include "support/toolkit_colour.h"
+#include "support/test_register.h"
 
 #include "data/dataset_model.h"
 #include "ui/colours.h"
@@ -56,7 +57,7 @@ class RegisterWindowTest : public QObject
                 m_store->insert("list_manb", {{"Cod_manb", key}, {"onvan_manb", title}});
         }
         m_ctx = std::make_unique<TestContext>();
-        m_ctx->context.setHeaderText("( نام دستگاه : 12 )");
+        m_ctx->context.signIn({.headerText = "( نام دستگاه : 12 )"});
         m_ctx->context.setDateText("date");
         m_window = std::make_unique<TestRegister>(m_ctx->context, textKey);
         m_window->showModal();
@@ -85,19 +86,11 @@ class RegisterWindowTest : public QObject
         test::typeText(box, text);
     }
 
-    static void clearAndType(QLineEdit *box, const QString &text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        type(box, text);
-    }
-
     QStringList shownKeys() const
     {
         QStringList keys;
-        for (int row = 0; row < test::child<QTableView>(m_window.get(), "DBGrid1")->model()->rowCount(); ++row)
-            keys.append(test::child<QTableView>(m_window.get(), "DBGrid1")->model()->index(row, 0).data().toString());
+        for (int row = 0; row < test::child<QTableView>(m_window.get(), RegisterWindow::Widgets::kGrid)->model()->rowCount(); ++row)
+            keys.append(test::child<QTableView>(m_window.get(), RegisterWindow::Widgets::kGrid)->model()->index(row, 0).data().toString());
         return keys;
     }
 
@@ -131,19 +124,19 @@ private Q_SLOTS:
         const QString save = " F2 ثبت ";
         const QString select = "انتخاب ركورد";
         QTest::newRow("F5 new") << State::Browse << "F5" << State::New << Pending::New << save;
-        QTest::newRow("new button") << State::Browse << "RzBitBtn4" << State::New << Pending::New << save;
+        QTest::newRow("new button") << State::Browse << QString(RegisterWindow::Widgets::kNew) << State::New << Pending::New << save;
         QTest::newRow("F6 edit") << State::Browse << "F6" << State::Edit << Pending::Edit << save;
-        QTest::newRow("edit button") << State::Browse << "RzBitBtn3" << State::Edit << Pending::Edit << save;
+        QTest::newRow("edit button") << State::Browse << QString(RegisterWindow::Widgets::kEdit) << State::Edit << Pending::Edit << save;
         QTest::newRow("F9 search") << State::Browse << "F9" << State::Search << Pending::Search << select;
-        QTest::newRow("search button") << State::Browse << "RzBitBtn2" << State::Search << Pending::Search << select;
+        QTest::newRow("search button") << State::Browse << QString(RegisterWindow::Widgets::kSearch) << State::Search << Pending::Search << select;
         QTest::newRow("Esc from new") << State::New << "Esc" << State::Browse << Pending::New << save;
-        QTest::newRow("cancel from new") << State::New << "RzBitBtn8" << State::Browse << Pending::New << save;
+        QTest::newRow("cancel from new") << State::New << QString(RegisterWindow::Widgets::kCancel) << State::Browse << Pending::New << save;
         QTest::newRow("Esc from edit") << State::Edit << "Esc" << State::Browse << Pending::Edit << save;
-        QTest::newRow("exit button cancels edit") << State::Edit << "RzBitBtn6" << State::Browse << Pending::Edit << save;
+        QTest::newRow("exit button cancels edit") << State::Edit << QString(RegisterWindow::Widgets::kExit) << State::Browse << Pending::Edit << save;
         QTest::newRow("Esc from search") << State::Search << "Esc" << State::Browse << Pending::Search << select;
-        QTest::newRow("cancel from search") << State::Search << "RzBitBtn8" << State::Browse << Pending::Search << select;
+        QTest::newRow("cancel from search") << State::Search << QString(RegisterWindow::Widgets::kCancel) << State::Browse << Pending::Search << select;
         QTest::newRow("F2 selects in search") << State::Search << "F2" << State::Browse << Pending::Search << select;
-        QTest::newRow("select button") << State::Search << "RzBitBtn7" << State::Browse << Pending::Search << select;
+        QTest::newRow("select button") << State::Search << QString(RegisterWindow::Widgets::kSave) << State::Browse << Pending::Search << select;
     }
 
     void transitions()
@@ -160,23 +153,23 @@ private Q_SLOTS:
 
         QCOMPARE(window().state(), to);
         QCOMPARE(window().pendingAction(), pending);
-        QCOMPARE(test::child<QPushButton>(&window(), "RzBitBtn7")->text(), saveCaption);
+        QCOMPARE(test::child<QPushButton>(&window(), RegisterWindow::Widgets::kSave)->text(), saveCaption);
         const bool browse = to == State::Browse;
         QCOMPARE(window().barShown(), browse);
-        QCOMPARE(test::child<QFrame>(&window(), "Panel2")->isVisible(), !browse);
-        QCOMPARE(test::child<QFrame>(&window(), "Panel3")->isVisible(), to == State::Search);
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->isEnabled(), to == State::Browse || to == State::Search);
+        QCOMPARE(test::child<QFrame>(&window(), RegisterWindow::Widgets::kEntryPanel)->isVisible(), !browse);
+        QCOMPARE(test::child<QFrame>(&window(), RegisterWindow::Widgets::kFilterPanel)->isVisible(), to == State::Search);
+        QCOMPARE(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->isEnabled(), to == State::Browse || to == State::Search);
         QCOMPARE(window().keyBox()->isEnabled(), to == State::New || to == State::Edit);
         const QColor boxColour = window().keyBox()->palette().color(QPalette::Base);
-        QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : toolkitColour(14938354));
+        QCOMPARE(boxColour, (to == State::New || to == State::Edit) ? QColor(Qt::white) : test::toolkitColour(14938354));
         if (to == State::New || to == State::Edit)
             QCOMPARE(QApplication::focusWidget(), window().keyBox());
         if (to == State::Search)
-            QCOMPARE(QApplication::focusWidget(), test::child<QLineEdit>(&window(), "Edit1"));
+            QCOMPARE(QApplication::focusWidget(), test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kKeyFilter));
         if (to == State::Edit)
             QCOMPARE(window().editStartKey(), QVariant(qlonglong(1)));
         // New appends a blank record; leaving New by cancel drops it again.
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), to == State::New ? 5 : 4);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->recordCount(), to == State::New ? 5 : 4);
         QVERIFY(messages().shown.isEmpty());
         QCOMPARE(m_store->count("list_manb"), 4);
     }
@@ -186,10 +179,10 @@ private Q_SLOTS:
         open(false);
         press("Esc");
         QVERIFY(!window().isVisible());
-        QVERIFY(!test::child<Dataset>(&window(), "Fosol")->isOpen());
+        QVERIFY(!test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->isOpen());
         // Showing it again starts afresh in Browse.
         window().showModal();
-        QVERIFY(test::child<Dataset>(&window(), "Fosol")->isOpen());
+        QVERIFY(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->isOpen());
         QCOMPARE(window().state(), State::Browse);
     }
 
@@ -212,11 +205,11 @@ private Q_SLOTS:
         open(false);
         enterState(state);
         const Pending pending = window().pendingAction();
-        const int rows = test::child<Dataset>(&window(), "Fosol")->recordCount();
+        const int rows = test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->recordCount();
         press(key);
         QCOMPARE(window().state(), state);
         QCOMPARE(window().pendingAction(), pending);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), rows);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->recordCount(), rows);
         QCOMPARE(window().previews, 0);
         QVERIFY(messages().shown.isEmpty());
         QCOMPARE(m_store->count("list_manb"), 4);
@@ -257,20 +250,38 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         open(textKey);
         press("F9");
-        type(test::child<QLineEdit>(&window(), "Edit1"), key);
-        type(test::child<QLineEdit>(&window(), "Edit2"), title);
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), expression);
+        type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kKeyFilter), key);
+        type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter), title);
+        QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownKeys(), shown);
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString::number(shown.size()));
+        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString::number(shown.size()));
         // A rejected expression is not an error for the clerk: it simply matches nothing.
         QVERIFY(messages().shown.isEmpty());
+    }
+
+    // One policy for a filter the data layer refuses: no row, a Persian note under the boxes naming
+    // the box, no message box; the next accepted filter shows its rows and takes the note away.
+    void refusedFilterShowsNoRowAndSaysWhy()
+    {
+        open(false);
+        press("F9");
+        type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kKeyFilter), "1a");
+        QCOMPARE(shownKeys(), QStringList());
+        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString("0"));
+        QVERIFY(messages().shown.isEmpty());
+        QVERIFY(window().filterPanel()->note().contains("«1a»"));
+        QVERIFY(test::child<QLabel>(window().filterPanel(), "FilterNote")->isVisible());
+        test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kKeyFilter)->backspace();
+        QCOMPARE(shownKeys(), QStringList{"1"});
+        QVERIFY(window().filterPanel()->note().isEmpty());
+        QVERIFY(!test::child<QLabel>(window().filterPanel(), "FilterNote")->isVisible());
     }
 
     void filterBoxesKeepTheirTextAcrossSearches()
     {
         open(false);
         press("F9");
-        type(test::child<QLineEdit>(&window(), "Edit2"), "ماده");
+        type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter), "ماده");
         QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
         press("Esc");
         QCOMPARE(shownKeys().size(), 4);
@@ -278,8 +289,8 @@ private Q_SLOTS:
         press("F9");
         QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
         // Clearing the box re-applies the filter without its part.
-        test::child<QLineEdit>(&window(), "Edit2")->clear();
-        QCOMPARE(test::child<QLineEdit>(&window(), "Edit19")->text(), QString());
+        test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter)->clear();
+        QCOMPARE(window().filterExpression(), QString());
         QCOMPARE(shownKeys().size(), 4);
     }
 
@@ -287,38 +298,38 @@ private Q_SLOTS:
     {
         open(false);
         press("F9");
-        type(test::child<QLineEdit>(&window(), "Edit2"), "ماده");
+        type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter), "ماده");
         // The clerk clicks the second row of the filtered grid.
-        QTableView *grid = test::child<QTableView>(&window(), "DBGrid1");
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(test::child<QTableView>(&window(), "DBGrid1")->model()->index(1, 0)).center());
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("Cod_manb"), QString("17"));
-        const QVariant chosen = test::child<Dataset>(&window(), "Fosol")->value("ID");
+        QTableView *grid = test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->model()->index(1, 0)).center());
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->text("Cod_manb"), QString("17"));
+        const QVariant chosen = test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID");
         press("F2");
         QCOMPARE(window().state(), State::Browse);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->filter(), QString());
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->filter(), QString());
         QCOMPARE(shownKeys().size(), 4);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), chosen);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->currentRow(), 3);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID"), chosen);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->currentRow(), 3);
         QCOMPARE(window().keyBox()->text(), QString("17"));
     }
 
     void rowColours()
     {
         open(false);
-        const QColor selected = toolkitColour(8454016), white = toolkitColour(16777215), tinted = toolkitColour(15987699);
+        const QColor selected = test::toolkitColour(8454016), white = test::toolkitColour(16777215), tinted = test::toolkitColour(15987699);
         QCOMPARE(selected, QColor(0x80, 0xFF, 0x80));
         auto colours = [this] {
             QList<QColor> list;
-            for (int row = 0; row < test::child<QTableView>(&window(), "DBGrid1")->model()->rowCount(); ++row)
-                list.append(test::child<QTableView>(&window(), "DBGrid1")->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>());
+            for (int row = 0; row < test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->model()->rowCount(); ++row)
+                list.append(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>());
             return list;
         };
         QCOMPARE(colours(), (QList<QColor>{selected, white, tinted, white}));
-        test::child<Dataset>(&window(), "Fosol")->setRecNo(3);
+        test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->setRecNo(3);
         QCOMPARE(colours(), (QList<QColor>{tinted, white, selected, white}));
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        QCOMPARE(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         // The grid's own selection follows the dataset's current row.
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->currentIndex().row(), 2);
+        QCOMPARE(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->currentIndex().row(), 2);
     }
 
     void currentRowIsGreenInEveryState_data()
@@ -334,37 +345,37 @@ private Q_SLOTS:
     {
         QFETCH(State, state);
         open(false);
-        test::child<Dataset>(&window(), "Fosol")->setRecNo(2);
+        test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->setRecNo(2);
         enterState(state);
-        QCOMPARE(test::child<QTableView>(&window(), "DBGrid1")->isEnabled(), state == State::Browse || state == State::Search);
-        const QModelIndex current = test::child<QTableView>(&window(), "DBGrid1")->model()->index(test::child<Dataset>(&window(), "Fosol")->currentRow(), 0);
-        const QRect cell = test::child<QTableView>(&window(), "DBGrid1")->visualRect(current);
+        QCOMPARE(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->isEnabled(), state == State::Browse || state == State::Search);
+        const QModelIndex current = test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->model()->index(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->currentRow(), 0);
+        const QRect cell = test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->visualRect(current);
         QVERIFY(!cell.isEmpty());
         // The key column's text stands at its right; its left edge shows the row's colour.
-        QCOMPARE(test::shownColour(test::child<QTableView>(&window(), "DBGrid1")->viewport(), QPoint(cell.left() + 4, cell.center().y())),
+        QCOMPARE(test::shownColour(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->viewport(), QPoint(cell.left() + 4, cell.center().y())),
                  QColor(0x80, 0xFF, 0x80));
     }
 
     void coloursShowExactlyAsGiven()
     {
         open(false);
-        const QHeaderView *header = test::child<QTableView>(&window(), "DBGrid1")->horizontalHeader();
+        const QHeaderView *header = test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->horizontalHeader();
         const int titleX = header->sectionViewportPosition(0) + 4;
-        QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), toolkitColour(8643829));
-        QCOMPARE(toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
+        QCOMPARE(test::shownColour(header->viewport(), QPoint(titleX, header->height() / 2)), test::toolkitColour(8643829));
+        QCOMPARE(test::toolkitColour(8643829), QColor(0xF5, 0xE4, 0x83));
         window().findChild<HoverColouring *>()->highlight(2);
         auto face = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
-        QCOMPARE(face(test::child<QPushButton>(&window(), "RzBitBtn3")), QColor(0xFB, 0xEF, 0x9D));
-        QCOMPARE(face(test::child<QPushButton>(&window(), "RzBitBtn4")), HoverColouring::buttonFace());
+        QCOMPARE(face(test::child<QPushButton>(&window(), RegisterWindow::Widgets::kEdit)), QColor(0xFB, 0xEF, 0x9D));
+        QCOMPARE(face(test::child<QPushButton>(&window(), RegisterWindow::Widgets::kNew)), HoverColouring::buttonFace());
     }
 
     void aTableThatFailedToOpenRefusesEntry_data()
     {
         QTest::addColumn<QString>("trigger");
         QTest::newRow("F5") << "F5";
-        QTest::newRow("new button") << "RzBitBtn4";
+        QTest::newRow("new button") << QString(RegisterWindow::Widgets::kNew);
         QTest::newRow("F6") << "F6";
-        QTest::newRow("edit button") << "RzBitBtn3";
+        QTest::newRow("edit button") << QString(RegisterWindow::Widgets::kEdit);
     }
 
     void aTableThatFailedToOpenRefusesEntry()
@@ -379,7 +390,11 @@ private Q_SLOTS:
         QCOMPARE(messages().shown.size(), 1); // the table's own error on showing
         messages().shown.clear();
         press(trigger);
-        QCOMPARE(messages().texts(), QStringList{"Cannot perform this operation on a closed dataset"});
+        // In Persian, the engine's words in brackets.
+        QCOMPARE(messages().texts().size(), 1);
+        QVERIFY2(messages().lastText().startsWith("اطلاعات این پنجره بسته است")
+                     && messages().lastText().endsWith("[Cannot perform this operation on a closed dataset]"),
+                 qPrintable(messages().lastText()));
         QCOMPARE(window().state(), State::Browse);
         QCOMPARE(window().pendingAction(), Pending::None);
         QVERIFY(window().barShown());
@@ -399,8 +414,8 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         QFETCH(int, left);
         open(false);
-        test::child<Dataset>(&window(), "Fosol")->setRecNo(2);
-        const QVariant id = test::child<Dataset>(&window(), "Fosol")->value("ID");
+        test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->setRecNo(2);
+        const QVariant id = test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID");
         messages().questionAnswers = {yes};
         press("F7");
         QCOMPARE(messages().shown.size(), 1);
@@ -409,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->count("list_manb"), left);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE ID = ?", {id}).toInt(), yes ? 0 : 1);
         QCOMPARE(window().state(), State::Browse);
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString::number(left));
+        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString::number(left));
         QVERIFY(!m_ctx->context.waitDialog()->isVisible());
     }
 
@@ -445,9 +460,9 @@ private Q_SLOTS:
             QCOMPARE(window().state(), State::Browse);
             QCOMPARE(m_store->scalar("SELECT onvan_manb FROM list_manb WHERE Cod_manb = 30").toString(), title);
             QCOMPARE(m_store->count("list_manb"), 5);
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->text("Cod_manb"), QString("30"));
+            QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->text("Cod_manb"), QString("30"));
             // The counter follows the grid.
-            QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("5"));
+            QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString("5"));
             // The wait dialog shows without blocking and goes away by itself.
             QVERIFY(m_ctx->context.waitDialog()->isVisible());
             QTRY_VERIFY(!m_ctx->context.waitDialog()->isVisible());
@@ -455,12 +470,12 @@ private Q_SLOTS:
         }
         QCOMPARE(messages().texts(), QStringList{message});
         QCOMPARE(window().state(), State::New);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->filter(), QString());
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->filter(), QString());
         QCOMPARE(m_store->count("list_manb"), 4);
         QVERIFY(!m_ctx->context.waitDialog()->isVisible());
         if (message == TestRegister::kDuplicate) {
             // A fresh blank record; the typed values are not carried into it.
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->state(), Dataset::State::Insert);
+            QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->state(), Dataset::State::Insert);
             QCOMPARE(window().keyBox()->text(), QString());
             QCOMPARE(window().titleBox()->text(), QString());
             QCOMPARE(QApplication::focusWidget(), window().keyBox());
@@ -494,12 +509,12 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(bool, written);
         open(false);
-        test::child<Dataset>(&window(), "Fosol")->locate("Cod_manb", 16);
-        const QVariant id = test::child<Dataset>(&window(), "Fosol")->value("ID");
+        test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->locate("Cod_manb", 16);
+        const QVariant id = test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID");
         press("F6");
         QCOMPARE(window().editStartKey(), QVariant(qlonglong(16)));
-        clearAndType(window().keyBox(), key);
-        clearAndType(window().titleBox(), title);
+        test::retype(window().keyBox(), key);
+        test::retype(window().titleBox(), title);
         press("F2");
 
         const auto stored = [&](const char *column) {
@@ -511,13 +526,13 @@ private Q_SLOTS:
             QCOMPARE(stored("Cod_manb"), key);
             QCOMPARE(stored("onvan_manb"), title);
             QCOMPARE(m_store->count("list_manb"), 4);
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), id);
+            QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID"), id);
         } else {
             QCOMPARE(messages().texts(), QStringList{TestRegister::kDuplicate});
             QCOMPARE(window().state(), State::Edit);
             QCOMPARE(stored("Cod_manb"), QString("16"));
             // The row shows its stored values again.
-            QCOMPARE(test::child<Dataset>(&window(), "Fosol")->value("ID"), id);
+            QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->value("ID"), id);
             QCOMPARE(window().keyBox()->text(), QString("16"));
             QCOMPARE(window().titleBox()->text(), QString("ماده 10"));
         }
@@ -530,14 +545,14 @@ private Q_SLOTS:
         type(window().keyBox(), "50");
         type(window().titleBox(), "پنجاه");
         press("Esc");
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 4);
-        QCOMPARE(test::child<QLabel>(&window(), "Label2")->text(), QString("4"));
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->recordCount(), 4);
+        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString("4"));
         press("F6");
-        clearAndType(window().titleBox(), "changed");
+        test::retype(window().titleBox(), "changed");
         press("Esc");
         QCOMPARE(m_store->count("list_manb"), 4);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE onvan_manb = 'changed'").toInt(), 0);
-        QCOMPARE(window().titleBox()->text(), test::child<Dataset>(&window(), "Fosol")->text("onvan_manb"));
+        QCOMPARE(window().titleBox()->text(), test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->text("onvan_manb"));
     }
 
     void refusedActionLeavesBrowse()
@@ -547,24 +562,24 @@ private Q_SLOTS:
         press("F5");
         QCOMPARE(window().state(), State::Browse);
         QVERIFY(window().barShown());
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->recordCount(), 4);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->recordCount(), 4);
     }
 
     void printShowsTheReportThenReopens()
     {
         open(false);
         // Sort by title from the context menu; the sort survives the reopening.
-        const QList<QAction *> entries = test::child<QMenu>(&window(), "PopupMenu1")->actions();
+        const QList<QAction *> entries = test::child<QMenu>(&window(), RegisterWindow::Widgets::kSortMenu)->actions();
         QCOMPARE(entries.size(), 3);
         entries.at(2)->trigger();
-        test::child<Dataset>(&window(), "Fosol")->setRecNo(3);
+        test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->setRecNo(3);
         press("F12");
         QCOMPARE(window().previews, 1);
         QCOMPARE(window().previewTitle, QString("( نام دستگاه : 12 )"));
         QCOMPARE(window().previewDate, QString("date"));
-        QVERIFY(test::child<Dataset>(&window(), "Fosol")->isOpen());
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->currentRow(), 0);
-        QCOMPARE(test::child<Dataset>(&window(), "Fosol")->sort(), QString("onvan_manb"));
+        QVERIFY(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->isOpen());
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->currentRow(), 0);
+        QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->sort(), QString("onvan_manb"));
         QCOMPARE(shownKeys(), (QStringList{"1", "16", "17", "5"}));
         QCOMPARE(window().state(), State::Browse);
     }
@@ -572,11 +587,12 @@ private Q_SLOTS:
     void hoverColours()
     {
         open(false);
-        const QColor hot = toolkitColour(10350587);
+        const QColor hot = test::toolkitColour(10350587);
         const QColor face = HoverColouring::buttonFace();
         QList<QPushButton *> buttons;
-        for (int i = 1; i <= 8; ++i)
-            buttons.append(window().findChild<QPushButton *>(QStringLiteral("RzBitBtn%1").arg(i)));
+        using W = RegisterWindow::Widgets;
+        for (QLatin1StringView name : {W::kPrint, W::kSearch, W::kEdit, W::kNew, W::kDelete, W::kExit, W::kSave, W::kCancel})
+            buttons.append(window().findChild<QPushButton *>(name));
         auto faces = [&] {
             QList<bool> hotOnes;
             for (QPushButton *b : buttons)
@@ -595,10 +611,10 @@ private Q_SLOTS:
         QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
         QCOMPARE(HoverColouring::faceColour(buttons[0]), face);
         // Leaving a button for the grid keeps its colour.
-        move(test::child<QTableView>(&window(), "DBGrid1")->viewport(), QPoint(5, 5));
+        move(test::child<QTableView>(&window(), RegisterWindow::Widgets::kGrid)->viewport(), QPoint(5, 5));
         QCOMPARE(faces(), (QList<bool>{false, false, true, false, false, false, false, false}));
         // The bar's background resets all eight.
-        move(test::child<QFrame>(&window(), "Shape1"), QPoint(1, 1));
+        move(test::child<QFrame>(&window(), RegisterWindow::Widgets::kButtonBarBackground), QPoint(1, 1));
         QCOMPARE(faces(), QList<bool>(8, false));
         enter(buttons[7]);
         QCOMPARE(faces(), (QList<bool>{false, false, false, false, false, false, false, true}));

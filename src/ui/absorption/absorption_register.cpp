@@ -14,7 +14,6 @@
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 #include "ui/centre_on_screen.h"
-#include "ui/filter_builder.h"
 
 #include <QAction>
 #include <QFrame>
@@ -30,7 +29,6 @@
 namespace vajh {
 namespace {
 
-const int kReadOnlyGridColour = 15263976; // light grey
 const QString kTitle = QStringLiteral("جذب ارسالی به خزانه");
 
 struct Column
@@ -64,14 +62,14 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
 AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm7"));
+    setObjectName(kObjectName);
     setWindowTitle(kTitle);
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(1021, 584);
     centreOnScreen(this);
 
     m_projects = new Dataset(this);
-    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setObjectName(Widgets::kProjects);
     m_projects->setTable(ProjectTable::kName, {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
                                                ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kAbsorbed,
                                                ProjectTable::kMark, ProjectTable::kCredit, ProjectTable::kAllocation});
@@ -91,7 +89,7 @@ void AbsorptionRegister::buildWindow()
     column->setSpacing(6);
 
     auto *band = new QLabel(kTitle, this);
-    band->setObjectName(QStringLiteral("TitleBand"));
+    band->setObjectName(Widgets::kTitle);
     band->setAlignment(Qt::AlignCenter);
     band->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: navy; padding: 4px;"));
     column->addWidget(band);
@@ -128,42 +126,33 @@ void AbsorptionRegister::buildGrid()
         return {};
     });
     m_grid = new AmountGrid(m_projects, m_model, amounts, m_context.messages(), this);
+    m_grid->setObjectName(Widgets::kGrid);
     m_grid->setColumnWidths(widths);
     m_grid->setAutoFillBackground(true);
 }
 
 void AbsorptionRegister::buildSearchPanel()
 {
-    m_searchPanel = new QFrame(this);
-    m_searchPanel->setObjectName(QStringLiteral("SearchPanel"));
-    QGridLayout *grid = layOutFilterPanel(m_searchPanel, QStringLiteral("فيلتر سازي "));
-    auto addBox = [&](const QString &name, const QString &label, int column) {
-        auto *caption = new QLabel(label, m_searchPanel);
-        caption->setAlignment(Qt::AlignCenter);
-        auto *box = new QLineEdit(m_searchPanel);
-        box->setObjectName(name);
-        grid->addWidget(caption, 0, column);
-        grid->addWidget(box, 1, column);
-        connect(box, &QLineEdit::textChanged, this, [this] { applySearch(); });
-        return box;
-    };
-    m_numberFilterBox = addBox(QStringLiteral("NumberFilter"), QStringLiteral("شماره طرح"), 1);
-    m_titleFilterBox = addBox(QStringLiteral("TitleFilter"), QStringLiteral("عنوان طرح"), 2);
-    grid->setColumnStretch(2, 1);
+    m_searchPanel = new FilterPanel(
+        Widgets::kSearchPanel,
+        {{Widgets::kNumberFilter, QStringLiteral("شماره طرح"), ProjectTable::kNumber, FilterPanel::contains(QStringLiteral(" like  "))},
+         {Widgets::kTitleFilter, QStringLiteral("عنوان طرح"), ProjectTable::kTitle, FilterPanel::contains()}},
+        {QStringLiteral("فيلتر سازي "), {}}, this);
+    connect(m_searchPanel, &FilterPanel::changed, this, [this] { applySearch(); });
     m_searchPanel->hide();
 }
 
 QFrame *AbsorptionRegister::buildSortPanel()
 {
     auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("SortPanel"));
+    panel->setObjectName(Widgets::kSortPanel);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
     row->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), panel));
     m_sortByNumber = new QRadioButton(QStringLiteral("شماره طرح"), panel);
-    m_sortByNumber->setObjectName(QStringLiteral("RadioButton1"));
+    m_sortByNumber->setObjectName(Widgets::kSortByNumber);
     m_sortBySource = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
-    m_sortBySource->setObjectName(QStringLiteral("RadioButton2"));
+    m_sortBySource->setObjectName(Widgets::kSortBySource);
     m_sortByNumber->setChecked(true);
     m_sortChoice = m_sortByNumber;
     row->addWidget(m_sortByNumber);
@@ -177,17 +166,17 @@ QFrame *AbsorptionRegister::buildSortPanel()
 QFrame *AbsorptionRegister::buildButtons()
 {
     auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setObjectName(Widgets::kButtonBar);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     // Right to left: export, print, search, edit, save, exit.
-    m_exportButton = makeButton(QStringLiteral("RzBitBtn4"), QStringLiteral("خروجی فایل"), bar);
-    m_printButton = makeButton(QStringLiteral("RzBitBtn1"), QStringLiteral("F12 چاپ "), bar);
-    m_searchButton = makeButton(QStringLiteral("RzBitBtn2"), QStringLiteral("F9 جستجو"), bar);
-    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"), bar);
-    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "), bar);
-    m_exitButton = makeButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Esc  خروج "), bar);
+    m_exportButton = makeButton(Widgets::kExport, QStringLiteral("خروجی فایل"), bar);
+    m_printButton = makeButton(Widgets::kPrint, QStringLiteral("F12 چاپ "), bar);
+    m_searchButton = makeButton(Widgets::kSearch, QStringLiteral("F9 جستجو"), bar);
+    m_editButton = makeButton(Widgets::kEdit, QStringLiteral("F6 ويرايش"), bar);
+    m_saveButton = makeButton(Widgets::kSave, QStringLiteral(" F2 ثبت "), bar);
+    m_exitButton = makeButton(Widgets::kExit, QStringLiteral("Esc  خروج "), bar);
     row->addStretch(1);
     for (QPushButton *button : {m_exportButton, m_printButton, m_searchButton, m_editButton, m_saveButton, m_exitButton})
         row->addWidget(button);
@@ -242,6 +231,7 @@ void AbsorptionRegister::showSteps()
 {
     m_grid->dropTyping();
     m_exportPanel->hide();
+    m_searching = false;
     m_searchPanel->hide();
     m_projects->close();
     m_projects->setFilter(QString());
@@ -262,7 +252,7 @@ void AbsorptionRegister::setEditable(bool editable)
 {
     m_model->setEditable(editable);
     QPalette colours = m_grid->palette();
-    colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : toolkitColour(kReadOnlyGridColour));
+    colours.setColor(QPalette::Base, editable ? QColor(Qt::white) : Colours::kReadOnlyGrid);
     m_grid->setPalette(colours);
 }
 
@@ -344,7 +334,7 @@ void AbsorptionRegister::sortBy(QRadioButton *choice)
 
 bool AbsorptionRegister::isSearching() const
 {
-    return !m_searchPanel->isHidden();
+    return m_searching;
 }
 
 void AbsorptionRegister::toggleSearch()
@@ -356,26 +346,24 @@ void AbsorptionRegister::toggleSearch()
         m_grid->setFocus();
         return;
     }
+    m_searching = true;
     m_searchPanel->show();
     applySearch();
-    m_numberFilterBox->setFocus();
+    m_searchPanel->box(0)->setFocus();
 }
 
 void AbsorptionRegister::applySearch()
 {
     if (!isSearching() || !m_grid->commitTyping())
         return;
-    const QString expression = FilterBuilder()
-                                   .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), m_numberFilterBox->text())
-                                   .addContains(ProjectTable::kTitle + QStringLiteral(" like "), m_titleFilterBox->text())
-                                   .text();
-    runGuarded(m_context.messages(), [&] { m_projects->setFilter(expression); });
+    m_searchPanel->apply(*m_projects);
 }
 
 void AbsorptionRegister::endSearch()
 {
     if (!isSearching())
         return;
+    m_searching = false;
     m_searchPanel->hide();
     // The row found stays the current row of the whole list.
     runGuarded(m_context.messages(), [this] {
@@ -398,7 +386,7 @@ bool AbsorptionRegister::exportProjects(const QString &transferPath)
     // The grid is not repainted for every row walked.
     m_grid->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });
-    return TransferExport::exportAbsorption(transferPath, m_context.agencyCode(), *m_projects, m_context.messages());
+    return TransferExport::exportAbsorption(transferPath, m_context.signedIn().agencyCode, *m_projects, m_context.messages());
 }
 
 } // namespace vajh

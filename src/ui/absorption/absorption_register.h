@@ -17,6 +17,7 @@ class AmountModel;
 class AppContext;
 class Dataset;
 class ExportPanel;
+class FilterPanel;
 
 // TForm7: the absorption register. Every project with its credit, allocation and absorbed amount,
 // read-only until edit makes the three amounts typeable; save writes and re-reads, the sort choice
@@ -26,6 +27,28 @@ class AbsorptionRegister : public QDialog, public ModalWindow, public PicturedWi
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm7"};
+    // The objectNames of its widgets; the export panel's are ExportPanel::absorption()'s.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kProjects{"list_tarh"}; // the dataset of the projects
+        static constexpr QLatin1StringView kTitle{"TitleBand"};
+        static constexpr QLatin1StringView kGrid{"DBGrid1"};
+        static constexpr QLatin1StringView kSearchPanel{"SearchPanel"};
+        static constexpr QLatin1StringView kNumberFilter{"NumberFilter"};
+        static constexpr QLatin1StringView kTitleFilter{"TitleFilter"};
+        static constexpr QLatin1StringView kSortPanel{"SortPanel"};
+        static constexpr QLatin1StringView kSortByNumber{"RadioButton1"};
+        static constexpr QLatin1StringView kSortBySource{"RadioButton2"};
+        static constexpr QLatin1StringView kButtonBar{"Panel1"};
+        static constexpr QLatin1StringView kExport{"RzBitBtn4"};
+        static constexpr QLatin1StringView kPrint{"RzBitBtn1"};
+        static constexpr QLatin1StringView kSearch{"RzBitBtn2"};
+        static constexpr QLatin1StringView kEdit{"RzBitBtn3"};
+        static constexpr QLatin1StringView kSave{"RzBitBtn7"};
+        static constexpr QLatin1StringView kExit{"RzBitBtn6"};
+    };
+
     explicit AbsorptionRegister(AppContext &context, QWidget *parent = nullptr);
     ~AbsorptionRegister() override;
 
@@ -69,14 +92,13 @@ private:
     bool exportProjects(const QString &transferPath);
 
     AppContext &m_context;
+    bool m_searching = false; // the search is on: the search panel shows and its boxes filter
     QRadioButton *m_sortChoice = nullptr; // the sort in force, to go back to when a change is refused
     Dataset *m_projects = nullptr;
     AmountModel *m_model = nullptr;
     AmountGrid *m_grid = nullptr;
     ExportPanel *m_exportPanel = nullptr;
-    QFrame *m_searchPanel = nullptr;
-    QLineEdit *m_numberFilterBox = nullptr;
-    QLineEdit *m_titleFilterBox = nullptr;
+    FilterPanel *m_searchPanel = nullptr;
     QRadioButton *m_sortByNumber = nullptr;
     QRadioButton *m_sortBySource = nullptr;
     QPushButton *m_printButton = nullptr;

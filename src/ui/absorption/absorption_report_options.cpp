@@ -24,7 +24,6 @@
 namespace vajh {
 namespace {
 
-const int kIdleListColour = 15790320; // the source list while it cannot be ticked
 const int kLineHeight = 20;
 
 // Writes the mark of the dataset's current row; sources and projects name their mark alike. A row
@@ -46,20 +45,20 @@ void setMark(Dataset &rows, int mark)
 AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm10"));
+    setObjectName(kObjectName);
     setWindowTitle(QString());
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(349, 479);
     centreOnScreen(this);
 
     m_sources = new Dataset(this);
-    m_sources->setObjectName(QStringLiteral("list_manb"));
+    m_sources->setObjectName(Widgets::kSources);
     m_sources->setTable(CreditSourceTable::kName,
                         {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle, CreditSourceTable::kMark});
     // The marks are this window's alone: the last one written holds, whatever the row held when read.
     m_sources->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
     m_projects = new Dataset(this);
-    m_projects->setObjectName(QStringLiteral("list_tarh"));
+    m_projects->setObjectName(Widgets::kProjects);
     m_projects->setTable(ProjectTable::kName, ReportDocuments::absorptionColumns());
     m_projects->setUpdateCriteria(Dataset::UpdateCriteria::KeyOnly);
 
@@ -79,7 +78,7 @@ void AbsorptionReportOptions::buildWindow()
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
     auto *heading = new QLabel(QStringLiteral("جذب ارسالی به خزانه"), this);
-    heading->setObjectName(QStringLiteral("Heading"));
+    heading->setObjectName(Widgets::kHeading);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: navy;"));
     headingRow->addWidget(icon);
     headingRow->addWidget(heading, 1);
@@ -90,9 +89,9 @@ void AbsorptionReportOptions::buildWindow()
         button->setObjectName(name);
         return button;
     };
-    m_allSources = radio(QStringLiteral("RadioButton1"), QStringLiteral("انتخاب تمامي منابع"));
-    m_allSourcesGrouped = radio(QStringLiteral("RadioButton5"), QStringLiteral("انتخاب تمامي منابع ( گروه بندی منبع )"));
-    m_chosenSources = radio(QStringLiteral("RadioButton2"), QStringLiteral("انتخاب منبع خاص"));
+    m_allSources = radio(Widgets::kAllSources, QStringLiteral("انتخاب تمامي منابع"));
+    m_allSourcesGrouped = radio(Widgets::kAllSourcesGrouped, QStringLiteral("انتخاب تمامي منابع ( گروه بندی منبع )"));
+    m_chosenSources = radio(Widgets::kChosenSources, QStringLiteral("انتخاب منبع خاص"));
     auto *sourceGroup = new QButtonGroup(this);
     for (QRadioButton *button : {m_allSources, m_allSourcesGrouped, m_chosenSources}) {
         sourceGroup->addButton(button);
@@ -105,7 +104,7 @@ void AbsorptionReportOptions::buildWindow()
     connect(m_chosenSources, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseSources(); });
 
     m_sourceList = new QListWidget(this);
-    m_sourceList->setObjectName(QStringLiteral("CheckListBox1"));
+    m_sourceList->setObjectName(Widgets::kSourceList);
     m_sourceList->setUniformItemSizes(true);
     // A tick changed by mouse or by keyboard marks the source of its own line.
     connect(m_sourceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -116,8 +115,8 @@ void AbsorptionReportOptions::buildWindow()
 
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(new QLabel(QStringLiteral("مرتب سازی براساس :"), this));
-    m_sortByNumber = radio(QStringLiteral("RadioButton4"), QStringLiteral("شماره طرح"));
-    m_sortBySource = radio(QStringLiteral("RadioButton3"), QStringLiteral("منبع اعتباری"));
+    m_sortByNumber = radio(Widgets::kSortByNumber, QStringLiteral("شماره طرح"));
+    m_sortBySource = radio(Widgets::kSortBySource, QStringLiteral("منبع اعتباری"));
     auto *sortGroup = new QButtonGroup(this);
     sortGroup->addButton(m_sortByNumber);
     sortGroup->addButton(m_sortBySource);
@@ -134,8 +133,8 @@ void AbsorptionReportOptions::buildWindow()
         b->setMinimumSize(100, 32);
         return b;
     };
-    m_printButton = button(QStringLiteral("BitBtn5"), QStringLiteral("قبول"));
-    m_closeButton = button(QStringLiteral("BitBtn6"), QStringLiteral("خروج"));
+    m_printButton = button(Widgets::kPrint, QStringLiteral("قبول"));
+    m_closeButton = button(Widgets::kClose, QStringLiteral("خروج"));
     connect(m_printButton, &QPushButton::clicked, this, [this] { printChosenReport(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closeOptions(); });
     auto *buttons = new QHBoxLayout;
@@ -178,7 +177,7 @@ void AbsorptionReportOptions::showSteps()
 void AbsorptionReportOptions::setListEnabled(bool enabled)
 {
     QPalette colours = m_sourceList->palette();
-    const QColor background = enabled ? QColor(Qt::white) : toolkitColour(kIdleListColour);
+    const QColor background = enabled ? QColor(Qt::white) : Colours::kIdleSourceList;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         colours.setColor(group, QPalette::Base, background);
     m_sourceList->setPalette(colours);
@@ -324,7 +323,7 @@ void AbsorptionReportOptions::printReport()
     }
     const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
     const ReportTable rows = ReportTable::fromDataset(*m_projects, ReportDocuments::absorptionColumns());
-    m_context.showReport(document, ReportDocuments::absorption(rows, m_context.headerText(), m_context.dateText()),
+    m_context.showReport(document, ReportDocuments::absorption(rows, m_context.signedIn().headerText, m_context.dateText()),
                          ReportDocuments::pdfPath(document), this);
 }
 

@@ -23,6 +23,23 @@ class AbsorptionReportOptions : public QDialog, public ModalWindow, public Pictu
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm10"};
+    // The objectNames of its widgets.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kSources{"list_manb"};  // the dataset of the sources
+        static constexpr QLatin1StringView kProjects{"list_tarh"}; // the dataset the report reads
+        static constexpr QLatin1StringView kHeading{"Heading"};
+        static constexpr QLatin1StringView kAllSources{"RadioButton1"};
+        static constexpr QLatin1StringView kAllSourcesGrouped{"RadioButton5"};
+        static constexpr QLatin1StringView kChosenSources{"RadioButton2"};
+        static constexpr QLatin1StringView kSourceList{"CheckListBox1"};
+        static constexpr QLatin1StringView kSortByNumber{"RadioButton4"};
+        static constexpr QLatin1StringView kSortBySource{"RadioButton3"};
+        static constexpr QLatin1StringView kPrint{"BitBtn5"};
+        static constexpr QLatin1StringView kClose{"BitBtn6"};
+    };
+
     explicit AbsorptionReportOptions(AppContext &context, QWidget *parent = nullptr);
     ~AbsorptionReportOptions() override;
 

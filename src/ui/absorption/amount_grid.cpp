@@ -1,5 +1,6 @@
 #include "ui/absorption/amount_grid.h"
 
+#include "data/amount.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
@@ -104,8 +105,8 @@ AmountGrid::AmountGrid(Dataset *dataset, AmountModel *model, QStringList walk, M
 QString AmountGrid::refusalText(const QString &typed, const QString &columnTitle)
 {
     return QStringLiteral("«%1» براي «%2» پذيرفته نيست: مبلغ بايد عددي صحيح به ريال، بدون اعشار و "
-                          "بدون جداکننده و حداکثر 18 رقمي باشد")
-        .arg(typed, columnTitle);
+                          "بدون جداکننده و حداکثر %3 رقمي باشد")
+        .arg(typed, columnTitle, QString::number(kAmountDigits));
 }
 
 void AmountGrid::goToField(const QString &field)

@@ -16,15 +16,13 @@
 namespace vajh {
 namespace {
 
-const int kFilterLabelColour = 10350587;
-
 RegisterWindow::Description creditSourceRegister()
 {
     RegisterWindow::Description d;
-    d.name = QStringLiteral("Tform3");
+    d.name = CreditSourceRegister::kObjectName;
     d.heading = QStringLiteral("ليست منابع اعتباري");
     d.clientSize = QSize(679, 582);
-    d.background = QColor(227, 227, 227); // the system's light 3D colour
+    d.background = Colours::kSourceRegisterBackground;
     d.table = CreditSourceTable::kName;
     d.columns = {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle};
     d.updateCriteria = Dataset::UpdateCriteria::KeyOnly;
@@ -32,25 +30,27 @@ RegisterWindow::Description creditSourceRegister()
     d.keyField = CreditSourceTable::kCode;
     d.titleField = CreditSourceTable::kTitle;
     d.entryBoxes = {
-        {QStringLiteral("DBEdit8"), CreditSourceTable::kCode, QStringLiteral("كد منبع"), false, 110},
-        {QStringLiteral("DBEdit9"), CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), false, 420},
+        {CreditSourceRegister::Widgets::kCode, CreditSourceTable::kCode, QStringLiteral("كد منبع"), false, 110},
+        {CreditSourceRegister::Widgets::kTitle, CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), false, 420},
     };
     d.gridColumns = {
         {CreditSourceTable::kCode, QStringLiteral("كد منبع"), 88},
         {CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), 480},
     };
-    d.keyFilterLabel = QStringLiteral("كد منبع");
-    d.titleFilterLabel = QStringLiteral("عنوان منبع");
-    d.keyFragment = CreditSourceTable::kCode + QStringLiteral(" =");
-    d.titleFragment = CreditSourceTable::kTitle + QStringLiteral("  like ");
-    d.keyConditionIsPattern = false;
+    // The code compares whole; the title is contained.
+    d.filterRows = {
+        {CreditSourceRegister::Widgets::kKeyFilter, QStringLiteral("كد منبع"), CreditSourceTable::kCode,
+         FilterPanel::equals(QStringLiteral(" ="))},
+        {CreditSourceRegister::Widgets::kTitleFilter, QStringLiteral("عنوان منبع"), CreditSourceTable::kTitle,
+         FilterPanel::contains(QStringLiteral("  like "))},
+    };
+    d.filterCaptionBackground = Colours::kSourceFilterCaption;
     d.cancelCaption = QStringLiteral("Esc انصراف");
     d.sortEntries = {
         {QStringLiteral("&مرتب سازي براساس - كد منبع "), CreditSourceTable::kCode},
         {},
         {QStringLiteral("&مرتب سازي براساس - عنوان منبع         "), CreditSourceTable::kTitle},
     };
-    d.filterLabelColour = toolkitColour(kFilterLabelColour);
     return d;
 }
 

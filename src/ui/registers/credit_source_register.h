@@ -11,6 +11,14 @@ class CreditSourceRegister : public RegisterWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"Tform3"};
+    // The objectNames of its entry boxes; the rest are every register's (RegisterWindow::Widgets).
+    struct Widgets : RegisterWindow::Widgets
+    {
+        static constexpr QLatin1StringView kCode{"DBEdit8"};
+        static constexpr QLatin1StringView kTitle{"DBEdit9"};
+    };
+
     explicit CreditSourceRegister(AppContext &context, QWidget *parent = nullptr);
 
     // The refill: list_manb emptied and the fixed sources written in their order; first row current.

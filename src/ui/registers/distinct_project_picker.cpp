@@ -1,11 +1,8 @@
 #include "ui/registers/distinct_project_picker.h"
 
-#include "ui/filter_builder.h"
-
 #include "data/columns.h"
 #include "data/dataset.h"
-
-#include <QLineEdit>
+#include "requests/request_book.h"
 
 namespace vajh {
 namespace {
@@ -13,14 +10,17 @@ namespace {
 PickerWindow::Description distinctProjectPicker()
 {
     PickerWindow::Description d;
-    d.name = QStringLiteral("TForm13");
+    d.name = DistinctProjectPicker::kObjectName;
     d.clientSize = QSize(560, 520);
     d.columns = {
         {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},
         {ProjectTable::kTitle, QStringLiteral("عنوان"), 418, false},
     };
-    d.numberFilterLabel = QStringLiteral("شماره طرح");
-    d.titleFilterLabel = QStringLiteral("عنوان  طرح");
+    d.filterRows = {
+        {PickerWindow::Widgets::kNumberFilter, QStringLiteral("شماره طرح"), ProjectTable::kNumber,
+         FilterPanel::contains(QStringLiteral(" like  "))},
+        {PickerWindow::Widgets::kTitleFilter, QStringLiteral("عنوان  طرح"), ProjectTable::kTitle, FilterPanel::contains()},
+    };
     return d;
 }
 
@@ -28,29 +28,12 @@ PickerWindow::Description distinctProjectPicker()
 
 DistinctProjectPicker::DistinctProjectPicker(AppContext &context, QWidget *parent) : PickerWindow(context, distinctProjectPicker(), parent)
 {
-    list().setQuery(QStringLiteral("SELECT DISTINCT %1.%2, %1.%3\n"
-                                  "FROM %1\n"
-                                  "ORDER BY %1.%2;").arg(ProjectTable::kName, ProjectTable::kNumber, ProjectTable::kTitle),
-                   ProjectTable::kName);
+    RequestBook::useDistinctProjects(list());
 }
 
-QString DistinctProjectPicker::filterText() const
+void DistinctProjectPicker::takeChoice()
 {
-    return FilterBuilder()
-        .addContains(ProjectTable::kNumber + QStringLiteral(" like  "), numberFilterText())
-        .addContains(ProjectTable::kTitle + QStringLiteral(" like "), titleFilterText())
-        .text();
-}
-
-void DistinctProjectPicker::writeChoice(CallerMode mode, const PickerTarget &target)
-{
-    if (mode != CallerMode::ProjectRegister || !target.record)
-        return;
-    const QString number = chosen(ProjectTable::kNumber);
-    const QString title = chosen(ProjectTable::kTitle);
-    target.record->edit();
-    target.record->setValue(ProjectTable::kNumber, number);
-    target.record->setValue(ProjectTable::kTitle, title);
+    m_choice = ChosenProject{chosen(ProjectTable::kNumber), chosen(ProjectTable::kTitle)};
 }
 
 } // namespace vajh

@@ -2,20 +2,30 @@
 
 #include "ui/registers/picker_window.h"
 
+#include <optional>
+
 namespace vajh {
 
-// DistinctProjectPicker: the distinct-project picker of the project register. Lists every distinct pair of
-// project number and title across all sources, narrowed by the number and title boxes; accept writes
-// the pair into the register's current record and leaves its source as it was.
+// DistinctProjectPicker: the distinct-project picker of the project register. Lists every distinct
+// pair of project number and title across all sources, narrowed by the number and title boxes;
+// accept gives the pair, which the register writes into its current record, its source left as it was.
 class DistinctProjectPicker : public PickerWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm13"};
+
     explicit DistinctProjectPicker(AppContext &context, QWidget *parent = nullptr);
 
+    // The project accepted at the last showing; none while showing and after cancel.
+    const std::optional<ChosenProject> &choice() const { return m_choice; }
+
 protected:
-    QString filterText() const override;
-    void writeChoice(CallerMode mode, const PickerTarget &target) override;
+    void takeChoice() override;
+    void dropChoice() override { m_choice.reset(); }
+
+private:
+    std::optional<ChosenProject> m_choice;
 };
 
 } // namespace vajh

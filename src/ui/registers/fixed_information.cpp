@@ -72,14 +72,14 @@ QStringList masolinColumns()
 FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *parent)
     : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm14"));
+    setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("اطلاعات ثابت"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(425, 468);
     centreOnScreen(this);
 
     m_fixedInformation = new Dataset(this);
-    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
+    m_fixedInformation->setObjectName(Widgets::kFixedInformation);
     m_fixedInformation->setTable(FixedInformationTable::kName, masolinColumns());
     // The default row location: a row another copy changed since it was read is not overwritten.
 
@@ -142,7 +142,7 @@ void FixedInformationWindow::buildWindow()
     grid->addWidget(m_boxes.at(6), row, 1);
     ++row;
     auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setObjectName(Widgets::kSeparator);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, row++, 0, 1, 4);
@@ -161,9 +161,9 @@ void FixedInformationWindow::buildWindow()
     auto makeButton = [this](const QString &name, const QString &caption) {
         return makeCommandButton(this, name, caption, QSize(100, 32));
     };
-    m_saveButton = makeButton(QStringLiteral("RzBitBtn7"), QStringLiteral(" F2 ثبت "));
-    m_editButton = makeButton(QStringLiteral("RzBitBtn3"), QStringLiteral("F6 ويرايش"));
-    m_closeButton = makeButton(QStringLiteral("RzBitBtn8"), QStringLiteral("Esc خروج"));
+    m_saveButton = makeButton(Widgets::kSave, QStringLiteral(" F2 ثبت "));
+    m_editButton = makeButton(Widgets::kEdit, QStringLiteral("F6 ويرايش"));
+    m_closeButton = makeButton(Widgets::kClose, QStringLiteral("Esc خروج"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_editButton, &QPushButton::clicked, this, [this] { unlockForEdit(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithoutSaving(); });

@@ -23,6 +23,18 @@ class FixedInformationWindow : public QDialog, public ModalWindow, public Pictur
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm14"};
+    // The objectNames of its widgets; the twelve fields are "DBEdit1" to "DBEdit12" top to bottom
+    // (fieldBox() finds one by its column).
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kFixedInformation{"masolin"}; // the dataset of the row
+        static constexpr QLatin1StringView kSeparator{"Bevel1"};
+        static constexpr QLatin1StringView kSave{"RzBitBtn7"};
+        static constexpr QLatin1StringView kEdit{"RzBitBtn3"};
+        static constexpr QLatin1StringView kClose{"RzBitBtn8"};
+    };
+
     explicit FixedInformationWindow(AppContext &context, QWidget *parent = nullptr);
     ~FixedInformationWindow() override;
 

@@ -7,7 +7,6 @@
 #include "data/messages.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
-#include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
 
@@ -43,7 +42,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     centreOnScreen(this);
 
     m_list = new Dataset(this);
-    m_list->setObjectName(QStringLiteral("list"));
+    m_list->setObjectName(Widgets::kList);
 
     QList<DatasetModel::Column> columns;
     for (const Column &c : std::as_const(m_description.columns))
@@ -62,6 +61,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     layout->setSpacing(8);
 
     m_grid = new RecordGrid(m_list, m_model, m_context.messages(), this);
+    m_grid->setObjectName(Widgets::kGrid);
     // Several rows may be marked; only the current one is taken.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QList<int> widths;
@@ -76,15 +76,17 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     });
     layout->addWidget(m_grid, 1);
 
-    if (!m_description.numberFilterLabel.isEmpty() || !m_description.titleFilterLabel.isEmpty()) {
-        buildFilterPanel();
+    if (!m_description.filterRows.isEmpty()) {
+        m_filterPanel = new FilterPanel(Widgets::kFilterPanel, m_description.filterRows, {QStringLiteral("فيلتر سازي"), {}}, this);
+        connect(m_filterPanel, &FilterPanel::changed, this, [this] { applyFilter(); });
+        connect(m_filterPanel, &FilterPanel::boxPressed, this, [this] { applyFilter(); });
         layout->addWidget(m_filterPanel);
     }
 
     // Right to left: accept, then cancel. Enter presses accept wherever the focus is, so no other
     // button may take Enter for itself.
-    m_acceptButton = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("قبول &Enter"), this);
-    m_cancelButton = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("انصراف &Esc"), this);
+    m_acceptButton = makeButton(Widgets::kAccept, QStringLiteral("قبول &Enter"), this);
+    m_cancelButton = makeButton(Widgets::kCancel, QStringLiteral("انصراف &Esc"), this);
     m_cancelButton->setAutoDefault(false);
     m_acceptButton->setAutoDefault(false);
     m_acceptButton->setDefault(true);
@@ -100,35 +102,6 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
 
 PickerWindow::~PickerWindow() = default;
 
-void PickerWindow::buildFilterPanel()
-{
-    m_filterPanel = new QFrame(this);
-    m_filterPanel->setObjectName(QStringLiteral("Panel3"));
-    QGridLayout *grid = layOutFilterPanel(m_filterPanel, QStringLiteral("فيلتر سازي"));
-
-    auto addBox = [&](const QString &name, const QString &caption, int column) {
-        auto *label = new QLabel(caption, m_filterPanel);
-        label->setObjectName(name + QStringLiteral("Label"));
-        label->setAlignment(Qt::AlignCenter);
-        auto *box = new QLineEdit(m_filterPanel);
-        box->setObjectName(name);
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-        grid->addWidget(label, 0, column);
-        grid->addWidget(box, 1, column);
-        return box;
-    };
-    m_numberFilterBox = addBox(QStringLiteral("Edit1"), m_description.numberFilterLabel, 1);
-    m_titleFilterBox = addBox(QStringLiteral("Edit2"), m_description.titleFilterLabel, 2);
-    grid->setColumnStretch(2, 1);
-}
-
-void PickerWindow::setCallerMode(CallerMode mode, PickerTarget target)
-{
-    m_mode = mode;
-    m_target = std::move(target);
-}
-
 void PickerWindow::showModal()
 {
     runGuarded(m_context.messages(), [this] { showSteps(); });
@@ -143,7 +116,8 @@ void PickerWindow::prepareSnapshot()
 
 void PickerWindow::showSteps()
 {
-    // Every showing starts from the file's current contents.
+    // Every showing starts from the file's current contents, without a choice.
+    dropChoice();
     m_list->close();
     m_list->open();
     m_grid->setFocus();
@@ -153,20 +127,8 @@ void PickerWindow::showSteps()
 
 void PickerWindow::applyFilter()
 {
-    if (!m_filterPanel || !m_list->isOpen())
-        return;
-    // A filter the data layer rejects is reported; the list keeps the filter it had.
-    runGuarded(m_context.messages(), [this] { m_list->setFilter(filterText()); });
-}
-
-QString PickerWindow::numberFilterText() const
-{
-    return m_numberFilterBox ? m_numberFilterBox->text() : QString();
-}
-
-QString PickerWindow::titleFilterText() const
-{
-    return m_titleFilterBox ? m_titleFilterBox->text() : QString();
+    if (m_filterPanel)
+        m_filterPanel->apply(*m_list, fixedFilter());
 }
 
 QString PickerWindow::chosen(const QString &field) const
@@ -176,17 +138,14 @@ QString PickerWindow::chosen(const QString &field) const
 
 void PickerWindow::acceptChoice()
 {
-    const bool written = runGuarded(m_context.messages(), [this] {
-        if (m_mode != CallerMode::None)
-            writeChoice(m_mode, m_target);
-    });
-    if (!written)
+    if (!runGuarded(m_context.messages(), [this] { takeChoice(); }))
         return; // the error is shown and the picker stays open
     closeWith(QDialog::Accepted);
 }
 
 void PickerWindow::cancelChoice()
 {
+    dropChoice();
     closeWith(QDialog::Rejected);
 }
 
@@ -197,8 +156,6 @@ void PickerWindow::reject()
 
 void PickerWindow::closeWith(int result)
 {
-    m_mode = CallerMode::None;
-    m_target = {};
     m_list->close();
     if (m_filterPanel)
         m_list->setFilter(QString()); // on a closed list this only forgets the text
@@ -218,8 +175,6 @@ bool PickerWindow::eventFilter(QObject *watched, QEvent *event)
             paintSelection(true);
         else if (event->type() == QEvent::FocusOut)
             paintSelection(false);
-    } else if ((watched == m_numberFilterBox || watched == m_titleFilterBox) && event->type() == QEvent::MouseButtonPress) {
-        applyFilter();
     }
     return QDialog::eventFilter(watched, event);
 }

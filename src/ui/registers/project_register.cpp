@@ -20,16 +20,13 @@
 namespace vajh {
 namespace {
 
-const int kBackground = 12895428;
-const int kFilterLabelColour = 9160133;
-
 RegisterWindow::Description projectRegister()
 {
     RegisterWindow::Description d;
-    d.name = QStringLiteral("Tform6");
+    d.name = ProjectRegister::kObjectName;
     d.heading = QStringLiteral("معرفی طرح ها");
     d.clientSize = QSize(750, 598);
-    d.background = toolkitColour(kBackground);
+    d.background = Colours::kProjectRegisterBackground;
     d.table = ProjectTable::kName;
     d.columns = {kRowKey, ProjectTable::kSourceCode, ProjectTable::kSourceTitle,
                  ProjectTable::kNumber, ProjectTable::kTitle};
@@ -39,11 +36,11 @@ RegisterWindow::Description projectRegister()
     d.titleField = ProjectTable::kTitle;
     // Enter walks number, title, source, then saves.
     d.entryBoxes = {
-        {QStringLiteral("DBEdit8"), ProjectTable::kNumber, QStringLiteral("شماره طرح"), false, 120,
-         QStringLiteral("BitBtn2")},
-        {QStringLiteral("DBEdit9"), ProjectTable::kTitle, QStringLiteral("عنوان طرح"), false, 300},
-        {QStringLiteral("DBEdit1"), ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), true, 170,
-         QStringLiteral("BitBtn16")},
+        {ProjectRegister::Widgets::kNumber, ProjectTable::kNumber, QStringLiteral("شماره طرح"), false, 120,
+         ProjectRegister::Widgets::kPickProject},
+        {ProjectRegister::Widgets::kTitle, ProjectTable::kTitle, QStringLiteral("عنوان طرح"), false, 300},
+        {ProjectRegister::Widgets::kSource, ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), true, 170,
+         ProjectRegister::Widgets::kPickSource},
     };
     d.savedFields = {ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kSourceCode,
                      ProjectTable::kSourceTitle};
@@ -52,18 +49,19 @@ RegisterWindow::Description projectRegister()
         {ProjectTable::kTitle, QStringLiteral("عنوان طرح"), 345},
         {ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), 176},
     };
-    d.keyFilterLabel = QStringLiteral("شماره طرح");
-    d.titleFilterLabel = QStringLiteral("عنوان طرح");
-    d.keyFragment = ProjectTable::kNumber + QStringLiteral(" like  ");
-    d.titleFragment = ProjectTable::kTitle + QStringLiteral(" like ");
-    d.keyConditionIsPattern = true;
+    // Number and title are both contained.
+    d.filterRows = {
+        {ProjectRegister::Widgets::kKeyFilter, QStringLiteral("شماره طرح"), ProjectTable::kNumber,
+         FilterPanel::contains(QStringLiteral(" like  "))},
+        {ProjectRegister::Widgets::kTitleFilter, QStringLiteral("عنوان طرح"), ProjectTable::kTitle, FilterPanel::contains()},
+    };
+    d.filterCaptionBackground = Colours::kProjectFilterCaption;
     d.cancelCaption = QStringLiteral(" Escانصراف");
     d.sortEntries = {
         {QStringLiteral("&مرتب سازي براساس - شماره طرح "), ProjectTable::kNumber},
         {},
         {QStringLiteral("&مرتب سازي براساس - عنوان طرح         "), ProjectTable::kTitle},
     };
-    d.filterLabelColour = toolkitColour(kFilterLabelColour);
     d.filterPanelAtTop = true;
     return d;
 }
@@ -72,8 +70,8 @@ RegisterWindow::Description projectRegister()
 
 ProjectRegister::ProjectRegister(AppContext &context, QWidget *parent) : RegisterWindow(context, projectRegister(), parent)
 {
-    m_pickProjectButton = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
-    m_pickSourceButton = findChild<QPushButton *>(QStringLiteral("BitBtn16"));
+    m_pickProjectButton = findChild<QPushButton *>(Widgets::kPickProject);
+    m_pickSourceButton = findChild<QPushButton *>(Widgets::kPickSource);
     connect(m_pickProjectButton, &QPushButton::clicked, this, [this] { pickExistingProject(); });
     connect(m_pickSourceButton, &QPushButton::clicked, this, [this] { pickSource(); });
     addKey(QStringLiteral("KeyF1"), QStringLiteral("f1"), Qt::Key_F1, [this] { pickForFocusedBox(); });
@@ -99,7 +97,6 @@ void ProjectRegister::runPicker(PickerWindow *picker, const std::function<void(b
 {
     if (!picker || !sourceBox()->isEnabled())
         return;
-    picker->setCallerMode(CallerMode::ProjectRegister, PickerTarget::intoRecord(records()));
     setEntryPanelVisible(false);
     connect(
         picker, &QDialog::finished, this,
@@ -115,16 +112,37 @@ void ProjectRegister::pickSource()
 {
     if (!sourceBox()->isEnabled())
         return;
-    // The picker writes into the record, so the record must be in edit first.
+    // The record goes into edit before the picker shows, as it does when the clerk types.
     if (!runGuarded(context().messages(), [this] { records().edit(); }))
         return;
-    runPicker(context().sourcePicker(), [this](bool) { sourceBox()->setFocus(); });
+    SourcePicker *picker = context().sourcePicker();
+    runPicker(picker, [this, picker](bool accepted) {
+        if (accepted && picker->choice())
+            writeSource(*picker->choice());
+        sourceBox()->setFocus();
+    });
+}
+
+void ProjectRegister::writeSource(const SourcePicker::Choice &source)
+{
+    runGuarded(context().messages(), [&] {
+        records().edit();
+        records().setValue(ProjectTable::kSourceCode, source.code ? QVariant(*source.code) : QVariant());
+        records().setValue(ProjectTable::kSourceTitle, source.title);
+    });
 }
 
 void ProjectRegister::pickExistingProject()
 {
-    runPicker(context().distinctProjectPicker(), [this](bool accepted) {
-        if (accepted) {
+    DistinctProjectPicker *picker = context().distinctProjectPicker();
+    runPicker(picker, [this, picker](bool accepted) {
+        if (accepted && picker->choice()) {
+            const ChosenProject &project = *picker->choice();
+            runGuarded(context().messages(), [&] {
+                records().edit();
+                records().setValue(ProjectTable::kNumber, project.number);
+                records().setValue(ProjectTable::kTitle, project.title);
+            });
             // The picked number and title replace whatever was typed into their boxes.
             keyBox()->setModified(false);
             titleBox()->setModified(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/register_window.h"
+#include "ui/registers/source_picker.h"
 
 class QPushButton;
 
@@ -16,6 +17,17 @@ class ProjectRegister : public RegisterWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"Tform6"};
+    // The objectNames of its entry boxes and picker buttons; the rest are every register's.
+    struct Widgets : RegisterWindow::Widgets
+    {
+        static constexpr QLatin1StringView kNumber{"DBEdit8"};
+        static constexpr QLatin1StringView kTitle{"DBEdit9"};
+        static constexpr QLatin1StringView kSource{"DBEdit1"};
+        static constexpr QLatin1StringView kPickProject{"BitBtn2"}; // beside the number box
+        static constexpr QLatin1StringView kPickSource{"BitBtn16"}; // beside the source box
+    };
+
     explicit ProjectRegister(AppContext &context, QWidget *parent = nullptr);
 
     // The source from the source picker (F1 in the source box).
@@ -39,9 +51,11 @@ protected:
     void afterCancel() override;
 
 private:
-    // Shows a picker in project-register mode over Fosol with the entry panel hidden; `resume` runs
-    // when the picker closes, told whether a row was accepted.
+    // Shows a picker with the entry panel hidden; `resume` runs when the picker closes, told
+    // whether a row was accepted, and writes the choice.
     void runPicker(PickerWindow *picker, const std::function<void(bool accepted)> &resume);
+    // The chosen source's code and title into the record.
+    void writeSource(const SourcePicker::Choice &source);
 
     // The source code of the row when editing began: a changed source is checked like a changed number.
     QVariant m_editStartSource;

@@ -2,6 +2,7 @@
 
 #include "data/columns.h"
 #include "data/dataset.h"
+#include "requests/request_header.h"
 
 namespace vajh {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 PickerWindow::Description sourcePicker()
 {
     PickerWindow::Description d;
-    d.name = QStringLiteral("TForm5");
+    d.name = SourcePicker::kObjectName;
     d.clientSize = QSize(500, 460);
     d.columns = {
         {CreditSourceTable::kCode, QStringLiteral("كد"), 75, true},
@@ -27,19 +28,9 @@ SourcePicker::SourcePicker(AppContext &context, QWidget *parent) : PickerWindow(
     list().setSort(CreditSourceTable::kCode);
 }
 
-void SourcePicker::writeChoice(CallerMode mode, const PickerTarget &target)
+void SourcePicker::takeChoice()
 {
-    const QString code = chosen(CreditSourceTable::kCode);
-    const QString title = chosen(CreditSourceTable::kTitle);
-    if (mode == CallerMode::ProjectRegister && target.record) {
-        // The register has put its record into edit already; edit() leaves that as it is.
-        target.record->edit();
-        target.record->setValue(ProjectTable::kSourceCode, code);
-        target.record->setValue(ProjectTable::kSourceTitle, title);
-    } else if (mode == CallerMode::Editor && target.codeBox && target.titleBox) {
-        target.codeBox->setText(code);
-        target.titleBox->setText(title);
-    }
+    m_choice = Choice{sourceCodeOf(chosen(CreditSourceTable::kCode)), chosen(CreditSourceTable::kTitle)};
 }
 
 } // namespace vajh

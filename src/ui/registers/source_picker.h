@@ -2,19 +2,35 @@
 
 #include "ui/registers/picker_window.h"
 
+#include <optional>
+
 namespace vajh {
 
-// SourcePicker: the credit source picker. Lists every credit source by code; accept writes the chosen
-// source into the project register's record (project-register mode) or into the request editor's
-// header boxes Edit7 and Edit2 (editor mode).
+// SourcePicker: the credit source picker. Lists every credit source by code; accept gives the chosen
+// source, which the project register writes into its record and the request editor into its header.
 class SourcePicker : public PickerWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm5"};
+
+    struct Choice
+    {
+        std::optional<int> code; // none on an empty list
+        QString title;
+    };
+
     explicit SourcePicker(AppContext &context, QWidget *parent = nullptr);
 
+    // The source accepted at the last showing; none while showing and after cancel.
+    const std::optional<Choice> &choice() const { return m_choice; }
+
 protected:
-    void writeChoice(CallerMode mode, const PickerTarget &target) override;
+    void takeChoice() override;
+    void dropChoice() override { m_choice.reset(); }
+
+private:
+    std::optional<Choice> m_choice;
 };
 
 } // namespace vajh

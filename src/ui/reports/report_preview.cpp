@@ -2,10 +2,14 @@
 
 #include "ui/reports/printing_module.h"
 
+#include "data/clock.h"
+#include "data/data_error.h"
 #include "reports/prepared_report_file.h"
 #include "reports/report_documents.h"
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
+#include "reports/workbook_file.h"
+#include "ui/colours.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -60,7 +64,7 @@ protected:
             if (item.kind == ReportItem::Kind::Memo && item.text.contains(m_highlight, Qt::CaseInsensitive)) {
                 const QRectF r(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                                item.rect.height() * scale);
-                painter.fillRect(r, QColor(255, 230, 0, 90));
+                painter.fillRect(r, Colours::kFoundText);
             }
         }
     }
@@ -100,6 +104,11 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
         m_print = button(QStringLiteral("PrintButton"), QStringLiteral("چاپ"), this);
         connect(m_print, &QPushButton::clicked, this, &ReportPreview::printClicked);
         bar->addWidget(m_print);
+    }
+    if (buttons & Workbook) {
+        m_workbook = button(QStringLiteral("WorkbookButton"), QStringLiteral("ذخیره اکسل"), this);
+        connect(m_workbook, &QPushButton::clicked, this, [this] { saveWorkbook(workbookPath()); });
+        bar->addWidget(m_workbook);
     }
     if (buttons & Open) {
         auto *open = new QToolButton(this);
@@ -196,24 +205,31 @@ void ReportPreview::run(const PreparedReport &report, Buttons buttons, const QSt
                         const Runner &runner)
 {
     ReportPreview preview(report, buttons, parent);
-    if (!pdfPath.isEmpty())
-        preview.savePdf(pdfPath);
-    if (runner)
-        runner(preview);
-    else
-        preview.exec();
+    preview.keepCopyAndRun(pdfPath, runner);
 }
 
 void ReportPreview::runDocument(const QString &document, const ReportData &data, const QString &pdfPath,
                                 QWidget *parent, const Runner &runner)
 {
-    run(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), pdfPath, parent, runner);
+    ReportPreview preview(ReportLayout::prepare(ReportTemplate::load(document), data), buttonsFor(document), parent);
+    preview.setWorkbookSource(document, data);
+    preview.keepCopyAndRun(pdfPath, runner);
+}
+
+void ReportPreview::keepCopyAndRun(const QString &pdfPath, const Runner &runner)
+{
+    if (!pdfPath.isEmpty())
+        savePdf(pdfPath);
+    if (runner)
+        runner(*this);
+    else
+        exec();
 }
 
 ReportPreview::Buttons ReportPreview::buttonsFor(const QString &document)
 {
     namespace D = ReportDocuments;
-    Buttons buttons = Print | Zoom | Navigate;
+    Buttons buttons = Print | Zoom | Navigate | Workbook; // every document is a list of rows
     if (document == QLatin1String(D::kProjects))
         buttons |= Tools;
     if (document == QLatin1String(D::kLetter) || document == QLatin1String(D::kAbsorption)
@@ -254,6 +270,35 @@ bool ReportPreview::savePdf(const QString &path)
     return true;
 }
 
+void ReportPreview::setWorkbookSource(const QString &document, const ReportData &rows)
+{
+    m_document = document;
+    m_data = rows;
+    updateControls();
+}
+
+QString ReportPreview::workbookPath() const
+{
+    return ReportDocuments::workbookPath(m_pdfPath.isEmpty() ? ReportDocuments::pdfPath(m_report.name) : m_pdfPath);
+}
+
+bool ReportPreview::saveWorkbook(const QString &path)
+{
+    if (m_document.isEmpty())
+        return false;
+    QString error;
+    try {
+        if (WorkbookFile::write(ReportDocuments::sheet(m_document, m_data), path, Clock::system().now(), &error)) {
+            m_status->setText(QStringLiteral("نسخه اکسل : ") + QDir::toNativeSeparators(path));
+            return true;
+        }
+    } catch (const DataError &failure) {
+        error = failure.message();
+    }
+    m_status->setText(error);
+    return false;
+}
+
 QStringList ReportPreview::savedReports() const
 {
     const QString folder =
@@ -275,6 +320,9 @@ bool ReportPreview::openPrepared(const QString &path)
         return false;
     }
     m_report = std::move(*report);
+    // The workbook was of the document the preview opened with, not of this one.
+    m_document.clear();
+    m_data = {};
     m_foundOn = -1;
     m_page = 0;
     m_status->setText(path);
@@ -328,6 +376,8 @@ void ReportPreview::updateControls()
         m_next->setEnabled(m_page + 1 < count);
         m_last->setEnabled(m_page + 1 < count);
     }
+    if (m_workbook)
+        m_workbook->setEnabled(!m_document.isEmpty());
     if (m_zoomBox) {
         // A zoom chosen from the tools shows as a placeholder, not as a listed step.
         m_zoomBox->setPlaceholderText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));

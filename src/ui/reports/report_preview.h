@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/report_data.h"
 #include "reports/report_layout.h"
 
 #include <QDialog>
@@ -19,12 +20,13 @@ namespace vajh {
 class ReportPageView;
 
 // The modal preview of a prepared report: page navigation, zoom, printing and, per document,
-// search; it opens at 100 % on the first page and keeps a PDF copy of the document.
+// search; it opens at 100 % on the first page and keeps a PDF copy of the document. A document's
+// preview also saves it as an Excel workbook beside the PDF copy.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10, Open = 0x20 };
+    enum Button { Print = 0x1, Zoom = 0x2, Navigate = 0x4, Search = 0x8, Tools = 0x10, Open = 0x20, Workbook = 0x40 };
     Q_DECLARE_FLAGS(Buttons, Button)
 
     // What runs a built preview in place of its modal run (tests look at the built dialog);
@@ -54,6 +56,14 @@ public:
     // Writes the PDF copy, and beside it the prepared report that Open offers again; the result
     // is shown in the window's status line.
     bool savePdf(const QString &path);
+    // The document and data the workbook is made of, when the clerk asks for it; until set (and
+    // once another prepared report is opened) there is none to save.
+    void setWorkbookSource(const QString &document, const ReportData &rows);
+    // Writes the document as a workbook at `path`, whole or not at all; the result is shown in the
+    // window's status line.
+    bool saveWorkbook(const QString &path);
+    // Where the workbook goes: beside the PDF copy, under its name.
+    QString workbookPath() const;
     // The prepared reports kept in the folder of the PDF copies, newest first.
     QStringList savedReports() const;
     // Shows a kept prepared report in place of the current one; false when it cannot be read.
@@ -69,6 +79,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override; // PageUp and PageDown turn pages
 
 private:
+    // Saves the PDF copy at pdfPath (when given) and runs the preview modally, or hands it to the runner.
+    void keepCopyAndRun(const QString &pdfPath, const Runner &runner);
     void printClicked();
     void updateControls();
 
@@ -77,11 +89,14 @@ private:
     qreal m_zoom = 1;
     QString m_pdfPath;
     QString m_folder; // where PDF copies and prepared reports are kept
+    QString m_document; // the document and data a workbook is made of; empty: none
+    ReportData m_data;
     int m_foundOn = -1;
 
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_print = nullptr;
+    QPushButton *m_workbook = nullptr;
     QPushButton *m_first = nullptr;
     QPushButton *m_prior = nullptr;
     QPushButton *m_next = nullptr;

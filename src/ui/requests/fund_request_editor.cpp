@@ -14,6 +14,8 @@
 #include "reports/report_documents.h"
 #include "requests/fund_request_tables.h"
 #include "requests/request_book.h"
+#include "requests/request_header.h"
+#include "requests/request_lines.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
@@ -47,7 +49,10 @@ const QString kNoRequestLoaded =
     QStringLiteral("هيچ درخواستی باز نشده است؛ ابتدا شماره درخواست را وارد کنيد و Enter را بزنيد");
 const QString kNoRequestsThisYear = QStringLiteral("در اين سال مالی هيچ درخواستی ثبت نشده است");
 
-const QColor kFocusBackground(164, 255, 164); // the toolkit's colour 10813348
+QString numberTakenMessage(int proposed, int given)
+{
+    return QStringLiteral("شماره %1 را همکار دیگری گرفت؛ درخواست با شماره %2 ثبت شد").arg(proposed).arg(given);
+}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -81,7 +86,7 @@ private:
 FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm8"));
+    setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("درخواست وجه از خزانه"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -94,6 +99,8 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     m_fixedInformation = tables->fixedInformation();
     m_requestNumbers = tables->requestNumbers();
     tables.release()->setParent(this);
+    m_request = new RequestLines(*m_lines, this);
+    connect(m_request, &RequestLines::numberTaken, this, &FundRequestEditor::numberTaken);
 
     buildWindow();
     setFixedSize(900, 640);
@@ -133,7 +140,7 @@ void FundRequestEditor::buildWindow()
 QLabel *FundRequestEditor::buildTitle()
 {
     auto *title = new QLabel(QStringLiteral("درخواست وجه از خزانه"), this);
-    title->setObjectName(QStringLiteral("titleBand"));
+    title->setObjectName(Widgets::kTitle);
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
     titleFont.setPointSize(16);
@@ -144,17 +151,17 @@ QLabel *FundRequestEditor::buildTitle()
 
 QHBoxLayout *FundRequestEditor::buildNumberRow()
 {
-    m_requestNumberBox = makeBox(QStringLiteral("Edit1"), 10);
+    m_requestNumberBox = makeBox(Widgets::kRequestNumber, 10);
     m_requestNumberBox->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
     connect(m_requestNumberBox, &QLineEdit::textEdited, this, &FundRequestEditor::keepNumberDigitsLatin);
     m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
-    m_requestListButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_requestListButton->setObjectName(Widgets::kRequestList);
     m_requestListButton->setAutoDefault(false);
     connect(m_requestListButton, &QPushButton::clicked, this, [this] { openRequestList(); });
     auto *numberRow = new QHBoxLayout;
     auto *numberLabel = new QLabel(QStringLiteral("شماره درخواست :"), this);
-    numberLabel->setObjectName(QStringLiteral("Label1"));
+    numberLabel->setObjectName(Widgets::kRequestNumberCaption);
     numberRow->addWidget(numberLabel);
     numberRow->addWidget(m_requestNumberBox);
     numberRow->addWidget(m_requestListButton);
@@ -175,11 +182,12 @@ void FundRequestEditor::keepNumberDigitsLatin(const QString &typed)
 QWidget *FundRequestEditor::buildEditingArea()
 {
     m_editingArea = new QWidget(this);
-    m_editingArea->setObjectName(QStringLiteral("editingArea"));
+    m_editingArea->setObjectName(Widgets::kEditingArea);
     auto *area = new QVBoxLayout(m_editingArea);
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(buildHeader());
     m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
+    m_grid->setObjectName(Widgets::kGrid);
     connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool backwards) { moveOnFromGridCell(backwards); });
     connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
     connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
@@ -190,7 +198,7 @@ QWidget *FundRequestEditor::buildEditingArea()
 QHBoxLayout *FundRequestEditor::buildTotalRow()
 {
     m_totalBox = new QLineEdit(this);
-    m_totalBox->setObjectName(QStringLiteral("Edit9"));
+    m_totalBox->setObjectName(Widgets::kTotal);
     m_totalBox->setReadOnly(true);
     m_totalBox->setFocusPolicy(Qt::NoFocus);
     m_totalBox->setAlignment(Qt::AlignCenter);
@@ -198,7 +206,7 @@ QHBoxLayout *FundRequestEditor::buildTotalRow()
     auto *totalRow = new QHBoxLayout;
     totalRow->addStretch(1);
     auto *totalLabel = new QLabel(QStringLiteral(": جمع کل"), this);
-    totalLabel->setObjectName(QStringLiteral("Label9"));
+    totalLabel->setObjectName(Widgets::kTotalCaption);
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_totalBox);
     return totalRow;
@@ -245,26 +253,24 @@ QWidget *FundRequestEditor::buildHeader()
 
 void FundRequestEditor::makeHeaderBoxes(QWidget *header)
 {
-    m_sourceTitleBox = makeBox(QStringLiteral("Edit2"), 250);
+    m_sourceTitleBox = makeBox(Widgets::kSourceTitle, 250);
     m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
-    m_sourcePickerButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_sourcePickerButton->setObjectName(Widgets::kSourcePicker);
     m_sourcePickerButton->setAutoDefault(false);
     connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
-    m_sourceCodeBox = makeBox(QStringLiteral("Edit7"), 11);
-    m_sourceCodeBox->hide();
-    m_dateBox = makeBox(QStringLiteral("Edit3"), 255);
+    m_dateBox = makeBox(Widgets::kDate, 255);
     // The hint is kept with the box but not shown: hints are off in this window.
     m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
     m_accountBox = new QComboBox(header);
-    m_accountBox->setObjectName(QStringLiteral("Edit4"));
+    m_accountBox->setObjectName(Widgets::kAccount);
     m_accountBox->setEditable(true);
     m_accountBox->setInsertPolicy(QComboBox::NoInsert);
     m_accountBox->lineEdit()->setMaxLength(255);
     m_accountBox->installEventFilter(this);
     m_accountBox->lineEdit()->installEventFilter(this);
     connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
-    m_bankBox = makeBox(QStringLiteral("Edit5"), 255);
-    m_branchBox = makeBox(QStringLiteral("Edit6"), 255);
+    m_bankBox = makeBox(Widgets::kBank, 255);
+    m_branchBox = makeBox(Widgets::kBranch, 255);
     for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_dateBox, m_bankBox, m_branchBox})
         paintFocus(box, false);
 }
@@ -272,27 +278,27 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
 QFrame *FundRequestEditor::buildButtonBar()
 {
     m_buttonBar = new QFrame(this);
-    m_buttonBar->setObjectName(QStringLiteral("Panel1"));
+    m_buttonBar->setObjectName(Widgets::kButtonBar);
     m_buttonBar->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(m_buttonBar);
     struct ButtonEntry
     {
-        const char *name;
+        QLatin1StringView name;
         QString caption;
         std::function<void()> run;
     };
     const QList<ButtonEntry> buttons = {
-        {"RzBitBtn1", QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
-        {"RzBitBtn3", QStringLiteral("خروجی فایل"), [this] { openExportPanel(); }},
-        {"RzBitBtn8", QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
-        {"RzBitBtn9", QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
-        {"RzBitBtn7", QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
-        {"RzBitBtn4", QStringLiteral("F5  جديد "), [this] { proposeNewNumber(); }},
-        {"RzBitBtn5", QStringLiteral("F7 حذف "), [this] { deleteRequest(); }},
-        {"RzBitBtn6", QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
+        {Widgets::kPrint, QStringLiteral("F12 چاپ "), [this] { printLetter(); }},
+        {Widgets::kExport, QStringLiteral("خروجی فایل"), [this] { openExportPanel(); }},
+        {Widgets::kNext, QStringLiteral("F3 بعد"), [this] { nextRequest(); }},
+        {Widgets::kPrevious, QStringLiteral("F4 قبل"), [this] { previousRequest(); }},
+        {Widgets::kSave, QStringLiteral(" F2 ثبت "), [this] { saveRequest(); }},
+        {Widgets::kNew, QStringLiteral("F5  جديد "), [this] { proposeNewNumber(); }},
+        {Widgets::kDelete, QStringLiteral("F7 حذف "), [this] { deleteRequest(); }},
+        {Widgets::kExit, QStringLiteral("Esc  خروج "), [this] { exitEditor(); }},
     };
     for (const ButtonEntry &entry : buttons) {
-        auto *button = makeCommandButton(m_buttonBar, QLatin1String(entry.name), entry.caption, QSize(0, 32));
+        auto *button = makeCommandButton(m_buttonBar, entry.name, entry.caption, QSize(0, 32));
         connect(button, &QPushButton::clicked, this, [this, run = entry.run] {
             m_grid->commitTypedAmount();
             run();
@@ -328,7 +334,7 @@ void FundRequestEditor::addKey(const QKeySequence &key, const std::function<void
 void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 {
     QPalette colours = box->palette();
-    colours.setColor(QPalette::Base, focused ? kFocusBackground : QColor(Qt::white));
+    colours.setColor(QPalette::Base, focused ? Colours::kFocusedBox : QColor(Qt::white));
     colours.setColor(QPalette::Text, focused ? Colours::kMaroon : QColor(Qt::black));
     box->setPalette(colours);
 }
@@ -336,14 +342,20 @@ void FundRequestEditor::paintFocus(QLineEdit *box, bool focused)
 // ---------------------------------------------------------------------------------------------
 // Showing and leaving
 
-void FundRequestEditor::showModal()
+void FundRequestEditor::openForYear(int fiscalYear)
 {
+    m_fiscalYear = fiscalYear;
     bool opened = false;
     runGuarded(m_context.messages(), [&] { opened = prepareForShowing(); });
     if (!opened)
         return;
     bringUpModal(this);
     m_requestNumberBox->setFocus();
+}
+
+void FundRequestEditor::showModal()
+{
+    openForYear(m_context.signedIn().fiscalYear);
 }
 
 void FundRequestEditor::prepareSnapshot()
@@ -357,7 +369,7 @@ bool FundRequestEditor::prepareForShowing()
         return false;
     m_requestNumbers->close();
     m_exportPanel->hide();
-    RequestBook::deleteZeroAmountLines(*m_lines);
+    m_request->deleteZeroAmountLines();
     reloadAccounts();
     clearPage();
     setEditingAreaVisible(true);
@@ -370,11 +382,10 @@ bool FundRequestEditor::prepareForShowing()
 
 bool FundRequestEditor::openYearTable()
 {
-    const QString yearText = m_context.fiscalYearText();
-    bool numeric = false;
-    const int year = yearText.toInt(&numeric);
+    const int year = m_fiscalYear;
+    const QString yearText = QString::number(year);
     const QString table = RequestTable::kNamePrefix + yearText;
-    if (!numeric || !StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
+    if (!StoreSchema::isValidYear(year) || !StoreSchema::tableExists(StoreSchema::requestTableName(year))) {
         m_context.messages().error(
             QStringLiteral("جدول درخواست های سال مالی (%1) در بانک اطلاعات وجود ندارد.\n"
                            "سال مالی را در اطلاعات ثابت بررسی کنيد، يا جدول را با فرمان زير بسازيد:\n"
@@ -383,10 +394,7 @@ bool FundRequestEditor::openYearTable()
         return false;
     }
     m_year = year;
-    m_requestLoaded = false;
-    m_lines->setTable(StoreSchema::requestTableName(year));
-    m_lines->setFilter(QString());
-    m_lines->setSort(RequestTable::kRequestNumber);
+    m_request->useYear(year);
     return true;
 }
 
@@ -412,10 +420,9 @@ void FundRequestEditor::loadHighestRequest()
 void FundRequestEditor::exitEditor()
 {
     m_exportPanel->hide();
-    m_lines->close();
+    m_request->unload();
     m_fixedInformation->close();
     m_requestNumbers->close();
-    m_requestLoaded = false;
     done(QDialog::Rejected);
 }
 
@@ -436,12 +443,11 @@ QString FundRequestEditor::fixedText(const QString &column) const
 
 void FundRequestEditor::clearPage()
 {
-    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_sourceCodeBox, m_branchBox, m_bankBox, m_dateBox,
-                           m_totalBox})
+    for (QLineEdit *box : {m_requestNumberBox, m_sourceTitleBox, m_branchBox, m_bankBox, m_dateBox, m_totalBox})
         box->clear();
+    m_sourceCode.reset();
     m_accountBox->setEditText(QString());
-    m_lines->close();
-    m_requestLoaded = false;
+    m_request->unload();
 }
 
 void FundRequestEditor::setEditingAreaVisible(bool visible)
@@ -452,34 +458,63 @@ void FundRequestEditor::setEditingAreaVisible(bool visible)
 void FundRequestEditor::loadHeader()
 {
     setEditingAreaVisible(true);
-    m_requestNumberBox->setText(m_lines->text(RequestTable::kRequestNumber));
-    m_sourceCodeBox->setText(m_lines->text(RequestTable::kSourceCode));
-    m_sourceTitleBox->setText(m_lines->text(RequestTable::kSourceTitle));
-    m_dateBox->setText(m_lines->text(RequestTable::kDate));
-    m_accountBox->setEditText(m_lines->text(RequestTable::kAccount));
-    m_bankBox->setText(m_lines->text(RequestTable::kBank));
-    m_branchBox->setText(m_lines->text(RequestTable::kBranch));
+    showHeader(m_request->headerOfCurrentLine());
     showTotal();
+}
+
+RequestHeader FundRequestEditor::headerFromBoxes() const
+{
+    RequestHeader header;
+    header.number = m_requestNumberBox->text().trimmed().toInt();
+    header.sourceCode = m_sourceCode;
+    header.sourceTitle = m_sourceTitleBox->text();
+    header.date = m_dateBox->text();
+    header.account = m_accountBox->currentText();
+    header.bank = m_bankBox->text();
+    header.branch = m_branchBox->text();
+    return header;
+}
+
+void FundRequestEditor::showHeader(const RequestHeader &header)
+{
+    m_requestNumberBox->setText(QString::number(header.number));
+    m_sourceCode = header.sourceCode;
+    m_sourceTitleBox->setText(header.sourceTitle);
+    m_dateBox->setText(header.date);
+    m_accountBox->setEditText(header.account);
+    m_bankBox->setText(header.bank);
+    m_branchBox->setText(header.branch);
+}
+
+void FundRequestEditor::numberTaken(int proposed, int given)
+{
+    m_requestNumberBox->setText(QString::number(given));
+    // Said once the step that wrote the line is over: the line may be written deep inside a move of
+    // the grid's cursor.
+    QMetaObject::invokeMethod(
+        this, [this, proposed, given] { m_context.messages().warning(numberTakenMessage(proposed, given)); },
+        Qt::QueuedConnection);
 }
 
 void FundRequestEditor::showTotal()
 {
-    const std::optional<qlonglong> total = RequestBook::lineTotal(*m_lines);
+    const std::optional<qlonglong> total = checkedTotal();
     m_totalBox->setText(total ? formatThousands(*total) : QString());
-    if (!total)
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+}
+
+std::optional<qlonglong> FundRequestEditor::checkedTotal()
+{
+    try {
+        return m_request->total();
+    } catch (const DataError &tooLarge) {
+        m_context.messages().warning(tooLarge.message());
+        return std::nullopt;
+    }
 }
 
 void FundRequestEditor::writeHeaderIntoLine()
 {
-    m_lines->edit(); // a new line when the request has none
-    m_lines->setValue(RequestTable::kRequestNumber, m_requestNumberBox->text());
-    m_lines->setValue(RequestTable::kSourceCode, m_sourceCodeBox->text());
-    m_lines->setValue(RequestTable::kSourceTitle, m_sourceTitleBox->text());
-    m_lines->setValue(RequestTable::kDate, m_dateBox->text());
-    m_lines->setValue(RequestTable::kAccount, m_accountBox->currentText());
-    m_lines->setValue(RequestTable::kBank, m_bankBox->text());
-    m_lines->setValue(RequestTable::kBranch, m_branchBox->text());
+    m_request->stamp(headerFromBoxes());
 }
 
 std::optional<int> FundRequestEditor::typedRequestNumber()
@@ -495,9 +530,14 @@ std::optional<int> FundRequestEditor::typedRequestNumber()
     return number;
 }
 
+bool FundRequestEditor::isRequestLoaded() const
+{
+    return m_request->isLoaded();
+}
+
 bool FundRequestEditor::requireLoadedRequest()
 {
-    if (m_requestLoaded && m_lines->isOpen())
+    if (isRequestLoaded())
         return true;
     m_context.messages().warning(kNoRequestLoaded);
     return false;
@@ -505,16 +545,7 @@ bool FundRequestEditor::requireLoadedRequest()
 
 bool FundRequestEditor::currentLineLacksProject() const
 {
-    return m_lines->currentRow() < 0 || RequestBook::isMissingProject(m_lines->text(RequestTable::kProjectNumber));
-}
-
-bool FundRequestEditor::anyLineLacksProject() const
-{
-    const int column = m_lines->fieldIndex(RequestTable::kProjectNumber);
-    for (int row = 0; row < m_lines->rowCount(); ++row)
-        if (RequestBook::isMissingProject(m_lines->valueAt(row, column).toString()))
-            return true;
-    return false;
+    return m_request->currentLineLacksProject();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,12 +565,8 @@ void FundRequestEditor::loadRequest()
     if (!number)
         return;
     runGuarded(m_context.messages(), [&] {
-        m_lines->open();
         m_exportPanel->hide();
-        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
-        m_requestLoaded = true;
-        if (m_lines->recordCount() > 0) {
-            m_lines->first();
+        if (m_request->load(*number)) {
             loadHeader();
         } else {
             setEditingAreaVisible(true);
@@ -561,12 +588,7 @@ void FundRequestEditor::proposeNewNumber()
     clearPage();
     setEditingAreaVisible(false);
     runGuarded(m_context.messages(), [this] {
-        m_lines->setFilter(QString());
-        m_lines->open();
-        m_lines->setSort(RequestTable::kRequestNumber);
-        m_lines->last();
-        const int highest = m_lines->recordCount() > 0 ? m_lines->value(RequestTable::kRequestNumber).toInt() : 0;
-        m_requestNumberBox->setText(QString::number(highest + 1));
+        m_requestNumberBox->setText(QString::number(m_request->proposeNumber()));
         m_requestNumberBox->setFocus();
     });
 }
@@ -667,7 +689,7 @@ void FundRequestEditor::completeDateBox()
 {
     const QString today = PersianDate::printNormal(m_context.clock().now().date()).right(8);
     const RequestBook::CompletedDate completed =
-        RequestBook::completeDate(m_dateBox->text(), today, m_context.fiscalYearText());
+        RequestBook::completeDate(m_dateBox->text(), today, QString::number(m_year));
     if (completed.tooLong)
         m_context.messages().info(QStringLiteral("تعداد اعداد زيادتر از استاندارد تاريخ مي باشد"));
     m_dateBox->setText(completed.text);
@@ -702,11 +724,14 @@ void FundRequestEditor::openSourcePicker()
     auto *picker = m_context.sourcePicker();
     if (!picker)
         return;
-    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoBoxes(*m_sourceCodeBox, *m_sourceTitleBox));
     m_buttonBar->hide();
     connect(
         picker, &QDialog::finished, this,
-        [this](int) {
+        [this, picker](int result) {
+            if (result == QDialog::Accepted && picker->choice()) {
+                m_sourceCode = picker->choice()->code;
+                m_sourceTitleBox->setText(picker->choice()->title);
+            }
             if (m_sourceTitleBox->text().isEmpty())
                 m_sourceTitleBox->setFocus();
             else
@@ -722,15 +747,18 @@ void FundRequestEditor::openRequestList()
     RequestList *list = m_context.requestList();
     if (!list || m_year == 0)
         return;
+    const int year = m_year;
     m_buttonBar->hide();
     connect(
         list, &QDialog::finished, this,
-        [this](int) {
+        [this, list](int result) {
+            if (result == QDialog::Accepted && list->chosenNumber())
+                loadRequestNumber(QString::number(*list->chosenNumber()));
             m_requestNumberBox->setFocus();
             m_buttonBar->show();
         },
         Qt::SingleShotConnection);
-    list->showModal();
+    list->openForYear(year);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,10 +777,13 @@ void FundRequestEditor::runProjectPicker(const std::function<void()> &afterwards
     if (!picker)
         return;
     picker->setSourceTitle(m_sourceTitleBox->text());
-    picker->setCallerMode(CallerMode::Editor, PickerTarget::intoRecord(*m_lines));
     connect(
         picker, &QDialog::finished, this,
-        [this, afterwards](int) {
+        [this, picker, afterwards](int result) {
+            if (result == QDialog::Accepted && picker->choice()) {
+                const ChosenProject project = *picker->choice();
+                runGuarded(m_context.messages(), [&] { m_request->putProject(project.number, project.title); });
+            }
             m_grid->setFocus();
             m_grid->goToColumn(currentLineLacksProject() ? RequestLinesGrid::ProjectNumber
                                                          : RequestLinesGrid::ProjectTitle);
@@ -833,21 +864,15 @@ void FundRequestEditor::saveRequest()
     if (!requireLoadedRequest() || !typedRequestNumber())
         return;
     bool lacksProject = false;
+    std::optional<HiddenWhileWalking> hidden;
     const bool saved = runGuarded(m_context.messages(), [&] {
-        writeHeaderIntoLine();
-        m_lines->next(); // writes the line
-        m_exportPanel->hide();
-        RequestBook::deleteZeroAmountLines(*m_lines);
-        m_context.waitDialog()->popup();
-        const HiddenWhileWalking hidden(m_grid);
-        // Every line gets the header and counts in the total, with or without a project number.
-        for (m_lines->first(); !m_lines->eof(); m_lines->next()) {
-            lacksProject = lacksProject || currentLineLacksProject();
-            writeHeaderIntoLine();
-        }
-        if (m_lines->state() != Dataset::State::Browse)
-            m_lines->post(); // the last line (next() at the end stays on it)
+        lacksProject = m_request->save(headerFromBoxes(), [&] {
+            m_exportPanel->hide();
+            m_context.waitDialog()->popup();
+            hidden.emplace(m_grid);
+        });
     });
+    hidden.reset();
     if (lacksProject)
         m_context.messages().warning(kMissingProject);
     if (saved)
@@ -864,30 +889,24 @@ void FundRequestEditor::deleteRequest()
     if (!number)
         return;
     runGuarded(m_context.messages(), [&] {
-        m_lines->setFilter(RequestTable::kRequestNumber + QStringLiteral(" = ") + QString::number(*number));
-        while (m_lines->recordCount() > 0) {
-            m_lines->first();
-            m_lines->remove();
-        }
+        m_request->deleteRequest(*number);
         clearPage();
     });
 }
 
 void FundRequestEditor::printLetter()
 {
-    if (m_requestNumberBox->text().isEmpty() || !m_lines->isOpen() || !m_requestLoaded) {
+    if (m_requestNumberBox->text().isEmpty() || !isRequestLoaded()) {
         m_context.messages().warning(kNothingToPrint);
         return;
     }
-    if (!RequestBook::lineTotal(*m_lines)) {
-        m_context.messages().warning(RequestBook::totalTooLargeMessage());
+    if (!checkedTotal())
         return;
-    }
     const int number = m_requestNumberBox->text().toInt();
     runGuarded(m_context.messages(), [&] {
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
-                                                          m_context.headerText());
+                                                          m_context.signedIn().headerText);
         m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
                              ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
     });
@@ -899,7 +918,7 @@ void FundRequestEditor::openExportPanel()
         return;
     {
         const HiddenWhileWalking hidden(m_grid);
-        if (anyLineLacksProject()) {
+        if (m_request->anyLineLacksProject()) {
             m_context.messages().warning(kMissingProject);
             return;
         }
@@ -917,8 +936,7 @@ bool FundRequestEditor::exportLines(const QString &transferPath)
     m_grid->commitTypedAmount();
     // The grid is not repainted for every line walked.
     const HiddenWhileWalking hidden(m_grid);
-    return TransferExport::exportRequest(transferPath, m_context.agencyCode(), *m_lines,
-                                         {m_sourceCodeBox->text(), m_sourceTitleBox->text(), m_requestNumberBox->text()},
+    return TransferExport::exportRequest(transferPath, m_context.signedIn().agencyCode, *m_lines, headerFromBoxes(),
                                          m_context.messages());
 }
 

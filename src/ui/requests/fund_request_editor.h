@@ -20,16 +20,49 @@ namespace vajh {
 class AppContext;
 class Dataset;
 class ExportPanel;
+class RequestLines;
 class RequestLinesGrid;
+struct RequestHeader;
 
 // TForm8: the fund request editor. The clerk numbers, writes, steps through, saves, prints and
 // deletes the requests of the fiscal year. A request is the set of lines of the year table that
-// share one request number; the header lives in the boxes above the grid and is stamped onto the
-// lines at fixed moments (Enter in the branch box, every Enter in the grid, save).
+// share one request number; the boxes above the grid show its header, which is stamped onto the
+// lines at fixed moments (Enter in the branch box, every Enter in the grid, save). The rules of
+// numbering, stamping, saving and deleting are RequestLines'; the window keeps the widgets and
+// the walk of the Enter key.
 class FundRequestEditor : public QDialog, public ModalWindow, public PicturedWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm8"};
+    // The objectNames of its widgets; the export panel's are ExportPanel::request()'s.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kTitle{"titleBand"};
+        static constexpr QLatin1StringView kRequestNumberCaption{"Label1"};
+        static constexpr QLatin1StringView kRequestNumber{"Edit1"};
+        static constexpr QLatin1StringView kRequestList{"BitBtn1"};
+        static constexpr QLatin1StringView kEditingArea{"editingArea"}; // the header boxes and the grid
+        static constexpr QLatin1StringView kSourceTitle{"Edit2"};
+        static constexpr QLatin1StringView kSourcePicker{"BitBtn2"};
+        static constexpr QLatin1StringView kDate{"Edit3"};
+        static constexpr QLatin1StringView kAccount{"Edit4"};
+        static constexpr QLatin1StringView kBank{"Edit5"};
+        static constexpr QLatin1StringView kBranch{"Edit6"};
+        static constexpr QLatin1StringView kGrid{"DBGrid1"};
+        static constexpr QLatin1StringView kTotalCaption{"Label9"};
+        static constexpr QLatin1StringView kTotal{"Edit9"};
+        static constexpr QLatin1StringView kButtonBar{"Panel1"};
+        static constexpr QLatin1StringView kPrint{"RzBitBtn1"};
+        static constexpr QLatin1StringView kExport{"RzBitBtn3"};
+        static constexpr QLatin1StringView kNext{"RzBitBtn8"};
+        static constexpr QLatin1StringView kPrevious{"RzBitBtn9"};
+        static constexpr QLatin1StringView kSave{"RzBitBtn7"};
+        static constexpr QLatin1StringView kNew{"RzBitBtn4"};
+        static constexpr QLatin1StringView kDelete{"RzBitBtn5"};
+        static constexpr QLatin1StringView kExit{"RzBitBtn6"};
+    };
+
     explicit FundRequestEditor(AppContext &context, QWidget *parent = nullptr);
     ~FundRequestEditor() override;
 
@@ -53,13 +86,19 @@ public:
     ExportPanel *exportPanel() const { return m_exportPanel; }
 
     Dataset *lines() const { return m_lines; }
+    // The credit source code of the header: the loaded request's, or the source picker's choice.
+    std::optional<int> sourceCode() const { return m_sourceCode; }
     Dataset *fixedInformation() const { return m_fixedInformation; }
     // A request number has been entered (Enter, F3, F4 or the request list) and its lines are shown.
-    bool isRequestLoaded() const { return m_requestLoaded; }
+    bool isRequestLoaded() const;
 
-    // Runs the opening steps and shows the window modally, without a nested event loop. With no
-    // table for the fiscal year it says so and stays closed.
+    // Runs the opening steps on the year's table and shows the window modally, without a nested
+    // event loop; the main menu opens it on the fixed information's year. With no table for the
+    // year it says so and stays closed. Shown without a year, it works in the signed-in one.
+    void openForYear(int fiscalYear);
     void showModal() override;
+    // The fiscal year the window works in (0 before it was first shown on one).
+    int fiscalYear() const { return m_year; }
 
 public Q_SLOTS:
     // Shows the export panel Panel4 over the lines.
@@ -111,11 +150,19 @@ private:
     // Account 0 or 1 of the fixed information, with its bank and branch, into the header boxes.
     void useAccount(int account);
     void loadHeader();
+    // The header as the boxes show it, and the boxes showing a header.
+    RequestHeader headerFromBoxes() const;
+    void showHeader(const RequestHeader &header);
+    // The request had to take another number at its first line: the number box shows it and the
+    // clerk is told.
+    void numberTaken(int proposed, int given);
     void clearPage();
     void setEditingAreaVisible(bool visible);
     // The header boxes copied onto the current line (a new line when the request has none).
     void writeHeaderIntoLine();
     void showTotal();
+    // The request's total; none, after a warning, when it is too large to be shown and printed.
+    std::optional<qlonglong> checkedTotal();
     void paintFocus(QLineEdit *box, bool focused);
     void runProjectPicker(const std::function<void()> &afterwards);
 
@@ -124,24 +171,24 @@ private:
     // True when a request is loaded; otherwise says so.
     bool requireLoadedRequest();
     bool currentLineLacksProject() const;
-    bool anyLineLacksProject() const;
     QString fixedText(const QString &column) const;
 
     AppContext &m_context;
-    int m_year = 0;
-    bool m_requestLoaded = false;
+    int m_fiscalYear = 0; // the year given when opened
+    int m_year = 0;       // the year whose table is open
     bool m_loadHighestOnShow = false;
 
     Dataset *m_lines = nullptr;            // the year table's lines
     Dataset *m_fixedInformation = nullptr; // masolin, first row
     Dataset *m_requestNumbers = nullptr;   // the distinct requests, for F3 and F4
+    RequestLines *m_request = nullptr;     // the rules of the request over m_lines
 
     QLineEdit *m_requestNumberBox = nullptr; // Edit1
     QPushButton *m_requestListButton = nullptr; // BitBtn1
     QWidget *m_editingArea = nullptr;
     QLineEdit *m_sourceTitleBox = nullptr; // Edit2
+    std::optional<int> m_sourceCode;       // of the source the title box shows; none before one is chosen
     QPushButton *m_sourcePickerButton = nullptr; // BitBtn2
-    QLineEdit *m_sourceCodeBox = nullptr;  // Edit7, hidden
     QLineEdit *m_dateBox = nullptr;        // Edit3
     QComboBox *m_accountBox = nullptr;     // Edit4
     QLineEdit *m_bankBox = nullptr;        // Edit5

@@ -150,7 +150,6 @@ private:
 RequestLinesGrid::RequestLinesGrid(Dataset *lines, Messages &messages, QWidget *parent)
     : QTableView(parent), m_lines(lines), m_messages(messages)
 {
-    setObjectName(QStringLiteral("DBGrid1"));
     m_model = new LinesModel(lines, messages, this);
     setModel(m_model);
     setItemDelegate(new LinesDelegate(this));
@@ -168,9 +167,9 @@ RequestLinesGrid::RequestLinesGrid(Dataset *lines, Messages &messages, QWidget *
     setColumnWidth(Amount, 170);
 
     m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menu->setObjectName(kMenu);
     QAction *deleteLine = m_menu->addAction(QStringLiteral("&حذف رکورد"));
-    deleteLine->setObjectName(QStringLiteral("N1"));
+    deleteLine->setObjectName(kDeleteLine);
     connect(deleteLine, &QAction::triggered, this, &RequestLinesGrid::deleteLineRequested);
 
     connect(lines, &Dataset::rowsReset, this, &RequestLinesGrid::followDataset);

@@ -20,6 +20,9 @@ class RequestLinesGrid : public QTableView
     Q_OBJECT
 public:
     enum Column { ProjectNumber = 0, ProjectTitle = 1, Amount = 2 };
+    // The objectNames of its context menu and the menu's single item.
+    static constexpr QLatin1StringView kMenu{"PopupMenu1"};
+    static constexpr QLatin1StringView kDeleteLine{"N1"};
 
     RequestLinesGrid(Dataset *lines, Messages &messages, QWidget *parent = nullptr);
 

@@ -6,9 +6,8 @@
 #include "data/dataset_model.h"
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
-#include "ui/requests/fund_request_editor.h"
 #include "requests/request_book.h"
-#include "ui/filter_builder.h"
+#include "ui/filter_panel.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -40,14 +39,14 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("TForm11"));
+    setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("لیست درخواست ها"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(720, 520);
     centreOnScreen(this);
 
     m_requests = new Dataset(this);
-    m_requests->setObjectName(QStringLiteral("requests"));
+    m_requests->setObjectName(Widgets::kRequests);
     m_model = new DatasetModel(m_requests,
                                {{RequestTable::kRequestNumber, QStringLiteral("شماره درخواست")},
                                 {RequestTable::kDate, QStringLiteral("تاریخ")},
@@ -62,13 +61,14 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildGrid(), 1);
-    layout->addLayout(buildFilterBoxes());
+    layout->addWidget(buildFilterBoxes());
     layout->addLayout(buildButtons());
 }
 
 RecordGrid *RequestList::buildGrid()
 {
     m_grid = new RecordGrid(m_requests, m_model, m_context.messages(), this);
+    m_grid->setObjectName(Widgets::kGrid);
     m_grid->setColumnWidths({110, 100, 80, 380});
     m_grid->setSelectionColours(palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText));
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -78,35 +78,26 @@ RecordGrid *RequestList::buildGrid()
     return m_grid;
 }
 
-QGridLayout *RequestList::buildFilterBoxes()
+FilterPanel *RequestList::buildFilterBoxes()
 {
-    // Each box narrows the list as the clerk types, a caption above it.
-    auto *boxes = new QGridLayout;
-    auto addBox = [&](const QString &name, const QString &caption, int column) {
-        auto *label = new QLabel(caption, this);
-        label->setObjectName(name + QStringLiteral("Label"));
-        label->setAlignment(Qt::AlignCenter);
-        auto *box = new QLineEdit(this);
-        box->setObjectName(name);
-        connect(box, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-        boxes->addWidget(label, 0, column);
-        boxes->addWidget(box, 1, column);
-        return box;
-    };
-    m_numberBox = addBox(QStringLiteral("Edit3"), QStringLiteral("شماره درخواست"), 0);
-    m_dateBox = addBox(QStringLiteral("Edit4"), QStringLiteral("تاریخ"), 1);
-    m_sourceCodeBox = addBox(QStringLiteral("Edit1"), QStringLiteral("کد منبع"), 2);
-    m_sourceTitleBox = addBox(QStringLiteral("Edit7"), QStringLiteral("عنوان منبع"), 3);
-    boxes->setColumnStretch(3, 1);
-    return boxes;
+    // Each box narrows the list as the clerk types, a caption above it; all contain what is typed.
+    m_filterBoxes = new FilterPanel(
+        Widgets::kFilterBoxes,
+        {{Widgets::kNumberFilter, QStringLiteral("شماره درخواست"), RequestTable::kRequestNumber, FilterPanel::contains()},
+         {Widgets::kDateFilter, QStringLiteral("تاریخ"), RequestTable::kDate, FilterPanel::contains()},
+         {Widgets::kSourceCodeFilter, QStringLiteral("کد منبع"), RequestTable::kSourceCode, FilterPanel::contains()},
+         {Widgets::kSourceTitleFilter, QStringLiteral("عنوان منبع"), RequestTable::kSourceTitle, FilterPanel::contains()}},
+        {}, this);
+    connect(m_filterBoxes, &FilterPanel::changed, this, [this] { applyFilter(); });
+    return m_filterBoxes;
 }
 
 QHBoxLayout *RequestList::buildButtons()
 {
-    m_acceptButton = makeButton(QStringLiteral("BitBtn5"), QStringLiteral(" قبول "), this);
+    m_acceptButton = makeButton(Widgets::kAccept, QStringLiteral(" قبول "), this);
     m_acceptButton->setDefault(true);
-    m_exitButton = makeButton(QStringLiteral("BitBtn6"), QStringLiteral("خروج  "), this);
-    m_printButton = makeButton(QStringLiteral("BitBtn1"), QStringLiteral("چاپ"), this);
+    m_exitButton = makeButton(Widgets::kExit, QStringLiteral("خروج  "), this);
+    m_printButton = makeButton(Widgets::kPrint, QStringLiteral("چاپ"), this);
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptRequest(); });
     connect(m_exitButton, &QPushButton::clicked, this, [this] { exitList(); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { printList(); });
@@ -119,60 +110,58 @@ QHBoxLayout *RequestList::buildButtons()
     return buttons;
 }
 
-void RequestList::showModal()
+void RequestList::openForYear(int fiscalYear)
 {
+    m_fiscalYear = fiscalYear;
     showSteps();
     bringUpModal(this);
     m_grid->setFocus();
 }
 
+void RequestList::showModal()
+{
+    openForYear(m_context.signedIn().fiscalYear);
+}
+
 void RequestList::prepareSnapshot()
 {
+    m_fiscalYear = m_context.signedIn().fiscalYear;
     showSteps();
 }
 
 void RequestList::showSteps()
 {
-    for (QLineEdit *box : {m_numberBox, m_dateBox, m_sourceCodeBox, m_sourceTitleBox})
-        box->clear();
+    m_chosenNumber.reset();
+    m_filterBoxes->clearBoxes();
     runGuarded(m_context.messages(), [this] {
         m_requests->close();
         m_requests->setFilter(QString());
-        RequestBook::openRequestList(*m_requests, m_context.fiscalYearText().toInt());
+        RequestBook::openRequestList(*m_requests, m_fiscalYear);
         m_requests->first();
     });
 }
 
 QString RequestList::filterText() const
 {
-    const QList<QPair<QString, QLineEdit *>> boxes = {{RequestTable::kRequestNumber, m_numberBox},
-                                                      {RequestTable::kDate, m_dateBox},
-                                                      {RequestTable::kSourceCode, m_sourceCodeBox},
-                                                      {RequestTable::kSourceTitle, m_sourceTitleBox}};
-    FilterBuilder filter;
-    for (const auto &[column, box] : boxes)
-        filter.addContains(column + QStringLiteral(" like "), box->text());
-    return filter.text();
+    return m_filterBoxes->expression();
 }
 
 void RequestList::applyFilter()
 {
-    if (m_requests->isOpen())
-        runGuarded(m_context.messages(), [this] { m_requests->setFilter(filterText()); });
+    m_filterBoxes->apply(*m_requests);
 }
 
 void RequestList::acceptRequest()
 {
     if (!m_requests->isOpen() || m_requests->currentRow() < 0)
         return;
-    const QString number = m_requests->text(RequestTable::kRequestNumber);
-    if (auto *editor = m_context.fundRequestEditor())
-        editor->loadRequestNumber(number);
+    m_chosenNumber = m_requests->value(RequestTable::kRequestNumber).toInt();
     done(QDialog::Accepted);
 }
 
 void RequestList::exitList()
 {
+    m_chosenNumber.reset();
     done(QDialog::Rejected);
 }
 
@@ -186,7 +175,8 @@ void RequestList::printList()
         return;
     runGuarded(m_context.messages(), [this] {
         const ReportData list =
-            ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.headerText(), m_context.dateText());
+            ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.signedIn().headerText,
+                                          m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
         m_context.showReport(document, list, ReportDocuments::pdfPath(document), this);
     });

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -14,20 +16,39 @@ namespace vajh {
 class AppContext;
 class Dataset;
 class DatasetModel;
+class FilterPanel;
 class RecordGrid;
 struct ReportTable;
 
 // TForm11: the fiscal year's requests, one row per distinct request header, from which the clerk
-// opens one in the request editor. The four boxes under the grid narrow the list as the clerk
+// chooses one; the request editor that opened the list loads the chosen number. The four boxes under the grid narrow the list as the clerk
 // types; print prints the list as it is narrowed.
 class RequestList : public QDialog, public ModalWindow
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm11"};
+    // The objectNames of its widgets.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kRequests{"requests"}; // the dataset of the year's requests
+        static constexpr QLatin1StringView kGrid{"DBGrid1"};
+        static constexpr QLatin1StringView kFilterBoxes{"FilterBoxes"};
+        static constexpr QLatin1StringView kNumberFilter{"Edit3"};
+        static constexpr QLatin1StringView kDateFilter{"Edit4"};
+        static constexpr QLatin1StringView kSourceCodeFilter{"Edit1"};
+        static constexpr QLatin1StringView kSourceTitleFilter{"Edit7"};
+        static constexpr QLatin1StringView kAccept{"BitBtn5"};
+        static constexpr QLatin1StringView kExit{"BitBtn6"};
+        static constexpr QLatin1StringView kPrint{"BitBtn1"};
+    };
+
     explicit RequestList(AppContext &context, QWidget *parent = nullptr);
 
-    // Loads the selected request into the editor and closes; an empty list does nothing.
+    // Takes the selected request's number as the choice and closes; an empty list does nothing.
     void acceptRequest();
+    // The number accepted at the last showing; none while showing and after exit.
+    std::optional<int> chosenNumber() const { return m_chosenNumber; }
     void exitList();
     void printList();
     // The list narrowed by the four boxes (containment, all of them at once).
@@ -38,7 +59,9 @@ public:
     DatasetModel *model() const { return m_model; }
 
     // Empties the boxes, reads the year's requests afresh and shows the window modally without a
-    // nested event loop.
+    // nested event loop; the request editor opens it on its year. Shown without a year, it lists
+    // the signed-in one.
+    void openForYear(int fiscalYear);
     void showModal() override;
 
 public Q_SLOTS:
@@ -49,18 +72,17 @@ protected:
 
 private:
     RecordGrid *buildGrid();
-    QGridLayout *buildFilterBoxes();
+    FilterPanel *buildFilterBoxes();
     QHBoxLayout *buildButtons();
     void showSteps();
 
     AppContext &m_context;
+    int m_fiscalYear = 0;
+    std::optional<int> m_chosenNumber;
     Dataset *m_requests = nullptr;
     DatasetModel *m_model = nullptr;
     RecordGrid *m_grid = nullptr;          // DBGrid1
-    QLineEdit *m_numberBox = nullptr;      // Edit3
-    QLineEdit *m_dateBox = nullptr;        // Edit4
-    QLineEdit *m_sourceCodeBox = nullptr;  // Edit1
-    QLineEdit *m_sourceTitleBox = nullptr; // Edit7
+    FilterPanel *m_filterBoxes = nullptr;
     QPushButton *m_acceptButton = nullptr; // BitBtn5
     QPushButton *m_exitButton = nullptr;   // BitBtn6
     QPushButton *m_printButton = nullptr;  // BitBtn1

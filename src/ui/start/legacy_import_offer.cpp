@@ -3,7 +3,7 @@
 #include "data/data_error.h"
 #include "data/messages.h"
 #include "movein/legacy_import.h"
-#include "movein/mdb_table_reader.h"
+#include "movein/isolated_mdb_reader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +27,12 @@ public:
         m_dialog.setMinimumWidth(420);
         m_dialog.show();
     }
+    void showReading(const QString &file)
+    {
+        m_dialog.setLabelText(QStringLiteral("خواندن %1 …").arg(QDir::toNativeSeparators(file)));
+        m_dialog.setMaximum(0); // busy, no steps known yet
+        QCoreApplication::processEvents();
+    }
     void show(const QString &table, qint64 done, qint64 total)
     {
         m_dialog.setLabelText(QStringLiteral("جدول %1: %2 از %3 ردیف").arg(table).arg(done).arg(total));
@@ -46,20 +52,27 @@ QString legacyFileFor(const QString &storePath)
     return QFileInfo(storePath).absoluteDir().filePath(QStringLiteral("kelbor.mdb"));
 }
 
+bool isOffered(const QString &storePath)
+{
+    return !QFileInfo::exists(storePath) && QFileInfo(legacyFileFor(storePath)).isFile();
+}
+
 bool run(const QString &storePath, Messages &messages, const QDateTime &now, QWidget *parent, const ReaderFactory &readers)
 {
     const QString legacyFile = legacyFileFor(storePath);
-    if (QFileInfo::exists(storePath) || !QFileInfo(legacyFile).isFile())
+    if (!isOffered(storePath))
         return true;
     if (!messages.question(QStringLiteral("فایل برنامه قبلی (%1) در این پوشه هست و بانک این برنامه هنوز ساخته نشده است.\n"
                                           "داده‌های آن به بانک تازه منتقل شود؟")
                                .arg(QDir::toNativeSeparators(legacyFile))))
         return true;
     try {
-        std::unique_ptr<LegacyTableReader> reader =
-            readers ? readers(legacyFile) : std::make_unique<MdbTableReader>(legacyFile);
-        LegacyImport import(*reader);
         ImportProgress progress(parent);
+        progress.showReading(legacyFile);
+        std::unique_ptr<LegacyTableReader> reader = readers
+            ? readers(legacyFile)
+            : std::make_unique<IsolatedMdbReader>(legacyFile, QString(), [] { QCoreApplication::processEvents(); });
+        LegacyImport import(*reader);
         import.setProgress([&](const QString &table, qint64 done, qint64 total) { progress.show(table, done, total); });
         const LegacyImportReport report = import.run(storePath, false, now);
         messages.info(QStringLiteral("انتقال انجام شد.\n") + report.summaryLines().join(QLatin1Char('\n')));

@@ -21,9 +21,12 @@ using ReaderFactory = std::function<std::unique_ptr<LegacyTableReader>(const QSt
 
 // The old program's file that belongs beside a store.
 QString legacyFileFor(const QString &storePath);
+// True when a start on that store offers the move-in: the old file is there and the store is not.
+bool isOffered(const QString &storePath);
 
 // Returns false when the program must end: the clerk agreed and the copy was refused, so nothing
-// was made and the next start offers it again. `readers` opens the file (libmdb by default).
+// was made and the next start offers it again. `readers` opens the file (by default the old file is
+// read in a process of its own, vajh-tool's read-mdb, while the progress dialog stays drawn).
 bool run(const QString &storePath, Messages &messages, const QDateTime &now, QWidget *parent = nullptr,
          const ReaderFactory &readers = {});
 

@@ -5,10 +5,9 @@
 #include "ui/start/sibling_programs.h"
 #include "ui/start/start_window.h"
 #include "data/clock.h"
-#include "data/columns.h"
-#include "data/dataset.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "reports/report_documents.h"
 #include "ui/absorption/absorption_register.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/fixed_information.h"
@@ -34,25 +33,20 @@
 namespace vajh {
 namespace {
 
-const QColor kBase(60, 157, 255);
-const QColor kGlow(141, 189, 255);
-const QColor kHover(252, 165, 3);
-
 struct EntryInfo
 {
-    const char *objectName;
     const char *caption;
     // The window the entry shows; none for the entries handled by a click function of their own.
     QWidget *(*window)(AppContext &context);
 };
 
 const EntryInfo kEntries[MainMenu::EntryCount] = {
-    {"FixedInfoButton", "اطلاعات ثابت", [](AppContext &c) -> QWidget * { return c.fixedInformationWindow(); }},
-    {"SourcesButton", "معرفی منابع ", [](AppContext &c) -> QWidget * { return c.creditSourceRegister(); }},
-    {"ProjectsButton", "معرفی طرح ها", [](AppContext &c) -> QWidget * { return c.projectRegister(); }},
-    {"AbsorptionButton", "جذب ارسالی", [](AppContext &c) -> QWidget * { return c.absorptionRegister(); }},
-    {"RequestButton", "درخواست وجه", nullptr},
-    {"SendButton", "ارسال به خزانه", nullptr},
+    {"اطلاعات ثابت", [](AppContext &c) -> QWidget * { return c.fixedInformationWindow(); }},
+    {"معرفی منابع ", [](AppContext &c) -> QWidget * { return c.creditSourceRegister(); }},
+    {"معرفی طرح ها", [](AppContext &c) -> QWidget * { return c.projectRegister(); }},
+    {"جذب ارسالی", [](AppContext &c) -> QWidget * { return c.absorptionRegister(); }},
+    {"درخواست وجه", nullptr},
+    {"ارسال به خزانه", nullptr},
 };
 
 // Hours, minutes and seconds in ASCII digits, whatever the system's locale: its own long format
@@ -69,7 +63,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
                           | Qt::WindowCloseButtonHint),
       m_context(context)
 {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
     // An outer size of 673 x 492 with the usual frame and title bar.
@@ -81,18 +75,18 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     column->setSpacing(6);
 
     m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("Image1"));
+    m_banner->setObjectName(Widgets::kBanner);
     m_banner->setPixmap(Pictures::bannerPicture(QSize(665, 96)));
     column->addWidget(m_banner);
     m_versionLabel = new QLabel(QStringLiteral("Version 1.2"), m_banner);
-    m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    m_versionLabel->setObjectName(Widgets::kVersion);
     m_versionLabel->setFrameShape(QFrame::Box);
     m_versionLabel->setStyleSheet(QStringLiteral("color: white; border: 1px solid white; padding: 1px 4px;"));
     m_versionLabel->adjustSize();
     m_versionLabel->move(8, 8); // physical top left, whatever the layout direction
 
     m_headerLabel = new QLabel(this);
-    m_headerLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    m_headerLabel->setObjectName(Widgets::kHeader);
     m_headerLabel->setAlignment(Qt::AlignCenter);
     QFont headerFont = m_headerLabel->font();
     headerFont.setBold(true);
@@ -102,7 +96,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     column->addWidget(m_headerLabel);
 
     m_menuPanel = new QFrame(this);
-    m_menuPanel->setObjectName(QStringLiteral("MenuPanel"));
+    m_menuPanel->setObjectName(Widgets::kMenuPanel);
     m_menuPanel->setStyleSheet(QStringLiteral("#m_menuPanel { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }"));
     auto *grid = new QGridLayout(m_menuPanel);
     grid->setContentsMargins(30, 14, 30, 10);
@@ -111,7 +105,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     QList<QAbstractButton *> hoverButtons;
     for (int i = 0; i < EntryCount; ++i) {
         auto *button = new QToolButton(m_menuPanel);
-        button->setObjectName(QLatin1String(kEntries[i].objectName));
+        button->setObjectName(Widgets::kEntryButtons[i]);
         button->setText(QString::fromUtf8(kEntries[i].caption));
         button->setIcon(QIcon(Pictures::menuPicture(i, 64)));
         button->setIconSize(QSize(56, 56));
@@ -123,15 +117,13 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
         QPalette text = button->palette();
         text.setColor(QPalette::ButtonText, Qt::white);
         button->setPalette(text);
-        // The picture buttons' glow colour, kept for the button pictures.
-        button->setProperty("glowColour", i == Send ? QColor(Qt::red) : kGlow);
         m_entryButtons[i] = button;
         hoverButtons.append(button);
 
         auto *bar = new QFrame(m_menuPanel);
-        bar->setObjectName(QLatin1String(kEntries[i].objectName).chopped(6) + QStringLiteral("Bar"));
+        bar->setObjectName(Widgets::kEntryBars[i]);
         bar->setFixedSize(120, 7);
-        paintBackground(bar, Qt::red);
+        paintBackground(bar, Colours::kMenuButtonBar);
         QSizePolicy keepPlace = bar->sizePolicy();
         keepPlace.setRetainSizeWhenHidden(true);
         bar->setSizePolicy(keepPlace);
@@ -145,7 +137,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     }
     column->addWidget(m_menuPanel, 1);
 
-    m_hover = new HoverColouring(hoverButtons, kHover, kBase, this);
+    m_hover = new HoverColouring(hoverButtons, Colours::kMenuButtonHover, Colours::kMenuButton, this);
     m_hover->addResetArea(m_menuPanel);
     m_hover->setOnChange([this](int index) {
         for (int i = 0; i < EntryCount; ++i)
@@ -154,17 +146,17 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     m_hover->paintOnly(Sources);
 
     auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("BottomStrip"));
-    paintBackground(bottom, QColor(222, 234, 248));
+    bottom->setObjectName(Widgets::kBottomStrip);
+    paintBackground(bottom, Colours::kMenuBottomStrip);
     auto *row = new QHBoxLayout(bottom);
     row->setContentsMargins(10, 4, 10, 4);
     m_dateLabel = new QLabel(bottom);
-    m_dateLabel->setObjectName(QStringLiteral("DateLabel"));
+    m_dateLabel->setObjectName(Widgets::kDate);
     m_updateButton = new QPushButton(QStringLiteral("بروز رسانی نرم افزار"), bottom);
-    m_updateButton->setObjectName(QStringLiteral("UpdateButton"));
+    m_updateButton->setObjectName(Widgets::kUpdate);
     m_updateButton->setAutoDefault(false);
     m_clockLabel = new QLabel(bottom);
-    m_clockLabel->setObjectName(QStringLiteral("ClockLabel"));
+    m_clockLabel->setObjectName(Widgets::kClock);
     row->addWidget(m_dateLabel);
     row->addStretch(1);
     row->addWidget(m_updateButton);
@@ -173,13 +165,9 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     column->addWidget(bottom);
     connect(m_updateButton, &QPushButton::clicked, this, &MainMenu::startUpdater);
 
-    m_fixedInformation = new Dataset(this);
-    m_fixedInformation->setObjectName(QStringLiteral("masolin"));
-    m_fixedInformation->setTable(FixedInformationTable::kName);
-
     // The clock runs from start-up on; one tick just after each second begins keeps it exact.
     m_clockTimer = new QTimer(this);
-    m_clockTimer->setObjectName(QStringLiteral("Timer1"));
+    m_clockTimer->setObjectName(Widgets::kClockTimer);
     m_clockTimer->setSingleShot(true);
     m_clockTimer->setTimerType(Qt::PreciseTimer);
     connect(m_clockTimer, &QTimer::timeout, this, [this] {
@@ -205,7 +193,7 @@ void MainMenu::showTime()
 
 void MainMenu::showModal()
 {
-    m_headerLabel->setText(m_context.headerText());
+    m_headerLabel->setText(m_context.signedIn().headerText);
     bringUpModal(this);
 }
 
@@ -238,17 +226,14 @@ void MainMenu::openEntry(int entry)
 void MainMenu::openFundRequestEditor()
 {
     runGuarded(m_context.messages(), [this] {
-        m_fixedInformation->close();
-        m_fixedInformation->open();
-        m_fixedInformation->first();
-        const QString year =
-            m_fixedInformation->recordCount() > 0 ? m_fixedInformation->text(FixedInformationTable::kYear) : QString();
-        if (year.isEmpty()) {
+        // Read at every press: the clerk may have set the year in the fixed information since signing in.
+        const int year = ReportDocuments::storeFiscalYear();
+        if (year == 0) {
             m_context.messages().info(QStringLiteral("لطفا سال مالی را در اطلاعات ثابت وارد کنيد"));
             return;
         }
-        m_context.setFiscalYearText(year);
-        AppContext::showModal(m_context.fundRequestEditor());
+        if (FundRequestEditor *editor = m_context.fundRequestEditor())
+            editor->openForYear(year);
     });
 }
 

@@ -15,7 +15,6 @@ class QToolButton;
 namespace vajh {
 
 class AppContext;
-class Dataset;
 class HoverColouring;
 
 // The main menu, shown modally over the hidden start window; every other window and the
@@ -27,10 +26,31 @@ public:
     // The six picture buttons, in the order of the two rows (right to left).
     enum Entry { FixedInfo, Sources, Projects, Absorption, Request, Send, EntryCount };
 
+    static constexpr QLatin1StringView kObjectName{"TForm1"};
+    // The objectNames of its widgets; the picture buttons and the bars under them by Entry.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kBanner{"Image1"};
+        static constexpr QLatin1StringView kVersion{"VersionLabel"};
+        static constexpr QLatin1StringView kHeader{"HeaderLabel"};
+        static constexpr QLatin1StringView kMenuPanel{"MenuPanel"};
+        static constexpr QLatin1StringView kEntryButtons[EntryCount] = {
+            QLatin1StringView("FixedInfoButton"), QLatin1StringView("SourcesButton"), QLatin1StringView("ProjectsButton"),
+            QLatin1StringView("AbsorptionButton"), QLatin1StringView("RequestButton"), QLatin1StringView("SendButton")};
+        static constexpr QLatin1StringView kEntryBars[EntryCount] = {
+            QLatin1StringView("FixedInfoBar"), QLatin1StringView("SourcesBar"), QLatin1StringView("ProjectsBar"),
+            QLatin1StringView("AbsorptionBar"), QLatin1StringView("RequestBar"), QLatin1StringView("SendBar")};
+        static constexpr QLatin1StringView kBottomStrip{"BottomStrip"};
+        static constexpr QLatin1StringView kDate{"DateLabel"};
+        static constexpr QLatin1StringView kUpdate{"UpdateButton"};
+        static constexpr QLatin1StringView kClock{"ClockLabel"};
+        static constexpr QLatin1StringView kClockTimer{"Timer1"};
+    };
+
     explicit MainMenu(AppContext &context, QWidget *parent = nullptr);
     ~MainMenu() override;
 
-    // The fiscal-year gate, then the fund request editor.
+    // The fiscal-year gate, then the fund request editor opened on the fixed information's year.
     void openFundRequestEditor();
     void startSender();
     void startUpdater();
@@ -60,7 +80,6 @@ private:
     QLabel *m_clockLabel = nullptr;
     QTimer *m_clockTimer = nullptr;
     HoverColouring *m_hover = nullptr;
-    Dataset *m_fixedInformation = nullptr;
 };
 
 } // namespace vajh

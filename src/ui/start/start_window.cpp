@@ -1,6 +1,5 @@
 #include "ui/start/start_window.h"
 
-#include "data/agency_names.h"
 #include "ui/app_context.h"
 #include "ui/start/internet_probe.h"
 #include "ui/start/main_menu.h"
@@ -26,17 +25,10 @@
 #include <QWindow>
 
 namespace vajh {
-namespace {
-
-const QColor kStripYellow(255, 242, 140);
-const QColor kButtonHover(253, 238, 151);
-const QColor kButtonNormal(219, 233, 249);
-
-} // namespace
 
 InternetStatusText::InternetStatusText(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("InternetStatus"));
+    setObjectName(StartWindow::Widgets::kInternetStatus);
 }
 
 void InternetStatusText::setOnline(bool online)
@@ -65,11 +57,11 @@ void InternetStatusText::paintEvent(QPaintEvent *)
     painter.setFont(bold);
     if (m_online) {
         QLinearGradient green(0, 0, width(), 0);
-        green.setColorAt(0, QColor(0, 174, 0));
-        green.setColorAt(1, QColor(0, 210, 0));
+        green.setColorAt(0, Colours::kOnlineTextStart);
+        green.setColorAt(1, Colours::kOnlineTextEnd);
         painter.setPen(QPen(QBrush(green), 1));
     } else {
-        painter.setPen(QColor(255, 0, 0));
+        painter.setPen(Colours::kOfflineText);
     }
     painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, m_text);
 }
@@ -77,14 +69,14 @@ void InternetStatusText::paintEvent(QPaintEvent *)
 StartWindow::StartWindow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
 {
-    setObjectName(QStringLiteral("TForm2"));
+    setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QString::fromUtf8(kMakerName));
     setFixedSize(400, 450);
     centreOnScreen(this);
 
     m_backPanel = new QWidget(this);
-    m_backPanel->setObjectName(QStringLiteral("BackPanel"));
+    m_backPanel->setObjectName(Widgets::kBackPanel);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_backPanel);
@@ -93,43 +85,44 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     column->setSpacing(10);
 
     m_picture = new QLabel(m_backPanel);
-    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setObjectName(Widgets::kPicture);
     m_picture->setPixmap(Pictures::titlePicture(QSize(376, 90)));
     column->addWidget(m_picture);
 
     // Rounded panel: icon, internet status strip, separator, code field.
     auto *rounded = new QFrame(m_backPanel);
-    rounded->setObjectName(QStringLiteral("RzPanel1"));
-    rounded->setStyleSheet(QStringLiteral("#RzPanel1 { background: #eef4fb; border: 1px solid #9bb7d8; border-radius: 10px; }"));
+    rounded->setObjectName(Widgets::kRoundedPanel);
+    rounded->setStyleSheet(QStringLiteral("#%1 { background: #eef4fb; border: 1px solid #9bb7d8; border-radius: 10px; }")
+                               .arg(Widgets::kRoundedPanel));
     auto *inside = new QVBoxLayout(rounded);
     inside->setContentsMargins(14, 12, 14, 14);
     auto *statusRow = new QHBoxLayout;
     auto *icon = new QLabel(rounded);
-    icon->setObjectName(QStringLiteral("Image2"));
+    icon->setObjectName(Widgets::kNetworkIcon);
     icon->setPixmap(Pictures::networkIcon(32));
     statusRow->addWidget(icon);
     auto *strip = new QFrame(rounded);
-    strip->setObjectName(QStringLiteral("StatusStrip"));
-    paintBackground(strip, kStripYellow);
+    strip->setObjectName(Widgets::kStatusStrip);
+    paintBackground(strip, Colours::kInternetStrip);
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(8, 4, 8, 4);
     auto *statusCaption = new QLabel(QStringLiteral("وضعیت اینترنت :"), strip);
-    statusCaption->setObjectName(QStringLiteral("StatusCaption"));
+    statusCaption->setObjectName(Widgets::kStatusCaption);
     stripRow->addWidget(statusCaption);
     m_internetStatus = new InternetStatusText(strip);
     stripRow->addWidget(m_internetStatus, 1);
     statusRow->addWidget(strip, 1);
     inside->addLayout(statusRow);
     auto *line = new QFrame(rounded);
-    line->setObjectName(QStringLiteral("Separator"));
+    line->setObjectName(Widgets::kSeparator);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     inside->addWidget(line);
     auto *codeRow = new QHBoxLayout;
     m_agencyCodeBox = new QLineEdit(rounded);
-    m_agencyCodeBox->setObjectName(QStringLiteral("UserCode"));
+    m_agencyCodeBox->setObjectName(Widgets::kAgencyCode);
     auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
-    codeCaption->setObjectName(QStringLiteral("UserCodeCaption"));
+    codeCaption->setObjectName(Widgets::kAgencyCodeCaption);
     codeCaption->setBuddy(m_agencyCodeBox);
     codeRow->addWidget(codeCaption);
     codeRow->addWidget(m_agencyCodeBox, 1);
@@ -138,9 +131,9 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     m_confirmButton = new QPushButton(QStringLiteral("تائيد"), m_backPanel);
-    m_confirmButton->setObjectName(QStringLiteral("ConfirmButton"));
+    m_confirmButton->setObjectName(Widgets::kConfirm);
     m_exitButton = new QPushButton(QStringLiteral("خروج "), m_backPanel);
-    m_exitButton->setObjectName(QStringLiteral("ExitButton"));
+    m_exitButton->setObjectName(Widgets::kExit);
     for (QPushButton *button : {m_confirmButton, m_exitButton}) {
         button->setMinimumSize(110, 34);
         button->setAutoDefault(false);
@@ -151,8 +144,8 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     column->addStretch(1);
 
     auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("BottomStrip"));
-    paintBackground(bottom, QColor(226, 232, 240));
+    bottom->setObjectName(Widgets::kBottomStrip);
+    paintBackground(bottom, Colours::kStartBottomStrip);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(10, 4, 10, 4);
     const QString site = m_context.settings()
@@ -160,7 +153,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
                              .toString()
                              .toHtmlEscaped();
     m_makerLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
-    m_makerLink->setObjectName(QStringLiteral("CompanyLink"));
+    m_makerLink->setObjectName(Widgets::kMakerLink);
     m_makerLink->setCursor(Qt::PointingHandCursor);
     m_makerLink->setTextFormat(Qt::RichText);
     m_makerLink->setOpenExternalLinks(true);
@@ -168,7 +161,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     bottomRow->addStretch(1);
     outer->addWidget(bottom);
 
-    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, kButtonHover, kButtonNormal, this);
+    m_hover = new HoverColouring({m_confirmButton, m_exitButton}, Colours::kStartButtonHover, Colours::kStartButton, this);
     m_hover->addResetArea(m_backPanel);
 
     connect(m_agencyCodeBox, &QLineEdit::returnPressed, this, &StartWindow::confirmAgencyCode);
@@ -181,12 +174,18 @@ QString StartWindow::agencyCode() const
     return m_agencyCodeBox->text();
 }
 
+void StartWindow::setProbeChecker(InternetProbe::Checker checker, int budgetMs)
+{
+    m_probeChecker = std::move(checker);
+    m_probeBudgetMs = budgetMs;
+}
+
 void StartWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_probe) {
-        m_probe = new InternetProbe(m_context.probeChecker(), InternetProbe::addresses(m_context.settings()),
-                                    m_context.probeBudgetMs(), this);
+        m_probe = new InternetProbe(m_probeChecker, InternetProbe::addresses(m_context.settings()), m_probeBudgetMs,
+                                    this);
         connect(m_probe, &InternetProbe::finished, m_internetStatus, &InternetStatusText::setOnline);
         // The status text is empty until the probe answers, and the probe's thread and reads
         // would only delay the first picture of the program: it starts once the window has been
@@ -218,18 +217,12 @@ void StartWindow::confirmAgencyCode()
 {
     runGuarded(m_context.messages(), [this] {
         const QString code = m_agencyCodeBox->text();
-        if (code.trimmed().isEmpty()) {
-            m_context.messages().warning(QStringLiteral("لطفا شناسه کاربر را وارد کنيد"));
+        if (const QString problem = AgencyCode::problemWith(code); !problem.isEmpty()) {
+            m_context.messages().warning(problem);
             m_agencyCodeBox->setFocus();
             return;
         }
-        if (!AgencyCode::isAcceptable(code)) {
-            m_context.messages().warning(AgencyCode::refusal());
-            m_agencyCodeBox->setFocus();
-            return;
-        }
-        m_context.setAgencyCode(code);
-        m_context.setHeaderText(AgencyNames::headerText(code, AgencyNames::nameOf(code)));
+        m_context.signIn(SignIn::of(code));
         AppContext::showModal(m_context.mainMenu());
     });
 }
@@ -253,7 +246,7 @@ void StartWindow::bringToFront()
             continue;
         if (window->isMinimized())
             window->showNormal();
-        if (!target && window->objectName() == QLatin1String("TForm1"))
+        if (!target && window->objectName() == MainMenu::kObjectName)
             target = window;
     }
     if (!target)

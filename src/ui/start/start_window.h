@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/start/internet_probe.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +12,6 @@ namespace vajh {
 
 class AppContext;
 class HoverColouring;
-class InternetProbe;
 
 // The text of the internet status strip: "On Line" in a green gradient, "Off Line" in red.
 class InternetStatusText : public QWidget
@@ -37,6 +38,26 @@ class StartWindow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kObjectName{"TForm2"};
+    // The objectNames of its widgets.
+    struct Widgets
+    {
+        static constexpr QLatin1StringView kBackPanel{"BackPanel"};
+        static constexpr QLatin1StringView kPicture{"Image1"};
+        static constexpr QLatin1StringView kRoundedPanel{"RzPanel1"};
+        static constexpr QLatin1StringView kNetworkIcon{"Image2"};
+        static constexpr QLatin1StringView kStatusStrip{"StatusStrip"};
+        static constexpr QLatin1StringView kStatusCaption{"StatusCaption"};
+        static constexpr QLatin1StringView kInternetStatus{"InternetStatus"};
+        static constexpr QLatin1StringView kSeparator{"Separator"};
+        static constexpr QLatin1StringView kAgencyCode{"UserCode"};
+        static constexpr QLatin1StringView kAgencyCodeCaption{"UserCodeCaption"};
+        static constexpr QLatin1StringView kConfirm{"ConfirmButton"};
+        static constexpr QLatin1StringView kExit{"ExitButton"};
+        static constexpr QLatin1StringView kBottomStrip{"BottomStrip"};
+        static constexpr QLatin1StringView kMakerLink{"CompanyLink"};
+    };
+
     static constexpr const char *kMakerName = "نرم افزار وجه";
     static constexpr const char *kMakerSiteKey = "app/makerSite";
     static constexpr const char *kDefaultMakerSite = "https://example.org/vajh";
@@ -45,6 +66,9 @@ public:
 
     QString agencyCode() const;
     InternetProbe *probe() const { return m_probe; }
+    // How the internet probe asks, and how long it may take; tests and the snapshot verb replace the
+    // system's before the window is first shown.
+    void setProbeChecker(InternetProbe::Checker checker, int budgetMs = InternetProbe::kDefaultBudgetMs);
 
     // Restores the program's visible window if minimised and brings it to the front; a later copy
     // of the program asks for this.
@@ -73,6 +97,8 @@ private:
     QWidget *m_backPanel = nullptr;
     HoverColouring *m_hover = nullptr;
     InternetProbe *m_probe = nullptr;
+    InternetProbe::Checker m_probeChecker = InternetProbe::systemChecker();
+    int m_probeBudgetMs = InternetProbe::kDefaultBudgetMs;
 };
 
 } // namespace vajh

@@ -132,7 +132,7 @@ void ExportPanel::chooseFolder()
     // Date and time are those of the press, before the chooser opens.
     const QDateTime now = m_context.clock().now();
     TransferNameParts parts;
-    parts.agencyCode = m_context.agencyCode();
+    parts.agencyCode = m_context.signedIn().agencyCode;
     parts.printNormal = PersianDate::printNormal(now.date());
     parts.time = now.time();
 

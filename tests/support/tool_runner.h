@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCryptographicHash>
-#include <QFile>
+#include "support/test_files.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
@@ -84,20 +84,6 @@ inline void execStatements(const QString &store, const QStringList &statements)
             QVERIFY2(query.exec(statement), qPrintable(statement));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-// A file's SHA-256, or nothing when it cannot be read: tells whether a run changed it.
-inline QByteArray fileDigest(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
 } // namespace vajh::test

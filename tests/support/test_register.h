@@ -27,17 +27,16 @@ public:
             d.keyField = QStringLiteral("cod_tarh");
             d.titleField = QStringLiteral("onvan_tarh");
             d.initialSort = QStringLiteral("cod_tarh");
-            d.keyFragment = QStringLiteral("cod_tarh like  ");
-            d.titleFragment = QStringLiteral("onvan_tarh like ");
-            d.keyConditionIsPattern = true;
+            d.filterRows = {{Widgets::kKeyFilter, QString(), d.keyField, FilterPanel::contains(QStringLiteral(" like  "))},
+                            {Widgets::kTitleFilter, QString(), d.titleField, FilterPanel::contains()}};
         } else {
             d.table = QStringLiteral("list_manb");
             d.columns = {QStringLiteral("ID"), QStringLiteral("Cod_manb"), QStringLiteral("onvan_manb")};
             d.keyField = QStringLiteral("Cod_manb");
             d.titleField = QStringLiteral("onvan_manb");
             d.initialSort = QStringLiteral("Cod_manb");
-            d.keyFragment = QStringLiteral("Cod_manb =");
-            d.titleFragment = QStringLiteral("onvan_manb  like ");
+            d.filterRows = {{Widgets::kKeyFilter, QString(), d.keyField, FilterPanel::equals(QStringLiteral(" ="))},
+                            {Widgets::kTitleFilter, QString(), d.titleField, FilterPanel::contains(QStringLiteral("  like "))}};
         }
         d.entryBoxes = {{QStringLiteral("DBEdit8"), d.keyField, QStringLiteral("key")},
                         {QStringLiteral("DBEdit9"), d.titleField, QStringLiteral("title")}};

@@ -32,11 +32,4 @@ inline QStringList columnTexts(const QAbstractItemModel &model, int column = 0)
     return values;
 }
 
-// Focuses a box and replaces its text by typing.
-inline void retype(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    clearAndType(box, text);
-}
-
 } // namespace vajh::test
