@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace vajh::test;
 
@@ -77,6 +79,9 @@ Contents contentsOf(const QString &store)
 QStringList openFiles(qint64 pid)
 {
     QStringList files;
+#ifdef Q_OS_WIN
+    Q_UNUSED(pid); // no /proc there: the test that asks skips
+#else
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[4096];
@@ -84,6 +89,7 @@ QStringList openFiles(qint64 pid)
         if (size > 0)
             files.append(QString::fromLocal8Bit(target, size));
     }
+#endif
     return files;
 }
 
