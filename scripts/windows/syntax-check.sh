@@ -14,10 +14,12 @@ qt="$sdk/build/qtbase/include"
 includes=(-I"$root/src" -I"$root" -I"$root/cli" -I"$root/tests" -I"$qt")
 for module in "$qt"/Qt*; do includes+=(-I"$module"); done
 includes+=(-isystem "$sdk/mingw64/include")
+# Stand-ins: the .moc files a test includes last (moc is not run here), and ICU's headers when the
+# SDK has none.
+stubs="$(mktemp -d)"; trap 'rm -rf "$stubs"' EXIT
+includes+=(-I"$stubs")
 if [ ! -d "$sdk/mingw64/include/unicode" ]; then
-  icu="$(mktemp -d)"; trap 'rm -rf "$icu"' EXIT
-  ln -s /usr/include/unicode "$icu/unicode"
-  includes+=(-isystem "$icu")
+  ln -s /usr/include/unicode "$stubs/unicode"
 fi
 
 if [ $# -eq 0 ]; then
@@ -28,6 +30,7 @@ fi
 failed=0
 for file in "$@"; do
   case "$file" in /*) ;; *) file="$root/$file" ;; esac
+  : >"$stubs/$(basename "${file%.cpp}").moc"
   if x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes \
        -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DVAJH_VERSION='"0"' -DVAJH_TOOL='"vajh-tool"' \
        -DVAJH_PROGRAM='"vajh"' -DVAJH_SOURCE_DIR='"."' -DVAJH_MODULE_FOLDER='"."' -DVAJH_JET4_FIXTURES='"."' \
