@@ -32,6 +32,7 @@ for file in "$@"; do
   case "$file" in /*) ;; *) file="$root/$file" ;; esac
   : >"$stubs/$(basename "${file%.cpp}").moc"
   if x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes \
+       -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -DQT_SQL_LIB -DQT_NETWORK_LIB -DQT_TESTLIB_LIB -DQT_PRINTSUPPORT_LIB \
        -DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -DVAJH_VERSION='"0"' -DVAJH_TOOL='"vajh-tool"' \
        -DVAJH_PROGRAM='"vajh"' -DVAJH_SOURCE_DIR='"."' -DVAJH_MODULE_FOLDER='"."' -DVAJH_JET4_FIXTURES='"."' \
        -DVAJH_PLUGIN_FOLDER='"."' -DXLSXWRITER_NO_DEPRECATED \
