@@ -157,23 +157,24 @@ build_qtbase() {
   [ -d "$host_cmake" ] || fail "Debian's Qt 6 development files (qt6-base-dev) are needed for Qt's host tools"
   # Features: what the program uses and nothing it does not. OpenGL stays at its default (dynamic)
   # because the Windows platform plugin of 6.4.2 does not compile without it; Debian's tarball
-  # lacks the tablet header that plugin includes, hence no tablet events. The SQLite driver links
+  # lacks the tablet header that plugin includes, hence no tablet events. Direct2D is on:
+  # without it Gui leaves out the DirectWrite font engine that the Windows print engine calls
+  # (QWindowsFontEngineDirectWrite::createHFONT), and Qt6PrintSupport.dll does not link. The SQLite driver links
   # the SQLite built above: one SQLite in the process. Qt uses Windows' own text services, not ICU.
-  if [ ! -f "$build/build.ninja" ]; then
-    logged "$log" cmake -S "$src" -B "$build" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVAJH_WINDOWS_PREFIX="$prefix" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
-      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
-      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-      -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_xml=OFF \
-      -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF \
-      -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=OFF \
-      -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF \
-      -DFEATURE_sql_db2=OFF \
-      -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
-      -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-      -DFEATURE_printsupport=ON -DFEATURE_network=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON
-  fi
+  # Configured every time (quick on a configured tree), so a changed option here reaches the build.
+  logged "$log" cmake -S "$src" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVAJH_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON -DFEATURE_xml=OFF \
+    -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_zstd=OFF \
+    -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=OFF \
+    -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF \
+    -DFEATURE_sql_db2=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_printsupport=ON -DFEATURE_network=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON
   logged "$log" cmake --build "$build" --parallel "$jobs"
   logged "$log" cmake --install "$build"
   finish qtbase "$version"
