@@ -16,10 +16,12 @@
 #include "data/settings.h"
 #include "data/store_schema.h"
 #include "ui/registers/project_picker.h"
+#include "ui/requests/fund_request_editor.h"
 #include "reports/report_documents.h"
 
 #include "data/whole_file.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -36,11 +38,15 @@ SnapshotCommand::SnapshotCommand()
                              "with an export panel shown); showing the credit source register refills list_manb, and showing "
                              "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
                              "editor is drawn with the year's highest request loaded; then the delete confirmation box and the "
-                             "export panels' folder chooser (QuestionBox.png, FolderChooser.png)"),
+                             "export panels' folder chooser (QuestionBox.png, FolderChooser.png), and the editor's blank page after F5 "
+                             "(TForm8-new.png); the start window shows On Line unless --internet-check is given"),
               QStringLiteral("snapshot needs one folder"))
 {
     addArgument(QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written to (made when missing)"));
     addOption(QStringLiteral("code"), QStringLiteral("CODE"), QStringLiteral("the agency code the windows show"));
+    addFlag(QStringLiteral("internet-check"),
+            QStringLiteral("the start window runs its internet check as the program does, on the addresses of the "
+                           "folder's vajh.ini (internet/addresses), instead of showing On Line"));
 }
 
 int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, QTextStream &err)
@@ -66,8 +72,9 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         signIn.fiscalYear = PersianDate::currentYear();
     context.signIn(signIn);
     Startup::createWindows(context);
-    // The picture shows the online state without asking the network.
-    context.startWindow()->setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
+    // The picture shows the online state without asking the network, unless the check is wanted.
+    if (!arguments.isSet(QStringLiteral("internet-check")))
+        context.startWindow()->setProbeChecker({[] { return InternetProbe::SystemState::Online; }, nullptr});
     context.createAllWindows(); // every window is drawn, also those the program makes on first use
     // The project picker lists the projects of one source, as the project register's F1 opens it.
     if (auto *projects = context.projectPicker()) {
@@ -97,6 +104,8 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
                 return 1;
             out << panelFile << "\n";
         }
+        if (!saveAfterPress(window, dir, out, err))
+            return 1;
         window->hide();
     }
     if (!saveSharedDialogs(dir, out, err))
@@ -124,6 +133,36 @@ bool SnapshotCommand::saveSharedDialogs(const QDir &dir, QTextStream &out, QText
             return false;
         out << file << "\n";
         dialog->hide();
+    }
+    return true;
+}
+
+bool SnapshotCommand::saveAfterPress(QWidget *window, const QDir &dir, QTextStream &out, QTextStream &err)
+{
+    // Windows whose next state the guide shows too: the button pressed and the picture's suffix.
+    struct Press
+    {
+        QLatin1StringView window;
+        QLatin1StringView button;
+        const char *suffix;
+    };
+    static constexpr Press presses[] = {
+        {FundRequestEditor::kObjectName, FundRequestEditor::Widgets::kNew, "-new"}, // the page F5 leaves
+    };
+    for (const Press &press : presses) {
+        if (window->objectName() != press.window)
+            continue;
+        auto *button = window->findChild<QAbstractButton *>(press.button);
+        if (!button) {
+            err << "no button " << press.button << " in " << press.window << "\n";
+            return false;
+        }
+        button->click();
+        settle(window);
+        const QString file = dir.filePath(window->objectName() + QLatin1String(press.suffix) + QStringLiteral(".png"));
+        if (!savePicture(window, file, err))
+            return false;
+        out << file << "\n";
     }
     return true;
 }
