@@ -251,11 +251,11 @@ def problems_with(source, guide, admin):
         for text in texts:
             for piece in pieces(text):
                 if piece not in where:
-                    missing.append(f"{name}:{line}: {piece!r}")
+                    missing.append(f"{name}:{line}: «{piece}»")
     for sentence in explanations:
         for piece in pieces(sentence):
             if piece not in guide:
-                missing.append(f"src/data/clerk_text.cpp: {piece!r}")
+                missing.append(f"src/data/clerk_text.cpp: «{piece}»")
     return failures + sorted(set(missing)), shown, explanations
 
 
