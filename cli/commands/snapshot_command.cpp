@@ -17,6 +17,8 @@
 #include "data/store_schema.h"
 #include "ui/registers/project_picker.h"
 #include "ui/requests/fund_request_editor.h"
+#include "ui/registers/project_register.h"
+#include "ui/absorption/absorption_register.h"
 #include "reports/report_documents.h"
 
 #include "data/whole_file.h"
@@ -26,6 +28,10 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStyle>
+#include <QTableView>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QWidget>
@@ -167,6 +173,79 @@ bool SnapshotCommand::saveAfterPress(QWidget *window, const QDir &dir, QTextStre
     return true;
 }
 
+namespace {
+
+// The small controls the clerk's guide points at, numbered as the guide numbers them, by picture.
+// "GRID:column" is the ellipsis button the grid draws in that column of its current row.
+QStringList calloutTargets(const QString &picture)
+{
+    if (picture == FundRequestEditor::kObjectName)
+        return {QString(FundRequestEditor::Widgets::kRequestList), QString(FundRequestEditor::Widgets::kSourcePicker),
+                QString(FundRequestEditor::Widgets::kGrid) + QStringLiteral(":0")};
+    if (picture == QString(FundRequestEditor::kObjectName) + QStringLiteral("-export"))
+        return {ExportPanel::request().folderButton};
+    if (picture == QString(AbsorptionRegister::kObjectName) + QStringLiteral("-export"))
+        return {ExportPanel::absorption().folderButton};
+    if (picture == ProjectRegister::kObjectName)
+        return {QString(ProjectRegister::Widgets::kPickProject), QString(ProjectRegister::Widgets::kPickSource)};
+    return {};
+}
+
+// Where a target lies in the window, or an empty rectangle when it is not shown.
+QRect targetRect(QWidget *window, const QString &target)
+{
+    const QStringList parts = target.split(QLatin1Char(':'));
+    if (parts.size() == 2) {
+        auto *grid = window->findChild<QTableView *>(parts[0]);
+        if (!grid || !grid->isVisible() || !grid->currentIndex().isValid())
+            return {};
+        const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), parts[1].toInt()));
+        // As the grid's delegate draws it: on the cell's trailing side.
+        const int width = qMin(20, cell.width() / 3);
+        const QRect button = QStyle::visualRect(grid->layoutDirection(), cell,
+                                                QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2));
+        return QRect(grid->viewport()->mapTo(window, button.topLeft()), button.size());
+    }
+    auto *widget = window->findChild<QWidget *>(target);
+    if (!widget || !widget->isVisible())
+        return {};
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// A red ring round each target and a numbered disc beside it.
+QImage withCallouts(QWidget *window, const QString &picture, const QImage &image)
+{
+    const QStringList targets = calloutTargets(picture);
+    if (targets.isEmpty())
+        return image;
+    QImage marked = image.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&marked);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = marked.width() / qreal(qMax(1, window->width()));
+    painter.scale(scale, scale);
+    QFont font = window->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    for (int i = 0; i < targets.size(); ++i) {
+        const QRect rect = targetRect(window, targets[i]);
+        if (rect.isEmpty())
+            continue;
+        painter.setPen(QPen(QColor(220, 0, 0), 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(-4, -4, 4, 4), 6, 6);
+        const QRect disc(rect.left() - 4 - 20, rect.top() - 4 - 14, 20, 20);
+        painter.setBrush(QColor(220, 0, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(disc);
+        painter.setPen(Qt::white);
+        painter.drawText(disc, Qt::AlignCenter, QString::number(i + 1));
+    }
+    return marked;
+}
+
+} // namespace
+
 bool SnapshotCommand::savePicture(QWidget *window, const QString &file, QTextStream &err)
 {
     // The image writer does not report a file cut short by a full disk: the picture is made in
@@ -174,7 +253,9 @@ bool SnapshotCommand::savePicture(QWidget *window, const QString &file, QTextStr
     QBuffer picture;
     picture.open(QIODevice::WriteOnly);
     QString reason = QStringLiteral("تصویر ساخته نشد.");
-    if (window->grab().save(&picture, "PNG") && WholeFile::write(file, picture.data(), &reason))
+    // The picture's name says which callouts it carries (the export panel's picture its own).
+    const QImage image = withCallouts(window, QFileInfo(file).completeBaseName(), window->grab().toImage());
+    if (image.save(&picture, "PNG") && WholeFile::write(file, picture.data(), &reason))
         return true;
     err << "cannot write " << file << ": " << reason << "\n";
     return false;
