@@ -234,7 +234,10 @@ QImage withCallouts(QWidget *window, const QString &picture, const QImage &image
         painter.setPen(QPen(QColor(220, 0, 0), 2.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect.adjusted(-4, -4, 4, 4), 6, 6);
-        const QRect disc(rect.left() - 4 - 20, rect.top() - 4 - 14, 20, 20);
+        // Beside the ring's top corner, kept inside the picture.
+        QRect disc(rect.left() - 4 - 20, rect.top() - 4 - 14, 20, 20);
+        disc.moveTo(qBound(0, disc.left(), window->width() - disc.width()),
+                    qBound(0, disc.top(), window->height() - disc.height()));
         painter.setBrush(QColor(220, 0, 0));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(disc);
