@@ -9,13 +9,17 @@ source "$(dirname "$0")/build-dir.sh"
 tool="$build/vajh-tool"
 [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
 
-work="$(mktemp -d)"
+# A fixed, neutral folder: the folder chooser's picture shows the path to it and its neighbours, so
+# nothing of this machine's temporary files appears, and the same pictures come out every time.
+work=/var/tmp/vajh-guide
+mkdir "$work" || { echo "$work exists: another run is under way, or remove it" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/Documents/vajh"
 # A fixed day, so the same pictures come out every time.
 export VAJH_NOW="${VAJH_NOW:-2026-12-13T10:30:00}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-cd "$work"
+cd "$work/Documents/vajh"
 printf '[internet]\naddresses=127.0.0.1:9\n' > vajh.ini
 code="$("$tool" demo | sed -n 's/.*agency code \([0-9]*\).*/\1/p')"
 out="$root/docs/pictures"
