@@ -84,19 +84,24 @@ class Source:
 
     def definition(self, identifier):
         """The initialiser of a constant `identifier = ...;`, or None."""
-        pattern = re.compile(r"\b" + re.escape(identifier) + r"\s*(?:=|\{)\s*(.+?);", re.S)
-        for text in self.files.values():
-            for match in pattern.finditer(text):
-                return match.group(1)
-        return None
+        return self._index()[0].get(identifier)
 
     def function_bodies(self, name):
-        pattern = re.compile(r"\bQString(?:List)?\s+(?:[\w:]+::)?" + re.escape(name) + r"\s*\([^;{)]*\)\s*(?:const\s*)?\{")
-        bodies = []
-        for text in self.files.values():
-            for match in pattern.finditer(text):
-                bodies.append(braced(text, match.end() - 1))
-        return bodies
+        return self._index()[1].get(name, [])
+
+    def _index(self):
+        # Every constant and every function returning a text, by name, read once.
+        if getattr(self, "_indexed", None) is None:
+            constants, functions = {}, {}
+            constant = re.compile(r"\b(k[A-Z]\w*)\s*(?:=|\{)\s*(.+?);", re.S)
+            function = re.compile(r"\bQString(?:List)?\s+(?:[\w:]+::)?(\w+)\s*\([^;{)]*\)\s*(?:const\s*)?\{")
+            for text in self.files.values():
+                for match in constant.finditer(text):
+                    constants.setdefault(match.group(1), match.group(2))
+                for match in function.finditer(text):
+                    functions.setdefault(match.group(1), []).append(braced(text, match.end() - 1))
+            self._indexed = (constants, functions)
+        return self._indexed
 
 
 def arguments(text, open_paren_end):
