@@ -1,11 +1,5 @@
 #include "snapshot_command.h"
 
-#include "ui/app_context.h"
-#include "ui/dialog_messages.h"
-#include "ui/folder_chooser.h"
-#include "ui/transfer/export_panel.h"
-#include "ui/pictured_window.h"
-#include "ui/start/start_window.h"
 #include "app/startup.h"
 #include "argument_checks.h"
 #include "data/clock.h"
@@ -15,11 +9,17 @@
 #include "data/persian_date.h"
 #include "data/settings.h"
 #include "data/store_schema.h"
-#include "ui/registers/project_picker.h"
-#include "ui/requests/fund_request_editor.h"
-#include "ui/registers/project_register.h"
-#include "ui/absorption/absorption_register.h"
 #include "reports/report_documents.h"
+#include "ui/absorption/absorption_register.h"
+#include "ui/app_context.h"
+#include "ui/dialog_messages.h"
+#include "ui/folder_chooser.h"
+#include "ui/pictured_window.h"
+#include "ui/registers/project_picker.h"
+#include "ui/registers/project_register.h"
+#include "ui/requests/fund_request_editor.h"
+#include "ui/start/start_window.h"
+#include "ui/transfer/export_panel.h"
 
 #include "data/whole_file.h"
 
@@ -29,24 +29,27 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableView>
-#include <QMessageBox>
-#include <QSqlQuery>
 #include <QWidget>
 
 namespace vajh::cli {
 
 SnapshotCommand::SnapshotCommand()
-    : Command(QStringLiteral("snapshot"),
-              QStringLiteral("draw every window (all are made, also those the program makes on first use), offscreen, into DIR/<objectName>.png (and <objectName>-export.png "
-                             "with an export panel shown); showing the credit source register refills list_manb, and showing "
-                             "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
-                             "editor is drawn with the year's highest request loaded; then the delete confirmation box and the "
-                             "export panels' folder chooser (QuestionBox.png, FolderChooser.png), and the editor's blank page after F5 "
-                             "(TForm8-new.png); the start window shows On Line unless --internet-check is given"),
-              QStringLiteral("snapshot needs one folder"))
+    : Command(
+        QStringLiteral("snapshot"),
+        QStringLiteral(
+            "draw every window (all are made, also those the program makes on first use), offscreen, into "
+            "DIR/<objectName>.png (and <objectName>-export.png "
+            "with an export panel shown); showing the credit source register refills list_manb, and showing "
+            "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
+            "editor is drawn with the year's highest request loaded; then the delete confirmation box and the "
+            "export panels' folder chooser (QuestionBox.png, FolderChooser.png), and the editor's blank page after F5 "
+            "(TForm8-new.png); the start window shows On Line unless --internet-check is given"),
+        QStringLiteral("snapshot needs one folder"))
 {
     addArgument(QStringLiteral("DIR"), QStringLiteral("the folder the pictures are written to (made when missing)"));
     addOption(QStringLiteral("code"), QStringLiteral("CODE"), QStringLiteral("the agency code the windows show"));
@@ -202,8 +205,9 @@ QRect targetRect(QWidget *window, const QString &target)
         const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), parts[1].toInt()));
         // As the grid's delegate draws it: on the cell's trailing side.
         const int width = qMin(20, cell.width() / 3);
-        const QRect button = QStyle::visualRect(grid->layoutDirection(), cell,
-                                                QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2));
+        const QRect button =
+            QStyle::visualRect(grid->layoutDirection(), cell,
+                               QRect(cell.right() - width + 1, cell.top() + 1, width - 1, cell.height() - 2));
         return QRect(grid->viewport()->mapTo(window, button.topLeft()), button.size());
     }
     auto *widget = window->findChild<QWidget *>(target);
