@@ -495,12 +495,18 @@ private Q_SLOTS:
         projects.setTable("list_tarh");
         projects.setSort(sort);
         projects.open();
-        // Types `typed` one character at a time into a contained-text filter on the title, then
-        // checks each step's rows against the rows without a filter, in their order, that pass it.
+        // Types `typed` one character at a time into a contained-text filter on the title and
+        // erases it again, then checks each step's rows against the rows without a filter, in
+        // their order, that pass it.
         const auto typeInto = [&projects](const QString &typed) {
             QList<QList<qlonglong>> shown;
             QStringList patterns;
-            for (qsizetype length = 1; length <= typed.size(); ++length) {
+            QList<qsizetype> lengths;
+            for (qsizetype length = 1; length <= typed.size(); ++length)
+                lengths.append(length);
+            for (qsizetype length = typed.size() - 1; length >= 1; --length)
+                lengths.append(length);
+            for (qsizetype length : lengths) {
                 patterns.append(QLatin1Char('*') + typed.left(length) + QLatin1Char('*'));
                 projects.setFilter("onvan_tarh like " + FilterExpression::quoted(patterns.last()));
                 shown.append(ids(projects));
