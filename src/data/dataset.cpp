@@ -147,6 +147,12 @@ private:
 
     void resolveTies(Iterator begin, Iterator end)
     {
+        // A title entered many times: its rows go by the next columns, without walking it again.
+        const QStringView first = m_store.text(begin->row, m_column);
+        if (std::all_of(begin + 1, end, [&](const Item &item) { return m_store.text(item.row, m_column) == first; })) {
+            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_after(a.row, b.row); });
+            return;
+        }
         bool keyed = !begin->key.reachesEnd();
         for (Iterator item = begin; keyed && item != end; ++item)
             keyed = advance(*item);
@@ -755,24 +761,17 @@ void Dataset::storeChanged()
 // sorts only the rows it passes (a report's few marked rows); the whole order waits until needed.
 void Dataset::rebuildView(qint64 keepId, bool narrowing)
 {
-    const auto passes = [this](int row) { return m_newRows[size_t(row)] || m_filter.matches(m_store, row); };
     QVector<int> shown;
     if (narrowing && m_viewIsFiltered) {
-        shown.reserve(m_view.size());
-        for (int row : std::as_const(m_view))
-            if (passes(row))
-                shown.append(row);
+        shown = picked(m_view, passingRows(&m_view));
     } else if (m_filter.isEmpty()) {
         shown = sortedRows();
     } else if (m_sortedValid || m_sortColumns.isEmpty()) {
-        const QVector<int> &order = sortedRows();
-        shown.reserve(order.size());
-        for (int row : order)
-            if (passes(row))
-                shown.append(row);
+        shown = picked(sortedRows(), passingRows(nullptr));
     } else {
+        const std::vector<quint8> passing = passingRows(nullptr);
         for (int row = 0; row < m_store.rowCount(); ++row)
-            if (passes(row))
+            if (passing[size_t(row)])
                 shown.append(row);
         sortRows(shown);
     }
@@ -787,6 +786,32 @@ void Dataset::rebuildView(qint64 keepId, bool narrowing)
             }
     }
     resetView(at);
+}
+
+// Per snapshot row, whether it passes the filter (of `candidates` only, when given; unwritten new
+// rows always do). The rows are tested in table order, where their texts lie one after another in
+// memory: tested in a sorted order, each would be looked for somewhere else.
+std::vector<quint8> Dataset::passingRows(const QVector<int> *candidates) const
+{
+    const int rows = m_store.rowCount();
+    std::vector<quint8> passing(size_t(rows), candidates ? 0 : 1);
+    if (candidates)
+        for (int row : *candidates)
+            passing[size_t(row)] = 1;
+    for (int row = 0; row < rows; ++row)
+        if (passing[size_t(row)])
+            passing[size_t(row)] = m_newRows[size_t(row)] || m_filter.matches(m_store, row);
+    return passing;
+}
+
+QVector<int> Dataset::picked(const QVector<int> &order, const std::vector<quint8> &passing)
+{
+    QVector<int> kept;
+    kept.reserve(order.size());
+    for (int row : order)
+        if (passing[size_t(row)])
+            kept.append(row);
+    return kept;
 }
 
 const QVector<int> &Dataset::sortedRows()

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace vajh {
 
@@ -132,6 +133,8 @@ private:
     qint64 currentId() const;
     int currentStoreRow() const; // the current row's place in the snapshot
     void sortRows(QVector<int> &rows) const;
+    std::vector<quint8> passingRows(const QVector<int> *candidates) const;
+    static QVector<int> picked(const QVector<int> &order, const std::vector<quint8> &passing);
     const QVector<int> &sortedRows(); // every snapshot row in the sort's order, sorted once until a change
 
     QString m_table;

@@ -50,6 +50,26 @@ LikePattern::LikePattern(QStringView pattern)
     m_runs.append(run);
 }
 
+namespace {
+// Where `run` first stands in `text` from `from` on, or -1: its first character is looked for with
+// the library's vector search, and the rest compared where it is found.
+qsizetype findRun(QStringView text, QStringView run, qsizetype from)
+{
+    const QChar first = run.front();
+    const QStringView rest = run.sliced(1);
+    const qsizetype last = text.size() - run.size();
+    while (from <= last) {
+        from = text.indexOf(first, from);
+        if (from < 0 || from > last)
+            return -1;
+        if (text.sliced(from + 1, rest.size()) == rest)
+            return from;
+        ++from;
+    }
+    return -1;
+}
+} // namespace
+
 // With wildcards the text must start with the first run and end with the last; the runs between
 // are found left to right, each as early as it occurs (the earliest place never loses a match).
 bool LikePattern::matchesFolded(QStringView text) const
@@ -66,7 +86,7 @@ bool LikePattern::matchesFolded(QStringView text) const
         const QString &run = m_runs.at(i);
         if (run.isEmpty())
             continue;
-        const qsizetype found = text.indexOf(run, at);
+        const qsizetype found = findRun(text, run, at);
         if (found < 0 || found + run.size() > end)
             return false;
         at = found + run.size();
