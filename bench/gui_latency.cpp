@@ -129,7 +129,8 @@ int main(int argc, char **argv)
         firstKeys.append(window.timed([&] { window.type(box, typed.at(0)); }));
         nextKeys.append(window.timed([&] { window.type(box, typed.at(1)); }));
         thirdKeys.append(window.timed([&] { window.type(box, typed.at(2)); }));
-        window.key(Qt::Key_Escape); // the filter panel goes, with its text
+        box->clear(); // the next round types into an empty box again
+        window.key(Qt::Key_Escape); // the filter panel goes
         sorts.append(window.timed([&] { window.sortByTitle(); }));
         window.close();
     }
