@@ -43,7 +43,12 @@ FilterPanel::FilterPanel(const QString &objectName, QList<Row> rows, Look look, 
         auto *box = new QLineEdit(this);
         box->setObjectName(row.objectName);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, &FilterPanel::changed);
+        connect(box, &QLineEdit::textChanged, this, [this, box] {
+            // The typed character is on the screen before the rows are filtered under it.
+            if (box->isVisible())
+                box->repaint();
+            Q_EMIT changed();
+        });
         grid->addWidget(caption, 0, first + i);
         grid->addWidget(box, 1, first + i);
         m_boxes.append(box);

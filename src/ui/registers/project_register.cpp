@@ -79,9 +79,11 @@ ProjectRegister::ProjectRegister(AppContext &context, QWidget *parent) : Registe
 
 void ProjectRegister::showSteps()
 {
-    RegisterWindow::showSteps();
-    // Whatever order the last visit chose, every showing lists the projects by number.
+    // Whatever order the last visit chose, every showing lists the projects by number. Set on the
+    // closed rows, so that the opening sorts them once, in that order.
+    records().close();
     records().setSort(ProjectTable::kNumber);
+    RegisterWindow::showSteps();
     records().first();
 }
 
