@@ -162,9 +162,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("configuredToken");
         QTest::addColumn<QString>("passedToken");
-        QTest::newRow("default token") << "" << SiblingPrograms::kDefaultToken;
+        QTest::newRow("default token") << "" << settingDefinition(Setting::SenderToken).defaultValue.toString();
         QTest::newRow("configured token") << "abcdefgh" << "abcdefgh";
-        QTest::newRow("malformed token falls back") << "ABC; rm" << SiblingPrograms::kDefaultToken;
+        QTest::newRow("malformed token falls back") << "ABC; rm" << settingDefinition(Setting::SenderToken).defaultValue.toString();
     }
 
     void siblingPrograms()
@@ -182,10 +182,10 @@ private Q_SLOTS:
         };
         script("sender.sh", folder + "/sender.out");
         script("updater.sh", folder + "/updater.out");
-        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/sender.sh");
-        m_ctx->settings.setValue(SiblingPrograms::kUpdaterKey, folder + "/updater.sh");
+        m_ctx->settings.setValue(Setting::SenderProgram, folder + "/sender.sh");
+        m_ctx->settings.setValue(Setting::UpdaterProgram, folder + "/updater.sh");
         if (!configuredToken.isEmpty())
-            m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
+            m_ctx->settings.setValue(Setting::SenderToken, configuredToken);
 
         entryButton(MainMenu::Send)->click();
         test::child<QPushButton>(menu(), MainMenu::Widgets::kUpdate)->click();
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTRY_COMPARE(read(folder + "/updater.out"), QString("0:"));
 
         // A program that is not there reports nothing.
-        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/missing.exe");
+        m_ctx->settings.setValue(Setting::SenderProgram, folder + "/missing.exe");
         entryButton(MainMenu::Send)->click();
         QVERIFY(m_ctx->messages.shown.isEmpty());
     }

@@ -13,8 +13,8 @@ namespace vajh::SiblingPrograms {
 QString senderToken(const Settings &settings)
 {
     static const QRegularExpression eightLetters(QStringLiteral("^[a-z]{8}$"));
-    const QString token = settings.value(QLatin1String(kTokenKey)).toString();
-    return eightLetters.match(token).hasMatch() ? token : QString::fromLatin1(kDefaultToken);
+    const QString token = settings.value(Setting::SenderToken).toString();
+    return eightLetters.match(token).hasMatch() ? token : settingDefinition(Setting::SenderToken).defaultValue.toString();
 }
 
 QString resolve(const QString &program)
@@ -38,13 +38,13 @@ bool start(const QString &program, const QStringList &arguments)
 
 bool startSender(const Settings &settings)
 {
-    return start(settings.value(QLatin1String(kSenderKey), QString::fromLatin1(kDefaultSender)).toString(),
+    return start(settings.value(Setting::SenderProgram).toString(),
                  {senderToken(settings)});
 }
 
 bool startUpdater(const Settings &settings)
 {
-    return start(settings.value(QLatin1String(kUpdaterKey), QString::fromLatin1(kDefaultUpdater)).toString(), {});
+    return start(settings.value(Setting::UpdaterProgram).toString(), {});
 }
 
 } // namespace vajh::SiblingPrograms

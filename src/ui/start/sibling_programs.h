@@ -11,13 +11,6 @@ class Settings;
 // and the updater. They are started detached and not watched; one that cannot start reports nothing.
 namespace SiblingPrograms {
 
-constexpr const char *kSenderKey = "programs/sender";
-constexpr const char *kUpdaterKey = "programs/updater";
-constexpr const char *kTokenKey = "programs/senderToken";
-constexpr const char *kDefaultSender = "Tavrin_Service.exe";
-constexpr const char *kDefaultUpdater = "Dededu_zodarizi_zera.exe";
-constexpr const char *kDefaultToken = "qavnrtsb";
-
 // The configured token when it is eight lower-case letters, the default otherwise.
 QString senderToken(const Settings &settings);
 // A bare program name is looked for in the working folder first, then on the search path.

@@ -148,10 +148,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     paintBackground(bottom, Colours::kStartBottomStrip);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(10, 4, 10, 4);
-    const QString site = m_context.settings()
-                             .value(QLatin1String(kMakerSiteKey), QString::fromLatin1(kDefaultMakerSite))
-                             .toString()
-                             .toHtmlEscaped();
+    const QString site = m_context.settings().value(Setting::MakerSite).toString().toHtmlEscaped();
     m_makerLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
     m_makerLink->setObjectName(Widgets::kMakerLink);
     m_makerLink->setCursor(Qt::PointingHandCursor);

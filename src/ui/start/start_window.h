@@ -59,8 +59,6 @@ public:
     };
 
     static constexpr const char *kMakerName = "نرم افزار وجه";
-    static constexpr const char *kMakerSiteKey = "app/makerSite";
-    static constexpr const char *kDefaultMakerSite = "https://example.org/vajh";
 
     explicit StartWindow(AppContext &context, QWidget *parent = nullptr);
 
