@@ -21,6 +21,7 @@
 #include "ui/requests/fund_request_editor.h"
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
+#include "ui/start/internet_probe.h"
 #include "ui/start/start_window.h"
 #include "ui/transfer/export_panel.h"
 
@@ -216,6 +217,8 @@ private Q_SLOTS:
         AgencyNames::setName("2143", "استانداری یزد");
         context().signIn({});
         auto *start = window<StartWindow>(StartWindow::kObjectName);
+        // No traffic leaves the machine: the internet status comes from the test.
+        start->setProbeChecker({[] { return InternetProbe::SystemState::Offline; }, nullptr});
         start->show();
         QLineEdit *code = test::child<QLineEdit>(start, StartWindow::Widgets::kAgencyCode);
         code->setFocus();
