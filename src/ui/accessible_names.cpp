@@ -54,12 +54,15 @@ void nameButton(QAbstractButton *button, const QString &does, const QString &key
         button->setAccessibleDescription(QStringLiteral("کلید ") + key);
 }
 
+// Called again whenever a button's caption changes (the register's save button while searching).
 void nameByCaption(QAbstractButton *button)
 {
     const QString caption = button->text();
     const QRegularExpressionMatch key = keyName().match(simplified(caption));
-    if (!key.hasMatch())
+    if (!key.hasMatch()) {
+        button->setAccessibleName(QString()); // the caption itself
         return;
+    }
     nameButton(button, captionWords(caption), key.captured(1));
 }
 

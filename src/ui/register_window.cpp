@@ -549,6 +549,7 @@ void RegisterWindow::openEntryPanel(PendingAction action, State state)
     m_state = state;
     keyBox()->setFocus();
     m_saveButton->setText(QStringLiteral(" F2 ثبت "));
+    AccessibleNames::nameByCaption(m_saveButton);
 }
 
 void RegisterWindow::deleteRecord()
@@ -576,6 +577,7 @@ void RegisterWindow::startSearch()
     m_grid->setEnabled(true);
     applyFilter();
     m_saveButton->setText(QStringLiteral("انتخاب ركورد"));
+    AccessibleNames::nameByCaption(m_saveButton);
     m_filterPanel->box(0)->setFocus();
 }
 

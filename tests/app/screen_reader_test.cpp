@@ -164,6 +164,21 @@ private Q_SLOTS:
                                          << "قبول" << "کلید Enter";
     }
 
+    // The register's save button selects a record while searching: the reader says so.
+    void saveButtonIsNamedByItsCaptionOfTheMoment()
+    {
+        auto *projects = m_ctx->context.window<ProjectRegister>(ProjectRegister::kObjectName);
+        AppContext::showModal(projects);
+        auto *save = projects->findChild<QAbstractButton *>(RegisterWindow::Widgets::kSave);
+        projects->startSearch();
+        QCOMPARE(QAccessible::queryAccessibleInterface(save)->text(QAccessible::Name), QString("انتخاب ركورد"));
+        projects->exitOrCancel();
+        projects->startNew();
+        QCOMPARE(QAccessible::queryAccessibleInterface(save)->text(QAccessible::Name), QString("ثبت"));
+        projects->exitOrCancel();
+        projects->hide();
+    }
+
     void keyButtonsSayWhatTheyDo()
     {
         QFETCH(QString, window);
