@@ -1,6 +1,7 @@
 #include "data/filter_expression.h"
 
 #include "data/data_error.h"
+#include "data/number_format.h"
 #include "data/text_collation.h"
 
 #include <QList>
@@ -15,14 +16,19 @@ namespace vajh {
 
 namespace TextMatch {
 
+// Besides case, yeh and kaf: the zero-width non-joiner and a blank are the same letter gap
+// ("لوله‌کشی" and "لوله کشی"), and Persian and Arabic-Indic digits are the ASCII digits the filter
+// boxes hold.
 QString fold(QStringView text)
 {
-    QString folded = text.toString().toCaseFolded();
+    QString folded = latinDigits(text.toString().toCaseFolded());
     for (QChar &ch : folded) {
         if (ch == QChar(0x064A)) // Arabic yeh
             ch = QChar(0x06CC);
         else if (ch == QChar(0x0643)) // Arabic kaf
             ch = QChar(0x06A9);
+        else if (ch == QChar(0x200C)) // zero-width non-joiner: the letter gap a blank also makes
+            ch = QLatin1Char(' ');
     }
     return folded;
 }

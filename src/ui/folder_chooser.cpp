@@ -1,5 +1,6 @@
 #include "ui/folder_chooser.h"
 
+#include "ui/accessible_names.h"
 #include "ui/centre_on_screen.h"
 
 #include <QAbstractFileIconProvider>
@@ -58,6 +59,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
 
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("FolderTree"));
+    AccessibleNames::nameBox(m_tree, QStringLiteral("پوشه ها"));
     m_tree->setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column); // size, type and date say nothing about a folder to choose
@@ -71,7 +73,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
     m_pathBox->setObjectName(QStringLiteral("FolderPath"));
     // A path reads left to right whatever the window's direction.
     m_pathBox->setLayoutDirection(Qt::LeftToRight);
-    pathLabel->setBuddy(m_pathBox);
+    AccessibleNames::labelBox(pathLabel, m_pathBox);
 
     auto *buttons = new QDialogButtonBox(this);
     m_acceptButton = buttons->addButton(kAcceptCaption, QDialogButtonBox::AcceptRole);

@@ -171,6 +171,14 @@ private Q_SLOTS:
         QTest::newRow("middle run may not reach into the tail") << "abc" << "a*bc*c" << false;
         QTest::newRow("percent like star") << "ABC" << "a%c" << true;
         QTest::newRow("yeh and kaf forms") << QString::fromUtf8("كيك") << QString::fromUtf8("*یک") << true;
+        // A blank and a zero-width non-joiner are the same letter gap, either way round.
+        QTest::newRow("blank finds non-joiner") << QString::fromUtf8("لوله\u200cکشی") << QString::fromUtf8("*لوله کشی*") << true;
+        QTest::newRow("non-joiner finds blank") << QString::fromUtf8("لوله کشی") << QString::fromUtf8("*لوله\u200cکشی*") << true;
+        QTest::newRow("a gap is not no gap") << QString::fromUtf8("لوله\u200cکشی") << QString::fromUtf8("*لولهکشی*") << false;
+        // Digits of every set are the same digits.
+        QTest::newRow("ASCII finds Persian digits") << QString::fromUtf8("طرح ۰۱۳") << "*013*" << true;
+        QTest::newRow("Persian finds Arabic-Indic digits") << QString::fromUtf8("٠١٣") << QString::fromUtf8("۰۱۳") << true;
+        QTest::newRow("other digits stay other") << QString::fromUtf8("۰۱۴") << "*013*" << false;
     }
 
     void likePatterns()

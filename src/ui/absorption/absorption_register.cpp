@@ -9,6 +9,7 @@
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
 #include "ui/command_button.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
@@ -127,6 +128,7 @@ void AbsorptionRegister::buildGrid()
     });
     m_grid = new AmountGrid(m_projects, m_model, amounts, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, QStringLiteral("طرح ها و مبالغ جذب"));
     m_grid->setColumnWidths(widths);
     m_grid->setAutoFillBackground(true);
 }
@@ -153,6 +155,8 @@ QFrame *AbsorptionRegister::buildSortPanel()
     m_sortByNumber->setObjectName(Widgets::kSortByNumber);
     m_sortBySource = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
     m_sortBySource->setObjectName(Widgets::kSortBySource);
+    for (QRadioButton *sort : {m_sortByNumber, m_sortBySource})
+        AccessibleNames::nameBox(sort, QStringLiteral("مرتب سازی براساس ") + sort->text());
     m_sortByNumber->setChecked(true);
     m_sortChoice = m_sortByNumber;
     row->addWidget(m_sortByNumber);

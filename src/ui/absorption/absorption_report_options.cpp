@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "reports/report_documents.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -105,6 +106,7 @@ void AbsorptionReportOptions::buildWindow()
 
     m_sourceList = new QListWidget(this);
     m_sourceList->setObjectName(Widgets::kSourceList);
+    AccessibleNames::nameBox(m_sourceList, QStringLiteral("منابع اعتباری گزارش"));
     m_sourceList->setUniformItemSizes(true);
     // A tick changed by mouse or by keyboard marks the source of its own line.
     connect(m_sourceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -123,6 +125,8 @@ void AbsorptionReportOptions::buildWindow()
     m_sortByNumber->setChecked(true);
     sortRow->addWidget(m_sortByNumber);
     sortRow->addWidget(m_sortBySource);
+    for (QRadioButton *sort : {m_sortByNumber, m_sortBySource})
+        AccessibleNames::nameBox(sort, QStringLiteral("مرتب سازی براساس ") + sort->text());
     sortRow->addStretch(1);
     column->addLayout(sortRow);
 

@@ -5,8 +5,9 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
-#include "data/number_format.h"
+#include "ui/accessible_names.h"
 #include "ui/command_button.h"
+#include "ui/digit_input.h"
 #include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
@@ -107,13 +108,13 @@ void FixedInformationWindow::buildWindow()
         const QString name = QLatin1String(layout.column);
         if (name == FixedInformationTable::kYear) {
             // Digits and a sign only; whether they make a year the data layer decides.
-            box->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[-+0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), box));
-            m_yearBox = box;
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), box));
         } else {
             box->setMaxLength(255);
         }
-        connect(box, &QLineEdit::textEdited, this, [this, box] { typed(box); });
+        if (layout.leftToRight && i < kLockedFields)
+            acceptPersianDigits(box); // the account numbers and the year
+        connect(box, &QLineEdit::textEdited, this, [this] { typed(); });
         m_boxes.append(box);
         m_columns.append(name);
     }
@@ -121,7 +122,7 @@ void FixedInformationWindow::buildWindow()
     auto label = [this](const QString &caption, QLineEdit *box) {
         auto *l = new QLabel(caption, this);
         l->setObjectName(box->objectName() + QStringLiteral("Label"));
-        l->setBuddy(box);
+        AccessibleNames::labelBox(l, box);
         return l;
     };
     // Each caption sits to the right of its field; bank and branch share the line under their account.
@@ -138,6 +139,11 @@ void FixedInformationWindow::buildWindow()
     };
     accountGroup(0);
     accountGroup(3);
+    // Bank and branch captions repeat under each account: the reader says which account they are of.
+    for (int first : {0, 3})
+        for (int i = first + 1; i <= first + 2; ++i)
+            AccessibleNames::nameBox(m_boxes.at(i), AccessibleNames::captionWords(layouts.at(i).caption) + QLatin1Char(' ')
+                                                        + AccessibleNames::captionWords(layouts.at(first).caption));
     grid->addWidget(label(layouts.at(6).caption, m_boxes.at(6)), row, 0);
     grid->addWidget(m_boxes.at(6), row, 1);
     ++row;
@@ -234,18 +240,9 @@ void FixedInformationWindow::loadBoxes()
     }
 }
 
-void FixedInformationWindow::typed(QLineEdit *box)
+void FixedInformationWindow::typed()
 {
-    if (box == m_yearBox) {
-        const QString latin = latinDigits(box->text());
-        if (latin != box->text()) {
-            const int cursor = box->cursorPosition();
-            box->setText(latin);
-            box->setCursorPosition(cursor);
-            box->setModified(true);
-        }
-    }
-    // Typing puts the row into edit; on an empty table it starts the row.
+    // On an empty table typing starts the row.
     if (m_fixedInformation->isOpen() && m_fixedInformation->state() == Dataset::State::Browse)
         runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); });
 }

@@ -37,10 +37,10 @@ RegisterWindow::Description projectRegister()
     // Enter walks number, title, source, then saves.
     d.entryBoxes = {
         {ProjectRegister::Widgets::kNumber, ProjectTable::kNumber, QStringLiteral("شماره طرح"), false, 120,
-         ProjectRegister::Widgets::kPickProject},
+         ProjectRegister::Widgets::kPickProject, QStringLiteral("انتخاب طرح"), true},
         {ProjectRegister::Widgets::kTitle, ProjectTable::kTitle, QStringLiteral("عنوان طرح"), false, 300},
         {ProjectRegister::Widgets::kSource, ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), true, 170,
-         ProjectRegister::Widgets::kPickSource},
+         ProjectRegister::Widgets::kPickSource, QStringLiteral("انتخاب منبع اعتباری")},
     };
     d.savedFields = {ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kSourceCode,
                      ProjectTable::kSourceTitle};

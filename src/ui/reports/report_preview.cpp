@@ -9,6 +9,7 @@
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/workbook_file.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 
 #include <QComboBox>
@@ -133,7 +134,9 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
             m_zoomBox->addItem(QStringLiteral("%1 %").arg(qRound(zoom * 100)), zoom);
         connect(m_zoomBox, &QComboBox::activated, this,
                 [this](int index) { setZoom(m_zoomBox->itemData(index).toReal()); });
-        bar->addWidget(new QLabel(QStringLiteral("بزرگنمایی :"), this));
+        auto *zoomLabel = new QLabel(QStringLiteral("بزرگنمایی :"), this);
+        AccessibleNames::labelBox(zoomLabel, m_zoomBox);
+        bar->addWidget(zoomLabel);
         bar->addWidget(m_zoomBox);
     }
     if (buttons & Tools) {
@@ -157,6 +160,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     if (buttons & Search) {
         m_searchBox = new QLineEdit(this);
         m_searchBox->setObjectName(QStringLiteral("SearchBox"));
+        AccessibleNames::nameBox(m_searchBox, QStringLiteral("متن جستجو در گزارش"));
         auto *find = button(QStringLiteral("SearchButton"), QStringLiteral("جستجو"), this);
         connect(find, &QPushButton::clicked, this, [this] { this->find(m_searchBox->text()); });
         connect(m_searchBox, &QLineEdit::returnPressed, this, [this] { this->find(m_searchBox->text()); });

@@ -20,8 +20,10 @@
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
+#include "ui/digit_input.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 #include "ui/centre_on_screen.h"
@@ -152,31 +154,24 @@ QLabel *FundRequestEditor::buildTitle()
 QHBoxLayout *FundRequestEditor::buildNumberRow()
 {
     m_requestNumberBox = makeBox(Widgets::kRequestNumber, 10);
-    m_requestNumberBox->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
-    connect(m_requestNumberBox, &QLineEdit::textEdited, this, &FundRequestEditor::keepNumberDigitsLatin);
+    m_requestNumberBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_requestNumberBox));
+    acceptPersianDigits(m_requestNumberBox);
     m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
     m_requestListButton->setObjectName(Widgets::kRequestList);
+    AccessibleNames::nameButton(m_requestListButton, QStringLiteral("انتخاب درخواست از فهرست درخواست ها"),
+                                QStringLiteral("F1"));
     m_requestListButton->setAutoDefault(false);
     connect(m_requestListButton, &QPushButton::clicked, this, [this] { openRequestList(); });
     auto *numberRow = new QHBoxLayout;
     auto *numberLabel = new QLabel(QStringLiteral("شماره درخواست :"), this);
     numberLabel->setObjectName(Widgets::kRequestNumberCaption);
+    AccessibleNames::labelBox(numberLabel, m_requestNumberBox);
     numberRow->addWidget(numberLabel);
     numberRow->addWidget(m_requestNumberBox);
     numberRow->addWidget(m_requestListButton);
     numberRow->addStretch(1);
     return numberRow;
-}
-
-void FundRequestEditor::keepNumberDigitsLatin(const QString &typed)
-{
-    const QString latin = latinDigits(typed);
-    if (latin != typed) {
-        const int cursor = m_requestNumberBox->cursorPosition();
-        m_requestNumberBox->setText(latin);
-        m_requestNumberBox->setCursorPosition(cursor);
-    }
 }
 
 QWidget *FundRequestEditor::buildEditingArea()
@@ -188,6 +183,7 @@ QWidget *FundRequestEditor::buildEditingArea()
     area->addWidget(buildHeader());
     m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, QStringLiteral("طرح ها و مبالغ درخواست"));
     connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool backwards) { moveOnFromGridCell(backwards); });
     connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
     connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
@@ -207,6 +203,7 @@ QHBoxLayout *FundRequestEditor::buildTotalRow()
     totalRow->addStretch(1);
     auto *totalLabel = new QLabel(QStringLiteral(": جمع کل"), this);
     totalLabel->setObjectName(Widgets::kTotalCaption);
+    AccessibleNames::labelBox(totalLabel, m_totalBox);
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_totalBox);
     return totalRow;
@@ -232,7 +229,7 @@ QWidget *FundRequestEditor::buildHeader()
     auto label = [header](const QString &caption, QWidget *buddy) {
         auto *l = new QLabel(caption, header);
         l->setObjectName(buddy->objectName() + QStringLiteral("Label"));
-        l->setBuddy(buddy);
+        AccessibleNames::labelBox(l, buddy);
         return l;
     };
     grid->addWidget(label(QStringLiteral("منبع اعتباری :"), m_sourceTitleBox), 0, 0);
@@ -256,11 +253,13 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
     m_sourceTitleBox = makeBox(Widgets::kSourceTitle, 250);
     m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
     m_sourcePickerButton->setObjectName(Widgets::kSourcePicker);
+    AccessibleNames::nameButton(m_sourcePickerButton, QStringLiteral("انتخاب منبع اعتباری"), QStringLiteral("F1"));
     m_sourcePickerButton->setAutoDefault(false);
     connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
     m_dateBox = makeBox(Widgets::kDate, 255);
     // The hint is kept with the box but not shown: hints are off in this window.
     m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
+    acceptPersianDigits(m_dateBox);
     m_accountBox = new QComboBox(header);
     m_accountBox->setObjectName(Widgets::kAccount);
     m_accountBox->setEditable(true);
@@ -268,6 +267,7 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
     m_accountBox->lineEdit()->setMaxLength(255);
     m_accountBox->installEventFilter(this);
     m_accountBox->lineEdit()->installEventFilter(this);
+    acceptPersianDigits(m_accountBox->lineEdit());
     connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
     m_bankBox = makeBox(Widgets::kBank, 255);
     m_branchBox = makeBox(Widgets::kBranch, 255);

@@ -7,6 +7,7 @@
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
 #include "requests/request_book.h"
+#include "ui/accessible_names.h"
 #include "ui/filter_panel.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
@@ -69,6 +70,7 @@ RecordGrid *RequestList::buildGrid()
 {
     m_grid = new RecordGrid(m_requests, m_model, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, windowTitle());
     m_grid->setColumnWidths({110, 100, 80, 380});
     m_grid->setSelectionColours(palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText));
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {

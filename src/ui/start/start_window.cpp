@@ -7,7 +7,9 @@
 #include "data/agency_code.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
+#include "ui/digit_input.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -123,7 +125,8 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     m_agencyCodeBox->setObjectName(Widgets::kAgencyCode);
     auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
     codeCaption->setObjectName(Widgets::kAgencyCodeCaption);
-    codeCaption->setBuddy(m_agencyCodeBox);
+    AccessibleNames::labelBox(codeCaption, m_agencyCodeBox);
+    acceptPersianDigits(m_agencyCodeBox);
     codeRow->addWidget(codeCaption);
     codeRow->addWidget(m_agencyCodeBox, 1);
     inside->addLayout(codeRow);
