@@ -85,7 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/vajh")
 # documents are set in are named here. The window system's plugins come with libqt6gui6, which the
 # programs link. The PostgreSQL driver is only needed for a shared store on a server.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libssl3, libmdb3, libxlsxwriter4, fonts-noto-core, fonts-farsiweb")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libssl3, libmdb3, libxlsxwriter4, fonts-noto-core, fonts-farsiweb")
 # Qt's own texts in Persian (message-box buttons, edit menus, the print dialog); without it they are
 # English. The PostgreSQL driver only for a shared store on a server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libqt6sql6-psql")

@@ -1,6 +1,6 @@
-#include "cli/tool_runner.h"
+#include "support/tool_runner.h"
 #include "data/messages.h"
-#include "movein/fake_legacy_reader.h"
+#include "support/fake_legacy_reader.h"
 #include "ui/start/legacy_import_offer.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cli/tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "support/workbook_reader.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <QDir>
 #include <QSqlQuery>
