@@ -54,14 +54,19 @@ void HoverColouring::resetAll()
     highlight(-1);
 }
 
-std::optional<QPoint> HoverColouring::pointerOf(const QEvent *event)
+std::optional<QPoint> HoverColouring::pointerOf(const QObject *watched, const QEvent *event)
 {
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget)
+        return std::nullopt;
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::MouseMove:
+        return static_cast<const QSinglePointEvent *>(event)->globalPosition().toPoint();
     case QEvent::HoverEnter:
     case QEvent::HoverMove:
-        return static_cast<const QSinglePointEvent *>(event)->globalPosition().toPoint();
+        // The toolkit makes hover events without a screen position (it repeats the widget's own).
+        return widget->mapToGlobal(static_cast<const QHoverEvent *>(event)->position().toPoint());
     default:
         return std::nullopt;
     }
@@ -83,7 +88,7 @@ bool HoverColouring::eventFilter(QObject *watched, QEvent *event)
         m_restingPointer = QCursor::pos();
         return false;
     }
-    const std::optional<QPoint> pointer = pointerOf(event);
+    const std::optional<QPoint> pointer = pointerOf(watched, event);
     if (!pointer)
         return false;
     for (int i = 0; i < m_buttons.size(); ++i) {

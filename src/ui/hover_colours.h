@@ -46,7 +46,7 @@ protected:
 
 private:
     // Where the pointer is, for the events that say so.
-    static std::optional<QPoint> pointerOf(const QEvent *event);
+    static std::optional<QPoint> pointerOf(const QObject *watched, const QEvent *event);
     // False while the pointer still rests where it was when the window was shown.
     bool pointerMoved(const QPoint &at);
 

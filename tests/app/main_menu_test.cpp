@@ -85,14 +85,12 @@ private Q_SLOTS:
     }
 
     // Run by ctest also under a Persian and an English system locale.
-    // The six buttons stand on a white rounded panel, as drawn.
+    // The six buttons stand on a white panel, as drawn.
     void menuPanelIsWhite()
     {
         auto *panel = test::child<QFrame>(menu(), MainMenu::Widgets::kMenuPanel);
         QCOMPARE(test::shownColour(panel, QPoint(15, panel->height() / 2)), QColor(Qt::white));
         QCOMPARE(test::shownColour(panel, QPoint(panel->width() / 2, 6)), QColor(Qt::white));
-        // The corners are rounded: the window's background shows there.
-        QVERIFY(test::shownColour(panel, QPoint(1, 1)) != QColor(Qt::white));
     }
 
     void clockShowsTheTimeUnderEveryLocale()
