@@ -121,10 +121,11 @@ private Q_SLOTS:
         QProcess second;
         prepareProgram(second, dir.path(), {"QT_PLUGIN_PATH=" VAJH_PLUGIN_FOLDER, "QT_QPA_GENERIC_PLUGINS=exposeexit"});
         second.start(QStringLiteral(VAJH_PROGRAM), {});
+        QVERIFY(second.waitForStarted());
+        const QString pid = QString::number(second.processId()); // known only while it runs
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitCode(), 0);
         const QString text = contents(log);
-        const QString pid = QString::number(second.processId());
         const QString stamp = QStringLiteral("2017-05-10 10:00:00 [") + pid + "] ";
         QVERIFY2(text.contains(stamp + "vajh " VAJH_VERSION " started in " + QDir::toNativeSeparators(dir.path())),
                  qPrintable(text));

@@ -18,13 +18,17 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The verbs named in the tool's list, each line "  VERB ... - summary".
+// The verbs named in the tool's list, each line "  VERB ... - summary", up to the options that come
+// before the verb.
 QStringList listedVerbs(const QString &list)
 {
     QStringList verbs;
-    for (const QString &line : list.split('\n', Qt::SkipEmptyParts))
+    for (const QString &line : list.split('\n', Qt::SkipEmptyParts)) {
+        if (line == "before the verb:")
+            break;
         if (line.startsWith("  "))
             verbs.append(line.mid(2).section(' ', 0, 0));
+    }
     return verbs;
 }
 

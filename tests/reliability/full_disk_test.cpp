@@ -140,7 +140,7 @@ class FullDiskTest : public QObject
     void windowWrites(Writer writer, const QString &target, QString *told)
     {
         test::WindowFixture fx;
-        fx.context.setAgencyCode("1234");
+        fx.context.signIn({.agencyCode = "1234", .fiscalYear = 1395});
         fx.store.insert("masolin", {{"sal", 1395}, {"sh_hesab", "111"}, {"name_bank", "ملت"}, {"shobe", "یک"}});
         fx.store.insert("list_tarh", {{"cod_tarh", "10"}, {"onvan_tarh", "پل"}, {"Cod_manb", 7}, {"onvan_manb", "عمرانی"},
                                       {"atbar", 100}, {"takhsis", 50}, {"jazb", 10}});
@@ -161,7 +161,6 @@ class FullDiskTest : public QObject
         }
         case Writer::RequestExport: {
             FundRequestEditor editor(fx.context);
-            fx.context.setFiscalYearText("1395");
             editor.showModal();
             auto *number = test::child<QLineEdit>(&editor, "Edit1");
             number->setText("1");

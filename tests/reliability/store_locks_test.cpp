@@ -146,7 +146,7 @@ class StoreLocksTest : public QObject
         Settings settings(QDir(m_startFolder).filePath("vajh.ini"));
         Clock clock;
         AppContext context(settings, messages, clock);
-        context.setAgencyCode("1234");
+        context.signIn({.agencyCode = "1234"});
         QWidget host;
         QString exported;
         ExportPanel panel(context, description,
