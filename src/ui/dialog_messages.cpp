@@ -3,6 +3,7 @@
 #include "ui/accessible_names.h"
 #include "ui/application_title.h"
 #include "ui/digit_input.h"
+#include "ui/focus_return.h"
 #include "ui/folder_chooser.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
 
 QString DialogMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
+    const FocusReturn focusBack(m_parent);
     FolderChooser chooser(caption, prompt, startFolder, m_parent);
     chooser.setLayoutDirection(Qt::RightToLeft);
     if (chooser.exec() != QDialog::Accepted)

@@ -87,12 +87,10 @@ RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::followRecords()
 {
-    // The counter and the entry boxes show the records as they stand; a box keeps what the clerk
-    // typed while the row it belongs to changes underneath.
-    connect(m_records, &Dataset::rowsReset, this, [this] {
-        updateCounter();
-        loadEntryBoxes(false);
-    });
+    // The entry boxes show the records as they stand; a box keeps what the clerk typed while the
+    // row it belongs to changes underneath. The counter is not among them: it says how many rows
+    // the window opened with.
+    connect(m_records, &Dataset::rowsReset, this, [this] { loadEntryBoxes(false); });
     connect(m_records, &Dataset::currentRowChanged, this, [this] { loadEntryBoxes(false); });
     connect(m_records, &Dataset::rowChanged, this, [this](int row) {
         if (row == m_records->currentRow())
@@ -461,7 +459,7 @@ void RegisterWindow::showEntryLayout()
 
 void RegisterWindow::updateCounter()
 {
-    // The number of rows the grid shows, kept current through saves, deletes and filters.
+    // The rows of the table when the window was shown; saves, deletes, filters and prints leave it.
     const int count = m_records->recordCount();
     m_counterLabel->setText(count == 0 ? QStringLiteral("0") : formatThousands(qlonglong(count)));
 }

@@ -152,7 +152,7 @@ public:
     void cancelAction(); // the entry panel's cancel button
     // A click in the grid drops any pending change of the current record.
     void dropPendingChange();
-    // The counter label: the number of rows the grid shows.
+    // The counter label: the number of rows the table holds, set when the window is shown.
     void updateCounter();
     // Row colours: the selected row, else alternating by record number (the first row tinted).
     QColor rowColour(int row) const;

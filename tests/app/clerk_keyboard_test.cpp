@@ -188,7 +188,7 @@ private Q_SLOTS:
         QFETCH(int, opening);
         QWidget *shown = context().window(window);
         QVERIFY(shown);
-        messages().inputAnswers = {QString::fromLatin1(AccessCode::kDefault)};
+        messages().inputAnswers = {AccessCode::defaultCode()};
         if (Opening(opening) != Opening::AsBuilt)
             AppContext::showModal(shown);
         if (Opening(opening) == Opening::NewRecord)
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QFETCH(int, set);
         auto *sources = window<CreditSourceRegister>(CreditSourceRegister::kObjectName);
         QVERIFY(showActive(sources));
-        messages().inputAnswers = {QString::fromLatin1(AccessCode::kDefault)};
+        messages().inputAnswers = {AccessCode::defaultCode()};
         sources->startNew();
         QLineEdit *code = sources->keyBox();
         code->setFocus();
@@ -310,11 +310,11 @@ private Q_SLOTS:
             QWidget *box = QApplication::activeModalWidget();
             QVERIFY(box && box->objectName() == QLatin1String(DialogMessages::kInputBox));
             auto *text = test::child<QLineEdit>(box, QLatin1String(DialogMessages::kInputBoxText));
-            test::typeText(text, typedWith(DigitSet(set), QString::fromLatin1(AccessCode::kDefault)));
+            test::typeText(text, typedWith(DigitSet(set), AccessCode::defaultCode()));
             QTest::keyClick(text, Qt::Key_Return);
         });
         QVERIFY(dialogs.inputText("رمز عبور را وارد كنيد", ": رمز عبور", answer, true));
-        QCOMPARE(answer, QString::fromLatin1(AccessCode::kDefault));
+        QCOMPARE(answer, AccessCode::defaultCode());
         QVERIFY(AccessCode::check(m_ctx->settings, answer));
     }
 

@@ -85,6 +85,14 @@ private Q_SLOTS:
     }
 
     // Run by ctest also under a Persian and an English system locale.
+    // The six buttons stand on a white panel, as drawn.
+    void menuPanelIsWhite()
+    {
+        auto *panel = test::child<QFrame>(menu(), MainMenu::Widgets::kMenuPanel);
+        QCOMPARE(test::shownColour(panel, QPoint(15, panel->height() / 2)), QColor(Qt::white));
+        QCOMPARE(test::shownColour(panel, QPoint(panel->width() / 2, 6)), QColor(Qt::white));
+    }
+
     void clockShowsTheTimeUnderEveryLocale()
     {
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)));

@@ -209,7 +209,13 @@ void AbsorptionRegister::buildKeys()
     addKey(QStringLiteral("KeyF9"), Qt::Key_F9, m_searchButton);
     addKey(QStringLiteral("KeyF6"), Qt::Key_F6, m_editButton);
     addKey(QStringLiteral("KeyF2"), Qt::Key_F2, m_saveButton);
-    addKey(QStringLiteral("KeyEsc"), Qt::Key_Escape, m_exitButton);
+    // Esc ends a search, wherever the focus is, and otherwise leaves the window.
+    auto *escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("KeyEsc"));
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { escapePressed(); });
+    addAction(escape);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,9 +300,22 @@ void AbsorptionRegister::exitRegister()
     done(QDialog::Rejected);
 }
 
+void AbsorptionRegister::escapePressed()
+{
+    if (!isSearching()) {
+        exitRegister();
+        return;
+    }
+    if (!m_grid->commitTyping())
+        return;
+    endSearch();
+    m_grid->setFocus();
+}
+
 void AbsorptionRegister::reject()
 {
-    exitRegister();
+    // The window's close box acts as Esc does.
+    escapePressed();
 }
 
 void AbsorptionRegister::openReportOptions()
@@ -385,8 +404,9 @@ bool AbsorptionRegister::exportProjects(const QString &transferPath)
 {
     if (!m_grid->commitTyping())
         return false;
-    // Every project goes into the file, whatever the search shows.
+    // Every project goes into the file, whatever the search shows; the search is over, boxes and all.
     endSearch();
+    m_searchPanel->clearBoxes();
     // The grid is not repainted for every row walked.
     m_grid->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });

@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "reports/report_documents.h"
 #include "ui/accessible_names.h"
+#include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -44,10 +45,10 @@ void setMark(Dataset &rows, int mark)
 } // namespace
 
 AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context)
+    : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
     setObjectName(kObjectName);
-    setWindowTitle(QString());
+    clearWindowTitle(this);
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(349, 479);
     centreOnScreen(this);
@@ -328,7 +329,7 @@ void AbsorptionReportOptions::printReport()
     const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
     const ReportTable rows = ReportTable::fromDataset(*m_projects, ReportDocuments::absorptionColumns());
     m_context.showReport(document, ReportDocuments::absorption(rows, m_context.signedIn().headerText, m_context.dateText()),
-                         ReportDocuments::pdfPath(document), this);
+                         0, this);
 }
 
 void AbsorptionReportOptions::closeOptions()

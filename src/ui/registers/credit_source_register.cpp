@@ -122,7 +122,7 @@ void CreditSourceRegister::previewReport(const QString &title, const QString &da
         records(), {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kSources),
                          ReportDocuments::sourcesList(sources, title, date),
-                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
+                         0, this);
 }
 
 void CreditSourceRegister::afterBrowseLayout()

@@ -104,6 +104,10 @@ void FixedInformationWindow::buildWindow()
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
         box->setLayoutDirection(layout.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+        // A box that reads left to right starts its text at the left edge, Persian names too
+        // (whose own direction would otherwise push them to the right).
+        if (layout.leftToRight)
+            box->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
         box->installEventFilter(this);
         const QString name = QLatin1String(layout.column);
         if (name == FixedInformationTable::kYear) {
@@ -125,16 +129,21 @@ void FixedInformationWindow::buildWindow()
         AccessibleNames::labelBox(l, box);
         return l;
     };
-    // Each caption sits to the right of its field; bank and branch share the line under their account.
+    // Each caption sits to the right of its field. Bank and branch share the whole line under their
+    // account, half each, so that a bank's or a branch's name shows whole (the captions' column is
+    // as wide as the longest signatory's caption).
     int row = 0;
     auto accountGroup = [&](int first) {
         grid->addWidget(label(layouts.at(first).caption, m_boxes.at(first)), row, 0);
         grid->addWidget(m_boxes.at(first), row, 1, 1, 3);
         ++row;
-        grid->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
-        grid->addWidget(m_boxes.at(first + 1), row, 1);
-        grid->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
-        grid->addWidget(m_boxes.at(first + 2), row, 3);
+        auto *bankLine = new QHBoxLayout;
+        bankLine->setSpacing(8);
+        bankLine->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)));
+        bankLine->addWidget(m_boxes.at(first + 1), 1);
+        bankLine->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)));
+        bankLine->addWidget(m_boxes.at(first + 2), 1);
+        grid->addLayout(bankLine, row, 0, 1, 4);
         ++row;
     };
     accountGroup(0);

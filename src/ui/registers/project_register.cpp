@@ -210,7 +210,7 @@ void ProjectRegister::previewReport(const QString &title, const QString &date)
                  ProjectTable::kNumber, ProjectTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kProjects),
                          ReportDocuments::projectsList(projects, title, date),
-                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);
+                         0, this);
 }
 
 void ProjectRegister::afterCancel()

@@ -24,6 +24,7 @@
 #include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
+#include "ui/fixed_layout.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 #include "ui/centre_on_screen.h"
@@ -137,6 +138,12 @@ void FundRequestEditor::buildWindow()
     buildExportPanel();
     column->addWidget(buildButtonBar());
     buildKeys();
+    // The window's layout is fixed: the parts it hides for a while (the editing area after F5, the
+    // grid while the lines are walked, the button bar while a picker is open) keep their place, so
+    // nothing else moves.
+    for (QWidget *part : {static_cast<QWidget *>(m_editingArea), static_cast<QWidget *>(m_grid),
+                          static_cast<QWidget *>(m_buttonBar)})
+        keepPlaceWhenHidden(part);
 }
 
 QLabel *FundRequestEditor::buildTitle()
@@ -892,6 +899,8 @@ void FundRequestEditor::deleteRequest()
         m_request->deleteRequest(*number);
         clearPage();
     });
+    // The page is empty: the clerk goes on with another request's number.
+    m_requestNumberBox->setFocus();
 }
 
 void FundRequestEditor::printLetter()
@@ -907,8 +916,7 @@ void FundRequestEditor::printLetter()
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
                                                           m_context.signedIn().headerText);
-        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
-                             ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
+        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter, number, this);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,6 +172,13 @@ void RequestList::reject()
 {
 }
 
+void RequestList::closeEvent(QCloseEvent *event)
+{
+    if (isVisible())
+        exitList();
+    event->accept();
+}
+
 void RequestList::printList()
 {
     if (!m_requests->isOpen())
@@ -180,7 +188,7 @@ void RequestList::printList()
             ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.signedIn().headerText,
                                           m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
-        m_context.showReport(document, list, ReportDocuments::pdfPath(document), this);
+        m_context.showReport(document, list, 0, this);
     });
 }
 

@@ -69,7 +69,7 @@ void InternetStatusText::paintEvent(QPaintEvent *)
 }
 
 StartWindow::StartWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
+    : QWidget(parent, kFrame), m_context(context)
 {
     setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
