@@ -179,6 +179,17 @@ bool isDamaged(const QString &storePath)
     }
 }
 
+// The store's write-ahead log as it is on the disk; empty when there is none.
+QByteArray readLog(const QString &store)
+{
+    QFile log(store + QStringLiteral("-wal"));
+    if (!log.exists() || log.size() == 0)
+        return {};
+    if (!log.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("فایل %1 خوانده نشد: %2").arg(QDir::toNativeSeparators(log.fileName()), WholeFile::reasonOf(log)));
+    return log.readAll();
+}
+
 // The bytes of `source` into `target`, whole or not at all.
 void copyBytes(const QString &source, const QString &target)
 {
@@ -202,10 +213,10 @@ void copyBytes(const QString &source, const QString &target)
 }
 
 // A damaged store is what a restore is most needed for, and it cannot be copied through the engine:
-// its bytes (and its log's) are kept in backups/ as "kelbor-damaged-…", which no pruning removes, for
+// its bytes (and its log's, read before the engine looked) are kept in backups/ as "kelbor-damaged-…", which no pruning removes, for
 // whatever can still be rescued from them. Its log and shared memory then go, since a log left beside
 // the file would be replayed onto the store restored in its place. Returns the kept copy.
-QString setAsideDamaged(const QString &store, const QDateTime &now)
+QString setAsideDamaged(const QString &store, const QByteArray &log, const QDateTime &now)
 {
     const QDir folder(StoreBackup::folderFor(store));
     if (!QDir().mkpath(folder.path()))
@@ -215,9 +226,9 @@ QString setAsideDamaged(const QString &store, const QDateTime &now)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
         target = folder.filePath(stem.chopped(3) + QStringLiteral("-%1.db").arg(n));
     copyBytes(store, target);
-    const QString wal = store + QStringLiteral("-wal");
-    if (QFileInfo(wal).size() > 0)
-        copyBytes(wal, target + QStringLiteral("-wal"));
+    QString reason;
+    if (!log.isEmpty() && !WholeFile::write(target + QStringLiteral("-wal"), log, &reason))
+        throw DataError(QStringLiteral("فایل %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(target + QStringLiteral("-wal")), reason));
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         QFile file(store + suffix);
         if (file.exists() && !file.remove())
@@ -254,8 +265,10 @@ QString restore(const QString &file, const QString &storePath, const QDateTime &
         QString backup;
         if (QFileInfo::exists(store)) {
             Connection::reset();
+            // Read before the engine looks at the store: it may drop a log it cannot use.
+            const QByteArray log = readLog(store);
             if (isDamaged(store)) {
-                backup = setAsideDamaged(store, now);
+                backup = setAsideDamaged(store, log, now);
             } else {
                 // The backup being restored is never pruned away with the older copies.
                 backup = StoreBackup::copyNow(storePath, now, {}, QFileInfo(file).absoluteFilePath());
