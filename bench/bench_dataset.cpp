@@ -56,8 +56,9 @@ void openProjectRegister(benchmark::State &state)
     }
 }
 
-// The first keystroke in the register's title box: from every row, in the register's order.
-void filterFirstKeystroke(benchmark::State &state)
+// One keystroke in the register's title box, timed alone: the filter goes from `from` (set untimed)
+// to `to` on the register's rows.
+void timeKeystroke(benchmark::State &state, const QString &from, const QString &to)
 {
     useStore(int(state.range(0)));
     vajh::Dataset projects;
@@ -65,29 +66,24 @@ void filterFirstKeystroke(benchmark::State &state)
     projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'")); // the folded titles, made by the run's first `like`
     for (auto _ : state) {
         state.PauseTiming();
-        projects.setFilter(QString());
+        projects.setFilter(from);
         state.ResumeTiming();
-        projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
+        projects.setFilter(to);
         benchmark::DoNotOptimize(projects.recordCount());
     }
     state.counters["shown"] = projects.recordCount();
 }
 
+// The first keystroke: from every row, in the register's order.
+void filterFirstKeystroke(benchmark::State &state)
+{
+    timeKeystroke(state, QString(), QStringLiteral("onvan_tarh like '*ش*'"));
+}
+
 // The next keystroke: a character added, from the rows the first one left.
 void filterNextKeystroke(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
-    vajh::Dataset projects;
-    openRegister(projects);
-    projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'")); // the folded titles, made by the run's first `like`
-    for (auto _ : state) {
-        state.PauseTiming();
-        projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
-        state.ResumeTiming();
-        projects.setFilter(QStringLiteral("onvan_tarh like '*شه*'"));
-        benchmark::DoNotOptimize(projects.recordCount());
-    }
-    state.counters["shown"] = projects.recordCount();
+    timeKeystroke(state, QStringLiteral("onvan_tarh like '*ش*'"), QStringLiteral("onvan_tarh like '*شه*'"));
 }
 
 // The filter row's in-process peer: the same titles in a QStringList in memory, each asked
