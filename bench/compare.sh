@@ -3,7 +3,9 @@
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
 #   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench),
 #                                       ROWS (rows to run, e.g. "letter" or "open filter"; default all:
-#                                       encrypt open filter memory letter start growth)
+#                                       encrypt open filter memory letter start growth gui)
+# Each row records the load average (1 minute) when it started and ended, and is marked LOADED when
+# either is above 1: such figures are not a quiet run's and meet no target.
 # Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
 # scripts/install-bench-deps.sh installs what is missing.
 set -euo pipefail
@@ -11,7 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 pairs=${PAIRS:-7}
 stores=${STORES:-/tmp/vajh-bench}
-rows_wanted=" ${ROWS:-encrypt open filter memory letter start growth} "
+rows_wanted=" ${ROWS:-encrypt open filter memory letter start growth gui} "
 wanted() { [[ $rows_wanted == *" $1 "* ]]; }
 tool=$build/vajh-tool
 bench=$build/bench/bench_dataset
@@ -26,6 +28,8 @@ if { wanted filter || wanted growth; } && [ ! -x "$bench" ]; then
 fi
 for rows in 10000 100000 1000000; do
   [ -f "$stores/$rows/kelbor.db" ] || "$build/bench/make_projects" "$stores/$rows" "$rows" 13
+  # Titles as an agency has them: repeats, long shared beginnings, Persian digits, both yeh forms.
+  [ -f "$stores/realistic/$rows/kelbor.db" ] || "$build/bench/make_projects" "$stores/realistic/$rows" "$rows" 13 realistic
 done
 store100k=$stores/100000
 
@@ -35,18 +39,23 @@ seconds() { local t0 t1; t0=$(now); "$@" >/dev/null 2>&1; t1=$(now); awk -v a="$
 min() { sort -g | head -1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
-row() { printf '%-30s %11s %11s %11s %11s %15s  %s\n' "$@"; }
+row() { printf '%-34s %11s %11s %11s %11s %15s  %-9s %s\n' "$@"; }
 
-declare -A ours peer
+load_now() { cut -d' ' -f1 /proc/loadavg; }
+declare -A ours peer load
 measure_pair() { # name ours-command... -- peer-command...
   local name=$1; shift
   local -a a=() b=(); while [ "$1" != "--" ]; do a+=("$1"); shift; done; shift; b=("$@")
   ours[$name]=""; peer[$name]=""
+  local before; before=$(load_now)
   for _ in $(seq "$pairs"); do
     ours[$name]+="$("${a[@]}") "
     peer[$name]+="$("${b[@]}") "
   done
+  load[$name]="$before-$(load_now)"
 }
+# "a-b" -> "a-b" or "a-b LOADED" when either is above 1.
+load_note() { awk -v l="$1" 'BEGIN { split(l, v, "-"); printf "%s%s", l, (v[1] > 1 || v[2] > 1) ? " LOADED" : "" }'; }
 stats() { echo "$1" | tr ' ' '\n' | grep -v '^$' | "$2"; }
 
 # --- encrypt 64 MiB -------------------------------------------------------------------------
@@ -57,9 +66,19 @@ encrypt_peer() { seconds openssl enc -bf-cbc -provider legacy -provider default 
 wanted encrypt && measure_pair encrypt encrypt_ours -- encrypt_peer
 
 # --- open 100k rows ---------------------------------------------------------------------------
+# The peer is a C program on SQLite's API printing the same bytes (bench/open_peer.c); the sqlite3
+# shell stays beside it.
 open_ours() { (cd "$store100k" && seconds "$tool" query list_tarh); }
-open_peer() { seconds sqlite3 "$store100k/kelbor.db" 'select * from list_tarh'; }
-wanted open && measure_pair open open_ours -- open_peer
+open_peer() { seconds "$build/bench/open_peer" "$store100k/kelbor.db" list_tarh; }
+open_shell() { seconds sqlite3 "$store100k/kelbor.db" 'select * from list_tarh'; }
+if wanted open; then
+  (cd "$store100k" && "$tool" query list_tarh) >"$work/ours.txt"
+  "$build/bench/open_peer" "$store100k/kelbor.db" list_tarh >"$work/peer.txt"
+  cmp -s "$work/ours.txt" "$work/peer.txt" || echo "warning: the open peer's output differs from ours" >&2
+  rm -f "$work/ours.txt" "$work/peer.txt"
+  measure_pair open open_ours -- open_peer
+  measure_pair open_shell open_ours -- open_shell
+fi
 
 # --- one filter keystroke, in process -------------------------------------------------------
 # Google Benchmark's real time of one setFilter on the open dataset; the peer's query alone.
@@ -67,12 +86,24 @@ in_process() { # benchmark name -> seconds
   VAJH_BENCH_STORES=$stores "$bench" --benchmark_filter="^$1\$" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null \
     | awk -F, -v name="\"$1\"" '$1 == name { print $3 / 1000 }'
 }
-filter_ours() { in_process filterKeystroke/100000; }
-filter_peer() {
+# Ours: the first keystroke in the register's title box (every row, in the register's order) and the
+# next one (a character added). The peer: QString::contains over the same titles in memory; the
+# sqlite3 shell's query stays beside it.
+filter_ours() { in_process filterFirstKeystroke/100000; }
+filter_next() { in_process filterNextKeystroke/100000; }
+filter_peer() { in_process filterPeer/100000; }
+filter_shell() {
   printf ".timer on\nselect count(*) from list_tarh where onvan_tarh like '%%ش%%';\n" \
     | sqlite3 "$store100k/kelbor.db" | awk '/Run Time/ { print $4 }'
 }
-wanted filter && measure_pair filter filter_ours -- filter_peer
+# Opening the register in process (its columns, sorted by number once) against the C peer's read.
+register_ours() { in_process openProjectRegister/100000; }
+if wanted filter; then
+  measure_pair filter filter_ours -- filter_peer
+  measure_pair filter_next filter_next -- filter_peer
+  measure_pair filter_shell filter_ours -- filter_shell
+  measure_pair register register_ours -- open_peer
+fi
 
 # --- peak memory of query over 100k rows ----------------------------------------------------
 memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 2>&1 >/dev/null | tail -1); }
@@ -114,38 +145,71 @@ wanted start && start_ours >/dev/null && measure_pair start start_ours -- start_
 
 # --- growth: open, filter, sort at 10k / 100k / 1M -------------------------------------------
 declare -A grow
+growth_load_before=$(load_now)
 wanted growth && for rows in 10000 100000 1000000; do
   grow[open/$rows]=$( (cd "$stores/$rows" && for _ in 1 2 3; do seconds "$tool" query list_tarh; done) | min)
-  grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterKeystroke/$rows"; done | min)
+  grow[register/$rows]=$(for _ in 1 2 3; do in_process "openProjectRegister/$rows"; done | min)
+  grow[peer-open/$rows]=$(for _ in 1 2 3; do seconds "$build/bench/open_peer" "$stores/$rows/kelbor.db" list_tarh; done | min)
+  grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterFirstKeystroke/$rows"; done | min)
+  grow[next/$rows]=$(for _ in 1 2 3; do in_process "filterNextKeystroke/$rows"; done | min)
+  grow[peer-filter/$rows]=$(for _ in 1 2 3; do in_process "filterPeer/$rows"; done | min)
   grow[sort/$rows]=$(for _ in 1 2 3; do in_process "sortByTitle/$rows"; done | min)
+  grow[realistic/$rows]=$(for _ in 1 2 3; do in_process "sortRealisticTitles/$rows"; done | min)
 done
+growth_load="$growth_load_before-$(load_now)"
+
+# --- key to repaint in the project register (bench/gui_latency, offscreen) -------------------
+declare -A gui_out
+if wanted gui; then
+  for rows in 100000 1000000; do
+    before=$(load_now)
+    gui_out[$rows]=$(QT_QPA_PLATFORM=${GUI_PLATFORM:-offscreen} "$build/bench/gui_latency" "$stores/$rows" 5 2>/dev/null)
+    gui_out[$rows]+=$'\n'"load $(load_note "$before-$(load_now)")"
+  done
+fi
 
 # --- the table --------------------------------------------------------------------------------
 echo
 echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB; the peer's"
 echo "memory column is the store file's size). Ratio of medians, of minimums in brackets."
-row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target"
+row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target" "load avg"
 pair_row() { # label name target; the ratio of medians, and in brackets of minimums
-  local o_min o_med p_min p_med
+  local o_min o_med p_min p_med note
   o_min=$(stats "${ours[$2]}" min); o_med=$(stats "${ours[$2]}" median)
   p_min=$(stats "${peer[$2]}" min); p_med=$(stats "${peer[$2]}" median)
+  note=$(load_note "${load[$2]}")
   if [ "${4:-}" = throughput ]; then
-    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$p_med" "$o_med")x ($(ratio "$p_min" "$o_min")x)" "$3"
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$p_med" "$o_med")x ($(ratio "$p_min" "$o_min")x)" "$3" "$note"
   else
-    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3"
+    row "$1" "$o_min" "$o_med" "$p_min" "$p_med" "$(ratio "$o_med" "$p_med")x ($(ratio "$o_min" "$p_min")x)" "$3" "$note"
   fi
 }
+if awk -v l="$(load_now)" 'BEGIN { exit !(l > 1) }'; then
+  echo "WARNING: load average above 1 during this run: rows marked LOADED are not a quiet run's figures."
+fi
 wanted encrypt && pair_row "encrypt 64 MiB (throughput)" encrypt ">= 1.0x" throughput
-wanted open && pair_row "open 100k rows (time)" open "<= 1.5x"
-wanted filter && pair_row "filter keystroke 100k (time)" filter "<= 0.5x"
+wanted open && pair_row "open 100k rows (time), C peer" open "<= 1.5x"
+wanted open && pair_row "open 100k rows (time), sqlite3 shell" open_shell ""
+wanted filter && pair_row "register open 100k, C peer" register "<= 1.2x"
+wanted filter && pair_row "first keystroke 100k, contains peer" filter ""
+wanted filter && pair_row "next keystroke 100k, contains peer" filter_next ""
+wanted filter && pair_row "first keystroke 100k, sqlite3 shell" filter_shell "<= 0.5x"
 wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
 wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
-wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s"
+wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s" "$(load_note "$growth_load")"
+wanted growth && row "sort 1M realistic titles (time)" "${grow[realistic/1000000]}" "" "" "" "" "<= 0.600 s" "$(load_note "$growth_load")"
 wanted start && pair_row "cold start to first window (time)" start "<= 1.5x"
+if wanted gui; then
+  for rows in 100000 1000000; do
+    echo
+    echo "Project register, $rows rows: key (or command) to the grid repainted, bench/gui_latency"
+    echo "${gui_out[$rows]}"
+  done
+fi
 wanted growth || exit 0
 echo
-echo "Growth (best of 3, seconds): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
-for what in open filter sort; do
+echo "Growth (best of 3, seconds; load average $(load_note "$growth_load")): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
+for what in open peer-open register filter next peer-filter sort realistic; do
   a=${grow[$what/10000]}; b=${grow[$what/100000]}; c=${grow[$what/1000000]}
   printf '%-8s %10s %10s %10s   x%s  x%s\n' "$what" "$a" "$b" "$c" "$(ratio "$b" "$a")" "$(ratio "$c" "$b")"
 done

@@ -15,8 +15,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/reports/
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vajh.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vajh.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What the agency's IT support and administrator read: the store, backups, settings, the verbs.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/administration.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/guide-fa.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide-fa.md ${PROJECT_SOURCE_DIR}/docs/admin-fa.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Compressed as Debian wants them (gzip -9n: the same bytes on every build).

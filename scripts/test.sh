@@ -4,7 +4,13 @@
 # The data-layer tests run on the embedded store and, through scripts/with-postgres.sh, on a
 # throw-away PostgreSQL server too; when the server cannot be had the tests run without it and
 # the reason is printed.
+#
+# Then, on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh makes it, in hours, so
+# CI never builds it), the Windows program is cross-built and its tests run under Wine
+# (scripts/windows/test.sh), within what is left of VAJH_CI_MINUTES (30) for the whole run. Without
+# the cache the output says plainly that the Windows build and its tests were not run, and why.
 set -euo pipefail
+started=$SECONDS
 source "$(dirname "$0")/build-dir.sh"
 "$root/scripts/install-deps.sh"
 if ! dpkg-query -W -f='${Status}' postgresql 2>/dev/null | grep -q 'install ok installed'; then
@@ -14,4 +20,32 @@ if ! dpkg-query -W -f='${Status}' postgresql 2>/dev/null | grep -q 'install ok i
 fi
 "$root/scripts/build.sh"
 cd "$build"
-QT_QPA_PLATFORM=offscreen "$root/scripts/with-postgres.sh" ctest --output-on-failure --timeout 300 -j "$(nproc)"
+status=0
+QT_QPA_PLATFORM=offscreen "$root/scripts/with-postgres.sh" ctest --output-on-failure --timeout 300 -j "$(nproc)" \
+  || status=$?
+
+sdk="${VAJH_WINDOWS_SDK:-/var/cache/vajh-windows-sdk}"
+missing=()
+for component in compat sqlite3 openssl icu mdbtools libxlsxwriter qtbase; do
+  [ -s "$sdk/stamps/$component" ] || missing+=("$component")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "test.sh: NOT RUN: the Windows build and its tests under Wine. The Windows SDK cache $sdk" \
+       "lacks ${missing[*]} (scripts/windows/build-sdk.sh makes it, in hours; see docs/windows.md)."
+  exit "$status"
+fi
+left=$(( ${VAJH_CI_MINUTES:-30} * 60 - (SECONDS - started) ))
+if [ "$left" -le 60 ]; then
+  echo "test.sh: NOT RUN: the Windows build and its tests under Wine; the Linux part used the" \
+       "${VAJH_CI_MINUTES:-30} minutes of the whole run." >&2
+  exit 1
+fi
+echo "test.sh: the Windows build and its tests under Wine, within the $left seconds left"
+windows_status=0
+timeout --kill-after=30 "$left" "$root/scripts/windows/test.sh" || windows_status=$?
+if [ "$windows_status" -eq 124 ] || [ "$windows_status" -eq 137 ]; then
+  echo "test.sh: STOPPED: the Windows build and its tests did not finish within the" \
+       "${VAJH_CI_MINUTES:-30} minutes of the whole run." >&2
+fi
+[ "$status" -ne 0 ] && exit "$status"
+exit "$windows_status"

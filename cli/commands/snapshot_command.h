@@ -23,6 +23,8 @@ private:
     // Draws the dialogs every window shares into `dir`; false after saying why.
     static bool saveSharedDialogs(const QDir &dir, QTextStream &out, QTextStream &err);
     // Writes the window's picture to `file` whole or not at all; false after saying why.
+    // Presses a button of a window whose next state is pictured too, and draws that state.
+    static bool saveAfterPress(QWidget *window, const QDir &dir, QTextStream &out, QTextStream &err);
     static bool savePicture(QWidget *window, const QString &file, QTextStream &err);
 };
 

@@ -20,7 +20,7 @@ triple=x86_64-w64-mingw32
 say() { printf 'windows/build: %s\n' "$*"; }
 fail() { printf 'windows/build: %s\n' "$*" >&2; exit 1; }
 
-for component in qtbase sqlite3 openssl icu mdbtools libxlsxwriter; do
+for component in compat sqlite3 openssl icu mdbtools libxlsxwriter qtbase; do
   [ -s "$sdk/stamps/$component" ] \
     || fail "the SDK in $sdk lacks $component: run scripts/windows/build-sdk.sh first (about an hour and more)"
 done

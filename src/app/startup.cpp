@@ -232,12 +232,14 @@ int runWindows(QApplication &app, Messages &messages)
         SupportLog::write(QStringLiteral("store opened: ") + Connection::storeDescription());
     }
     start->show();
-    // The daily copy of the store file, once the first window is up: naming it reads the calendar,
-    // which a start does not otherwise need before then. A server's backups are the agency's
-    // (pg_dump).
+    // The daily copy of the store file, once the first window is up (naming it reads the calendar,
+    // which a start does not otherwise need before then), on a thread and connection of its own so
+    // the window answers meanwhile. A server's backups are the agency's (pg_dump).
     if (fileStore)
-        QTimer::singleShot(0, start, [&] { storeAtStart->backUpToday(Clock::system(), messages); });
+        QTimer::singleShot(0, start, [&] { storeAtStart->startBackUpToday(Clock::system(), messages); });
     const int code = app.exec();
+    if (storeAtStart)
+        storeAtStart->waitForBackUp(); // a warning it left is not shown once the program ends
     context.deleteWindows();
     Connection::reset(); // closed while the store's mark is still held
     return code;

@@ -5,6 +5,8 @@
 #include "data/data_error.h"
 #include "data/messages.h"
 
+#include <QThread>
+
 namespace vajh {
 
 StoreAtStart::StoreAtStart(const QString &storePath, StoreInUse::Use use)
@@ -12,14 +14,52 @@ StoreAtStart::StoreAtStart(const QString &storePath, StoreInUse::Use use)
 {
 }
 
+namespace {
+
+void warnOfFailedCopy(Messages &messages, const QString &reason)
+{
+    messages.warning(QStringLiteral("پشتیبان امروز ساخته نشد. برنامه کار می‌کند، ولی هرچه زودتر علت را برطرف کنید.\n")
+                     + reason);
+}
+
+} // namespace
+
+StoreAtStart::~StoreAtStart()
+{
+    waitForBackUp();
+}
+
 void StoreAtStart::backUpToday(const Clock &clock, Messages &messages) const
 {
     try {
         StoreBackup::daily(m_storePath, clock.now());
     } catch (const DataError &error) {
-        messages.warning(QStringLiteral("پشتیبان امروز ساخته نشد. برنامه کار می‌کند، ولی هرچه زودتر علت را برطرف کنید.\n")
-                         + error.message());
+        warnOfFailedCopy(messages, error.message());
     }
+}
+
+void StoreAtStart::startBackUpToday(const Clock &clock, Messages &messages)
+{
+    waitForBackUp();
+    auto failure = std::make_shared<QString>();
+    m_copying.reset(QThread::create([storePath = m_storePath, now = clock.now(), failure] {
+        try {
+            StoreBackup::daily(storePath, now);
+        } catch (const DataError &error) {
+            *failure = error.message();
+        }
+    }));
+    QObject::connect(m_copying.get(), &QThread::finished, &m_receiver, [&messages, failure] {
+        if (!failure->isEmpty())
+            warnOfFailedCopy(messages, *failure);
+    });
+    m_copying->start(QThread::LowPriority);
+}
+
+void StoreAtStart::waitForBackUp()
+{
+    if (m_copying)
+        m_copying->wait();
 }
 
 } // namespace vajh

@@ -2,7 +2,12 @@
 
 #include "backup/store_in_use.h"
 
+#include <QObject>
 #include <QString>
+
+#include <memory>
+
+class QThread;
 
 namespace vajh {
 
@@ -24,10 +29,19 @@ public:
     // The day's copy, when the day has none yet. A failed copy is a warning, never a reason not to
     // start.
     void backUpToday(const Clock &clock, Messages &messages) const;
+    // The same on a thread of its own, with a connection of its own, so that the window just shown
+    // answers while the store is copied. A failure is warned of from this thread's event loop;
+    // the copy is waited for when this object ends, before the store's mark is given back.
+    void startBackUpToday(const Clock &clock, Messages &messages);
+    void waitForBackUp();
+    ~StoreAtStart();
 
 private:
     QString m_storePath;
     StoreInUse m_mark;
+    // Destroyed before the mark: a copy under way is waited for while the mark is still held.
+    std::unique_ptr<QThread> m_copying;
+    QObject m_receiver; // the failure's warning goes through it, and is dropped once it is gone
 };
 
 } // namespace vajh

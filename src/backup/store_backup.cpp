@@ -86,13 +86,6 @@ QFileInfoList filesMatching(const QDir &folder, const QRegularExpression &patter
     return matching;
 }
 
-QString persianDay(const QDate &day)
-{
-    const JalaliDate date = PersianDate::fromGregorian(day);
-    return QStringLiteral("%1-%2-%3").arg(date.year, 4, 10, QLatin1Char('0')).arg(date.month, 2, 10, QLatin1Char('0'))
-        .arg(date.day, 2, 10, QLatin1Char('0'));
-}
-
 // A copy made within the same second as another gets a number, so no copy replaces another.
 QString unusedName(const QDir &folder, const QString &name)
 {
@@ -111,12 +104,12 @@ QString folderFor(const QString &storePath)
 
 QString dailyName(const QDate &day)
 {
-    return QStringLiteral("kelbor-%1.db").arg(persianDay(day));
+    return QStringLiteral("kelbor-%1.db").arg(PersianDate::fileNameDate(day));
 }
 
 QString momentName(const QDateTime &moment)
 {
-    return QStringLiteral("kelbor-%1-%2.db").arg(persianDay(moment.date()), moment.time().toString(QStringLiteral("HHmmss")));
+    return QStringLiteral("kelbor-%1-%2.db").arg(PersianDate::fileNameDate(moment.date()), moment.time().toString(QStringLiteral("HHmmss")));
 }
 
 void copyStore(const QString &source, const QString &target)

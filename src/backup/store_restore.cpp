@@ -10,10 +10,12 @@
 #include "data/store_files.h"
 #include "data/store_schema.h"
 #include "data/test_pause.h"
+#include "data/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -162,6 +164,81 @@ void copyBeside(const QString &file, const QString &side)
     }
 }
 
+// True when the engine cannot read the store as a sound one: it refuses the file, or its quick
+// check finds damage. Such a store cannot be copied through the engine.
+bool isDamaged(const QString &storePath)
+{
+    try {
+        CheckConnection probe(storePath, storePath);
+        QSqlQuery query(probe.db());
+        query.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+            return true;
+        return query.value(0).toString() != QLatin1String("ok");
+    } catch (const DataError &) {
+        return true;
+    }
+}
+
+// The store's write-ahead log as it is on the disk; empty when there is none.
+QByteArray readLog(const QString &store)
+{
+    QFile log(store + QStringLiteral("-wal"));
+    if (!log.exists() || log.size() == 0)
+        return {};
+    if (!log.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("فایل %1 خوانده نشد: %2").arg(QDir::toNativeSeparators(log.fileName()), WholeFile::reasonOf(log)));
+    return log.readAll();
+}
+
+// The bytes of `source` into `target`, whole or not at all.
+void copyBytes(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("فایل %1 خوانده نشد: %2").arg(QDir::toNativeSeparators(source), WholeFile::reasonOf(in)));
+    if (!out.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("فایل %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(target), WholeFile::reasonOf(out)));
+    qint64 copied = 0;
+    for (QByteArray chunk = in.read(1 << 20); !chunk.isEmpty(); chunk = in.read(1 << 20)) {
+        if (out.write(chunk) != chunk.size())
+            break;
+        copied += chunk.size();
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw DataError(QStringLiteral("فایل %1 خوانده نشد: %2").arg(QDir::toNativeSeparators(source), WholeFile::reasonOf(in)));
+    QString reason;
+    if (copied != in.size() || !WholeFile::commit(out, copied, &reason))
+        throw DataError(QStringLiteral("فایل %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(target), reason));
+}
+
+// A damaged store is what a restore is most needed for, and it cannot be copied through the engine:
+// its bytes (and its log's, read before the engine looked) are kept in backups/ as "kelbor-damaged-…", which no pruning removes, for
+// whatever can still be rescued from them. Its log and shared memory then go, since a log left beside
+// the file would be replayed onto the store restored in its place. Returns the kept copy.
+QString setAsideDamaged(const QString &store, const QByteArray &log, const QDateTime &now)
+{
+    const QDir folder(StoreBackup::folderFor(store));
+    if (!QDir().mkpath(folder.path()))
+        throw DataError(QStringLiteral("پوشه %1 ساخته نشد.").arg(QDir::toNativeSeparators(folder.path())));
+    const QString stem = QStringLiteral("kelbor-damaged-") + StoreBackup::momentName(now).mid(QStringLiteral("kelbor-").size());
+    QString target = folder.filePath(stem);
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
+        target = folder.filePath(stem.chopped(3) + QStringLiteral("-%1.db").arg(n));
+    copyBytes(store, target);
+    QString reason;
+    if (!log.isEmpty() && !WholeFile::write(target + QStringLiteral("-wal"), log, &reason))
+        throw DataError(QStringLiteral("فایل %1 نوشته نشد: %2").arg(QDir::toNativeSeparators(target + QStringLiteral("-wal")), reason));
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        QFile file(store + suffix);
+        if (file.exists() && !file.remove())
+            throw DataError(QStringLiteral("فایل %1 پاک نشد: %2").arg(QDir::toNativeSeparators(file.fileName()), WholeFile::reasonOf(file)));
+    }
+    FileMoves::syncFolder(folder.path());
+    return target;
+}
+
 } // namespace
 
 void checkCopy(const QString &copy, const QString &shownAs)
@@ -188,9 +265,16 @@ QString restore(const QString &file, const QString &storePath, const QDateTime &
         checkCopy(side, file);
         QString backup;
         if (QFileInfo::exists(store)) {
-            // The backup being restored is never pruned away with the older copies.
-            backup = StoreBackup::copyNow(storePath, now, {}, QFileInfo(file).absoluteFilePath());
-            settleStore(store);
+            Connection::reset();
+            // Read before the engine looks at the store: it may drop a log it cannot use.
+            const QByteArray log = readLog(store);
+            if (isDamaged(store)) {
+                backup = setAsideDamaged(store, log, now);
+            } else {
+                // The backup being restored is never pruned away with the older copies.
+                backup = StoreBackup::copyNow(storePath, now, {}, QFileInfo(file).absoluteFilePath());
+                settleStore(store);
+            }
         }
         pauseForTests("restore");
         QString error;

@@ -12,14 +12,19 @@ bool isWellFormed(const QString &code)
     return fourDigits.match(code).hasMatch();
 }
 
+QString defaultCode()
+{
+    return settingDefinition(Setting::AccessCode).defaultValue.toString();
+}
+
 bool check(const Settings &settings, const QString &typed)
 {
-    return settings.checkSecret(QLatin1String(kSettingKey), typed, QLatin1String(kDefault));
+    return settings.checkSecret(Setting::AccessCode, typed);
 }
 
 void set(Settings &settings, const QString &code)
 {
-    settings.setSecret(QLatin1String(kSettingKey), code);
+    settings.setSecret(Setting::AccessCode, code);
 }
 
 } // namespace vajh::AccessCode

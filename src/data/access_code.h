@@ -10,8 +10,8 @@ class Settings;
 // salted hash. Until an administrator sets one, the documented default applies.
 namespace AccessCode {
 
-constexpr const char *kSettingKey = "registers/access_code";
-constexpr const char *kDefault = "4826";
+// The code in force until an administrator sets one (the settings map's default).
+QString defaultCode();
 
 bool isWellFormed(const QString &code); // exactly four ASCII digits
 bool check(const Settings &settings, const QString &typed);

@@ -184,7 +184,8 @@ struct ColumnStore::Column
     QHash<QByteArray, quint32> sharedUtf8; // the same texts as the store gave them, found before decoding
     int sharedTries = 0;
 
-    // The folded copy for `like`, made on first use.
+    // The folded copy for `like`, made on first use: a handle for each text folding changes, kNull
+    // for the others (and for nulls).
     std::unique_ptr<Arena> foldedArena;
     std::vector<quint32> folded;
 
@@ -276,19 +277,22 @@ QVector<QVariant> ColumnStore::rowValues(int row) const
     return values;
 }
 
+// The folded copy holds only the texts folding changes; the others (most titles: Persian letters
+// have no case) are read from the column itself.
 QStringView ColumnStore::folded(int row, int column) const
 {
     const Column &c = m_columns[size_t(column)];
     if (!c.foldedArena) {
         auto &cache = const_cast<Column &>(c);
         cache.foldedArena = std::make_unique<Arena>();
-        cache.folded.resize(size_t(m_rowCount));
+        cache.folded.assign(size_t(m_rowCount), Arena::kNull);
         for (int i = 0; i < m_rowCount; ++i) {
-            if (c.texts[size_t(i)] == Arena::kNull) {
-                cache.folded[size_t(i)] = Arena::kNull;
+            if (c.texts[size_t(i)] == Arena::kNull)
                 continue;
-            }
-            const QString foldedText = TextMatch::fold(text(i, column));
+            const QStringView original = text(i, column);
+            const QString foldedText = TextMatch::fold(original);
+            if (foldedText == original)
+                continue;
             char16_t *to = cache.foldedArena->reserve(foldedText.size());
             if (!foldedText.isEmpty())
                 std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
@@ -296,7 +300,7 @@ QStringView ColumnStore::folded(int row, int column) const
         }
     }
     const quint32 handle = c.folded[size_t(row)];
-    return handle == Arena::kNull ? QStringView() : c.foldedArena->view(handle);
+    return handle == Arena::kNull ? text(row, column) : c.foldedArena->view(handle);
 }
 
 // ---------------------------------------------------------------------------------------------

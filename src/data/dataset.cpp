@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace vajh {
 namespace {
@@ -80,19 +81,24 @@ private:
 // Sorts rows by a text column, in the Persian order, mostly on keys: rows are ordered by the key
 // of their first 32 weights, then each run of rows with equal keys by the next 32, and
 // so on; rows whose weights stop at a character the keys cannot hold, rows whose texts end
-// equal, and nulls are ordered by the full comparison, and the two orders are merged.
+// equal, and nulls are ordered by the full comparison, and the two orders are merged. Rows whose
+// texts are the very same (a title entered many times) skip the collation and go by `after`, the
+// order of the columns after the first.
 class TextSort
 {
 public:
     using Order = std::function<bool(int, int)>;
-    TextSort(const ColumnStore &store, int column, Order inOrder) : m_store(store), m_column(column), m_inOrder(std::move(inOrder)) {}
+    TextSort(const ColumnStore &store, int column, Order inOrder, Order after)
+        : m_store(store), m_column(column), m_inOrder(std::move(inOrder)), m_after(std::move(after))
+    {
+    }
 
-    std::vector<int> sort(const QVector<int> &rows)
+    void sort(QVector<int> &rows)
     {
         std::vector<Item> keyed;
         std::vector<int> others;
         keyed.reserve(size_t(rows.size()));
-        for (int row : rows) {
+        for (int row : std::as_const(rows)) {
             Item item{{}, row, 0};
             if (!m_store.isNull(row, m_column) && advance(item))
                 keyed.push_back(item);
@@ -101,17 +107,15 @@ public:
         }
         refine(keyed.begin(), keyed.end());
         std::sort(others.begin(), others.end(), m_inOrder);
-        std::vector<int> sorted;
-        sorted.reserve(size_t(rows.size()));
+        auto to = rows.begin();
         auto fromKeyed = keyed.begin();
         auto fromOthers = others.begin();
         while (fromKeyed != keyed.end() || fromOthers != others.end()) {
             if (fromOthers == others.end() || (fromKeyed != keyed.end() && !m_inOrder(*fromOthers, fromKeyed->row)))
-                sorted.push_back((fromKeyed++)->row);
+                *to++ = (fromKeyed++)->row;
             else
-                sorted.push_back(*fromOthers++);
+                *to++ = *fromOthers++;
         }
-        return sorted;
     }
 
 private:
@@ -143,18 +147,30 @@ private:
 
     void resolveTies(Iterator begin, Iterator end)
     {
+        // A title entered many times: its rows go by the next columns, without walking it again.
+        const QStringView first = m_store.text(begin->row, m_column);
+        if (std::all_of(begin + 1, end, [&](const Item &item) { return m_store.text(item.row, m_column) == first; })) {
+            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_after(a.row, b.row); });
+            return;
+        }
         bool keyed = !begin->key.reachesEnd();
         for (Iterator item = begin; keyed && item != end; ++item)
             keyed = advance(*item);
-        if (keyed)
+        if (keyed) {
             refine(begin, end);
-        else
-            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_inOrder(a.row, b.row); });
+            return;
+        }
+        std::sort(begin, end, [this](const Item &a, const Item &b) {
+            if (m_store.text(a.row, m_column) == m_store.text(b.row, m_column))
+                return m_after(a.row, b.row);
+            return m_inOrder(a.row, b.row);
+        });
     }
 
     const ColumnStore &m_store;
     int m_column;
     Order m_inOrder;
+    Order m_after;
 };
 
 QSqlQuery run(const QString &sql, const QVariantList &values)
@@ -196,6 +212,7 @@ void Dataset::open()
     if (isOpen())
         return;
     fetch();
+    m_viewIsFiltered = false;
     m_state = State::Browse;
     m_modified = false;
     // Filter and sort set before opening apply to the fresh snapshot.
@@ -212,6 +229,7 @@ void Dataset::fetch()
     ColumnStore rows = readRows(fields);
     m_store = std::move(rows);
     m_newRows.assign(size_t(m_store.rowCount()), false);
+    storeChanged();
     m_fields = fields;
     m_idColumn = -1;
     for (int i = 0; i < m_fields.size(); ++i)
@@ -254,7 +272,9 @@ void Dataset::close()
         return;
     m_store = ColumnStore();
     m_newRows.clear();
-    m_view.clear();
+    m_view = {};
+    m_sorted = {};
+    m_sortedValid = m_viewIsFiltered = false;
     m_current = -1;
     m_bof = m_eof = true;
     m_modified = false;
@@ -307,6 +327,10 @@ void Dataset::setValue(const QString &name, const QVariant &value)
         throw DataError(QStringLiteral("Cannot modify a read-only dataset"));
     const QVariant coerced = coerceFieldValue(m_fields.at(index), value);
     m_store.setValue(currentStoreRow(), index, coerced);
+    // A value the sort does not read leaves every row in its place, and the shown rows keep every
+    // row that passes the filter: a narrower filter still starts from them.
+    if (m_sortColumns.contains(index))
+        storeChanged();
     m_modified = true;
     Q_EMIT rowChanged(m_current);
 }
@@ -475,6 +499,7 @@ void Dataset::append()
     m_store.appendNullRow();
     m_newRows.push_back(true);
     m_view.append(m_store.rowCount() - 1);
+    storeChanged(); // the new row stands last, out of the sort's order
     m_state = State::Insert;
     m_modified = false;
     resetView(int(m_view.size()) - 1);
@@ -549,8 +574,11 @@ void Dataset::writeNewRow(int row)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quotedName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery query = run(sql, values);
-    if (m_idColumn >= 0)
+    if (m_idColumn >= 0) {
         m_store.setValue(row, m_idColumn, query.lastInsertId().toLongLong());
+        if (m_sortColumns.contains(m_idColumn))
+            storeChanged();
+    }
     m_newRows[size_t(row)] = false;
 }
 
@@ -594,6 +622,7 @@ void Dataset::cancel()
         dropCurrentRow();
     } else if (m_state == State::Edit) {
         m_store.setRow(currentStoreRow(), m_before);
+        storeChanged();
         m_state = State::Browse;
         m_modified = false;
         Q_EMIT rowChanged(m_current);
@@ -633,6 +662,7 @@ void Dataset::dropCurrentRow()
     for (int &index : m_view)
         if (index > rowIndex)
             --index;
+    storeChanged();
     resetView(m_current); // the row that followed, or the new last one
 }
 
@@ -660,6 +690,7 @@ void Dataset::refresh()
         }
         m_store = std::move(fresh);
         m_newRows.assign(size_t(m_store.rowCount()), false);
+        storeChanged();
     }
     rebuildView(keep);
 }
@@ -675,9 +706,11 @@ void Dataset::setFilter(const QString &text)
     }
     checkBrowseMode();
     FilterExpression compiled = FilterExpression::compile(text, m_fields);
+    // A character added to a box narrows the filter: only the rows shown can still pass.
+    const bool narrowing = compiled.narrows(m_filter);
     m_filter = std::move(compiled);
     m_filterText = text;
-    rebuildView(-1);
+    rebuildView(-1, narrowing);
     m_bof = true;
 }
 
@@ -686,6 +719,7 @@ void Dataset::replaceFilterKeepingRows(const QString &text)
     if (isOpen())
         m_filter = FilterExpression::compile(text, m_fields);
     m_filterText = text;
+    m_viewIsFiltered = false; // the rows shown are no longer those the filter picks
 }
 
 void Dataset::setSort(const QString &columns)
@@ -697,6 +731,8 @@ void Dataset::setSort(const QString &columns)
     }
     m_sortText = columns;
     m_sortColumns = sortColumns;
+    m_sorted = {};
+    m_sortedValid = m_viewIsFiltered = false;
     if (isOpen())
         rebuildView(currentId());
 }
@@ -714,13 +750,33 @@ QVector<int> Dataset::sortColumnsOf(const QString &columns) const
     return indices;
 }
 
-void Dataset::rebuildView(qint64 keepId)
+void Dataset::storeChanged()
 {
-    m_view.clear();
-    for (int i = 0; i < m_store.rowCount(); ++i)
-        if (m_newRows[size_t(i)] || m_filter.matches(m_store, i))
-            m_view.append(i);
-    sortView();
+    m_sortedValid = false;
+    m_viewIsFiltered = false;
+}
+
+// The rows shown, in the sort's order: picked by the filter from the rows shown before when the
+// filter only narrowed, else from every row in the kept order. A filter on rows not yet sorted
+// sorts only the rows it passes (a report's few marked rows); the whole order waits until needed.
+void Dataset::rebuildView(qint64 keepId, bool narrowing)
+{
+    QVector<int> shown;
+    if (narrowing && m_viewIsFiltered) {
+        shown = picked(m_view, passingRows(&m_view));
+    } else if (m_filter.isEmpty()) {
+        shown = sortedRows();
+    } else if (m_sortedValid || m_sortColumns.isEmpty()) {
+        shown = picked(sortedRows(), passingRows(nullptr));
+    } else {
+        const std::vector<quint8> passing = passingRows(nullptr);
+        for (int row = 0; row < m_store.rowCount(); ++row)
+            if (passing[size_t(row)])
+                shown.append(row);
+        sortRows(shown);
+    }
+    m_view = std::move(shown);
+    m_viewIsFiltered = true;
     int at = 0;
     if (keepId >= 0 && m_idColumn >= 0) {
         for (int i = 0; i < m_view.size(); ++i)
@@ -732,27 +788,67 @@ void Dataset::rebuildView(qint64 keepId)
     resetView(at);
 }
 
+// Per snapshot row, whether it passes the filter (of `candidates` only, when given; unwritten new
+// rows always do). The rows are tested in table order, where their texts lie one after another in
+// memory: tested in a sorted order, each would be looked for somewhere else.
+std::vector<quint8> Dataset::passingRows(const QVector<int> *candidates) const
+{
+    const int rows = m_store.rowCount();
+    std::vector<quint8> passing(size_t(rows), candidates ? 0 : 1);
+    if (candidates)
+        for (int row : *candidates)
+            passing[size_t(row)] = 1;
+    for (int row = 0; row < rows; ++row)
+        if (passing[size_t(row)])
+            passing[size_t(row)] = m_newRows[size_t(row)] || m_filter.matches(m_store, row);
+    return passing;
+}
+
+QVector<int> Dataset::picked(const QVector<int> &order, const std::vector<quint8> &passing)
+{
+    QVector<int> kept;
+    kept.reserve(order.size());
+    for (int row : order)
+        if (passing[size_t(row)])
+            kept.append(row);
+    return kept;
+}
+
+const QVector<int> &Dataset::sortedRows()
+{
+    if (!m_sortedValid) {
+        m_sorted.resize(m_store.rowCount());
+        std::iota(m_sorted.begin(), m_sorted.end(), 0);
+        sortRows(m_sorted);
+        m_sortedValid = true;
+    }
+    return m_sorted;
+}
+
 // Stable: rows that tie keep their snapshot order, which the index decides last.
-void Dataset::sortView()
+void Dataset::sortRows(QVector<int> &rows) const
 {
     if (m_sortColumns.isEmpty())
         return;
     std::vector<SortColumn> columns;
     columns.reserve(size_t(m_sortColumns.size()));
     for (int column : std::as_const(m_sortColumns))
-        columns.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, m_view);
-    const auto inOrder = [&columns](int a, int b) {
-        for (const SortColumn &column : columns)
-            if (const int order = column.compare(a, b); order != 0)
+        columns.emplace_back(m_store, column, m_fields.at(column).type == FieldType::Text, rows);
+    const auto after = [&columns](int a, int b) {
+        for (size_t i = 1; i < columns.size(); ++i)
+            if (const int order = columns[i].compare(a, b); order != 0)
                 return order < 0;
         return a < b;
     };
-    if (!columns.front().isText()) {
-        std::sort(m_view.begin(), m_view.end(), inOrder);
-        return;
-    }
-    const std::vector<int> sorted = TextSort(m_store, m_sortColumns.front(), inOrder).sort(m_view);
-    std::copy(sorted.begin(), sorted.end(), m_view.begin());
+    const auto inOrder = [&columns, &after](int a, int b) {
+        if (const int order = columns.front().compare(a, b); order != 0)
+            return order < 0;
+        return after(a, b);
+    };
+    if (columns.front().isText())
+        TextSort(m_store, m_sortColumns.front(), inOrder, after).sort(rows);
+    else
+        std::sort(rows.begin(), rows.end(), inOrder);
 }
 
 void Dataset::resetView(int current)

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace vajh {
 
@@ -118,7 +119,8 @@ private:
     void requireOpen() const;
     void requireEditing() const;
     void checkBrowseMode(); // posts a changed row, drops an unchanged edit
-    void rebuildView(qint64 keepId);
+    void rebuildView(qint64 keepId, bool narrowing = false);
+    void storeChanged(); // the kept sort order and filtered rows no longer hold
     QVector<int> sortColumnsOf(const QString &columns) const; // throws for an unknown column
     void moveTo(int row);
     void dropCurrentRow(); // from the snapshot only
@@ -130,7 +132,10 @@ private:
     void updateRow(int row);
     qint64 currentId() const;
     int currentStoreRow() const; // the current row's place in the snapshot
-    void sortView();
+    void sortRows(QVector<int> &rows) const;
+    std::vector<quint8> passingRows(const QVector<int> *candidates) const;
+    static QVector<int> picked(const QVector<int> &order, const std::vector<quint8> &passing);
+    const QVector<int> &sortedRows(); // every snapshot row in the sort's order, sorted once until a change
 
     QString m_table;
     QString m_sql;
@@ -144,6 +149,13 @@ private:
     ColumnStore m_store;          // snapshot in table order
     std::vector<bool> m_newRows;  // per snapshot row: appended, not yet written
     QVector<int> m_view;          // indices into the snapshot: filtered, sorted
+    // Every snapshot row in the sort's order, kept while the snapshot and the sort stay: a filter
+    // picks its rows from it in order, so a keystroke in a filter box never sorts.
+    QVector<int> m_sorted;
+    bool m_sortedValid = false;
+    // m_view holds exactly the rows of m_sorted that the filter passes (and the unwritten new
+    // ones): a narrower filter may then start from it instead of from every row.
+    bool m_viewIsFiltered = false;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

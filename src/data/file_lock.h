@@ -7,7 +7,8 @@ namespace vajh {
 
 // A lock held on a file for as long as this object holds it: the system's own lock on an open file,
 // so a holder that dies frees it at once and nothing is ever stale. Exclusive, or shared with other
-// shared holders. An exclusive holder writes a line into the file saying who holds it, for a person
+// shared holders. Each system's lock is in a file of its own (file_lock_posix.cpp,
+// file_lock_windows.cpp); what they share is here. An exclusive holder writes a line into the file saying who holds it, for a person
 // or process that finds the lock taken; the file is removed when the last holder releases it.
 class FileLock
 {
@@ -35,6 +36,9 @@ public:
     static QString holderOf(const QString &path);
 
 private:
+    // The line an exclusive holder writes: `holder`, or the process number when it is empty.
+    static QByteArray holderLine(const QString &holder);
+
     QString m_path;
     QString m_error;
     int m_fd = -1;

@@ -1,10 +1,12 @@
 #include "data/filter_expression.h"
 
 #include "data/data_error.h"
+#include "data/number_format.h"
 #include "data/text_collation.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <vector>
 
 namespace vajh {
@@ -14,14 +16,19 @@ namespace vajh {
 
 namespace TextMatch {
 
+// Besides case, yeh and kaf: the zero-width non-joiner and a blank are the same letter gap
+// ("لوله‌کشی" and "لوله کشی"), and Persian and Arabic-Indic digits are the ASCII digits the filter
+// boxes hold.
 QString fold(QStringView text)
 {
-    QString folded = text.toString().toCaseFolded();
+    QString folded = latinDigits(text.toString().toCaseFolded());
     for (QChar &ch : folded) {
         if (ch == QChar(0x064A)) // Arabic yeh
             ch = QChar(0x06CC);
         else if (ch == QChar(0x0643)) // Arabic kaf
             ch = QChar(0x06A9);
+        else if (ch == QChar(0x200C)) // zero-width non-joiner: the letter gap a blank also makes
+            ch = QLatin1Char(' ');
     }
     return folded;
 }
@@ -49,6 +56,26 @@ LikePattern::LikePattern(QStringView pattern)
     m_runs.append(run);
 }
 
+namespace {
+// Where `run` first stands in `text` from `from` on, or -1: its first character is looked for with
+// the library's vector search, and the rest compared where it is found.
+qsizetype findRun(QStringView text, QStringView run, qsizetype from)
+{
+    const QChar first = run.front();
+    const QStringView rest = run.sliced(1);
+    const qsizetype last = text.size() - run.size();
+    while (from <= last) {
+        from = text.indexOf(first, from);
+        if (from < 0 || from > last)
+            return -1;
+        if (text.sliced(from + 1, rest.size()) == rest)
+            return from;
+        ++from;
+    }
+    return -1;
+}
+} // namespace
+
 // With wildcards the text must start with the first run and end with the last; the runs between
 // are found left to right, each as early as it occurs (the earliest place never loses a match).
 bool LikePattern::matchesFolded(QStringView text) const
@@ -65,12 +92,30 @@ bool LikePattern::matchesFolded(QStringView text) const
         const QString &run = m_runs.at(i);
         if (run.isEmpty())
             continue;
-        const qsizetype found = text.indexOf(run, at);
+        const qsizetype found = findRun(text, run, at);
         if (found < 0 || found + run.size() > end)
             return false;
         at = found + run.size();
     }
     return true;
+}
+
+bool LikePattern::narrows(const LikePattern &wider) const
+{
+    if (*this == wider)
+        return true;
+    // The runs are folded alike, and every literal run of a matched text stands in it whole.
+    if (!wider.m_wildcard || !wider.m_runs.front().isEmpty() || !wider.m_runs.back().isEmpty())
+        return false;
+    QString wanted;
+    for (const QString &run : wider.m_runs) {
+        if (run.isEmpty())
+            continue;
+        if (!wanted.isEmpty())
+            return false; // several runs in an order: not worth telling
+        wanted = run;
+    }
+    return std::any_of(m_runs.cbegin(), m_runs.cend(), [&wanted](const QString &run) { return run.contains(wanted); });
 }
 
 bool like(const QString &value, const QString &pattern)
@@ -223,6 +268,12 @@ struct Operand
     QString constantText;
 
     bool numeric() const { return type != FieldType::Text; }
+    bool operator==(const Operand &other) const
+    {
+        return column == other.column && columnType == other.columnType && type == other.type
+            && constant == other.constant && constant.typeId() == other.constant.typeId()
+            && constantText == other.constantText;
+    }
     bool isNull(const FilterRows &rows, int row) const { return column >= 0 && rows.isNull(row, column); }
     bool isDouble() const { return column < 0 && constant.typeId() == QMetaType::Double; }
     qlonglong number(const FilterRows &rows, int row) const
@@ -309,6 +360,42 @@ struct FilterExpression::Node
 };
 
 namespace {
+
+// Whether every row `narrow` passes, `wide` passes too, judged on the trees alone: a condition of
+// an "and" is enough, an "or" needs each of its terms; a "not" turns the question round. Big trees
+// are not looked at (their filters are typed whole, not a character at a time).
+class Narrowing
+{
+public:
+    bool implies(const FilterExpression::Node &narrow, const FilterExpression::Node &wide)
+    {
+        using Kind = FilterExpression::Node::Kind;
+        if (++m_steps > kMaxSteps)
+            return false;
+        if (wide.kind == Kind::All)
+            return std::all_of(wide.children.cbegin(), wide.children.cend(),
+                               [&](const auto &term) { return implies(narrow, *term); });
+        if (narrow.kind == Kind::Any)
+            return std::all_of(narrow.children.cbegin(), narrow.children.cend(),
+                               [&](const auto &term) { return implies(*term, wide); });
+        if (narrow.kind == Kind::All && std::any_of(narrow.children.cbegin(), narrow.children.cend(),
+                                                    [&](const auto &term) { return implies(*term, wide); }))
+            return true;
+        if (wide.kind == Kind::Any && std::any_of(wide.children.cbegin(), wide.children.cend(),
+                                                  [&](const auto &term) { return implies(narrow, *term); }))
+            return true;
+        if (narrow.kind == Kind::Not && wide.kind == Kind::Not)
+            return implies(*wide.children.front(), *narrow.children.front());
+        if (narrow.kind == Kind::Like && wide.kind == Kind::Like)
+            return narrow.a == wide.a && narrow.pattern.narrows(wide.pattern);
+        return narrow.kind == Kind::Compare && wide.kind == Kind::Compare && narrow.op == wide.op
+            && narrow.a == wide.a && narrow.b == wide.b;
+    }
+
+private:
+    static constexpr int kMaxSteps = 4096;
+    int m_steps = 0;
+};
 
 // A row given as its values, for callers that test one row at a time.
 class RowValues : public FilterRows
@@ -546,6 +633,13 @@ FilterExpression FilterExpression::compile(const QString &text, const FieldList 
     if (!text.trimmed().isEmpty())
         expression.m_root = Parser(text, fields).parse();
     return expression;
+}
+
+bool FilterExpression::narrows(const FilterExpression &wider) const
+{
+    if (!wider.m_root)
+        return true;
+    return m_root && Narrowing().implies(*m_root, *wider.m_root);
 }
 
 bool FilterExpression::matches(const QVector<QVariant> &row) const

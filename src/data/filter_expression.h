@@ -47,6 +47,9 @@ public:
     static FilterExpression compile(const QString &text, const FieldList &fields);
 
     bool isEmpty() const { return !m_root; }
+    // Whether every row this filter passes, `wider` passes too (a character added to a contained
+    // text, a condition added): then only the rows `wider` passed need testing. False when unsure.
+    bool narrows(const FilterExpression &wider) const;
     bool matches(const QVector<QVariant> &row) const;
     bool matches(const FilterRows &rows, int row) const;
 
@@ -73,6 +76,10 @@ public:
     LikePattern() = default;
     explicit LikePattern(QStringView pattern);
     bool matchesFolded(QStringView folded) const;
+    // Whether every text this pattern matches, `wider` matches too: `wider` asks for one run
+    // anywhere ("*run*") and some literal run of this pattern holds it. False when unsure.
+    bool narrows(const LikePattern &wider) const;
+    bool operator==(const LikePattern &other) const = default;
 
 private:
     QStringList m_runs;      // the literal runs between wildcards

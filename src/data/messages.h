@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vajh {
@@ -51,12 +52,19 @@ public:
     QStringList folderStarts; // the start folder of every chooser opened, in order
 
     QList<Shown> shown;
+    // Runs while each message is "on screen", to look at the windows behind it.
+    std::function<void(const Shown &)> whileShown;
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
     void clear() { shown.clear(); }
 
 private:
-    void record(Kind kind, const QString &text) { shown.append({kind, text}); }
+    void record(Kind kind, const QString &text)
+    {
+        shown.append({kind, text});
+        if (whileShown)
+            whileShown(shown.last());
+    }
 };
 
 } // namespace vajh

@@ -96,6 +96,15 @@ QString printNormal(const QDate &date)
         + twoDigits(jalali.day);
 }
 
+QString fileNameDate(const QDate &date)
+{
+    const JalaliDate jalali = fromGregorian(date);
+    return QStringLiteral("%1-%2-%3")
+        .arg(jalali.year, 4, 10, QLatin1Char('0'))
+        .arg(jalali.month, 2, 10, QLatin1Char('0'))
+        .arg(jalali.day, 2, 10, QLatin1Char('0'));
+}
+
 QString printDate()
 {
     return printDate(Clock::system().now().date());

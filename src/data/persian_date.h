@@ -24,6 +24,8 @@ QDate toGregorian(const JalaliDate &date);
 QString printDate(const QDate &date);
 // Exactly "yy/mm/dd", for example "95/02/20".
 QString printNormal(const QDate &date);
+// "yyyy-mm-dd", for example "1405-09-21": the date in the names of files, which sort by it.
+QString fileNameDate(const QDate &date);
 
 QString monthName(int month);
 QString weekdayName(const QDate &date);

@@ -198,6 +198,36 @@ void Settings::setSecret(const QString &key, const QString &plain)
     setValue(key, QString::fromLatin1(salt.toHex()) + QLatin1Char(':') + hashSecret(salt, plain));
 }
 
+QVariant Settings::value(Setting setting) const
+{
+    const SettingDefinition &definition = settingDefinition(setting);
+    Q_ASSERT(definition.kind != SettingDefinition::Kind::Secret);
+    const QVariant stored = value(QString(definition.key), definition.defaultValue);
+    // An INI file gives a one-entry list back as a text.
+    if (definition.kind == SettingDefinition::Kind::TextList && stored.typeId() != QMetaType::QStringList)
+        return QStringList {stored.toString()};
+    return stored;
+}
+
+void Settings::setValue(Setting setting, const QVariant &value)
+{
+    Q_ASSERT(settingDefinition(setting).kind != SettingDefinition::Kind::Secret);
+    setValue(QString(settingDefinition(setting).key), value);
+}
+
+void Settings::setSecret(Setting setting, const QString &plain)
+{
+    Q_ASSERT(settingDefinition(setting).kind == SettingDefinition::Kind::Secret);
+    setSecret(QString(settingDefinition(setting).key), plain);
+}
+
+bool Settings::checkSecret(Setting setting, const QString &plain) const
+{
+    const SettingDefinition &definition = settingDefinition(setting);
+    Q_ASSERT(definition.kind == SettingDefinition::Kind::Secret);
+    return checkSecret(QString(definition.key), plain, definition.defaultValue.toString());
+}
+
 bool Settings::hasSecret(const QString &key) const
 {
     return m_values.contains(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/setting_keys.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -30,6 +32,13 @@ public:
     // Writes the value through to the file; throws DataError (and keeps the old value) when the
     // file cannot or may not be written.
     void setValue(const QString &key, const QVariant &value);
+
+    // A key of the one settings map: the stored value, or its default while the file has none.
+    QVariant value(Setting setting) const;
+    void setValue(Setting setting, const QVariant &value);
+    // A Secret key of the map: written as a salted hash; checked against its default until set.
+    void setSecret(Setting setting, const QString &plain);
+    bool checkSecret(Setting setting, const QString &plain) const;
 
     void setSecret(const QString &key, const QString &plain);
     bool hasSecret(const QString &key) const;

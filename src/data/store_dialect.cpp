@@ -15,16 +15,16 @@ namespace vajh {
 StoreConfig StoreConfig::fromSettings(const Settings &settings)
 {
     StoreConfig config;
-    const QString driver = settings.value(QStringLiteral("store/driver")).toString().trimmed().toLower();
+    const QString driver = settings.value(Setting::StoreDriver).toString().trimmed().toLower();
     if (driver == QLatin1String("postgresql"))
         config.kind = StoreKind::Postgres;
     else if (!driver.isEmpty() && driver != QLatin1String("sqlite"))
         throw DataError(QStringLiteral("در فایل تنظیمات «%1» نوع پایگاه اطلاعات «%2» شناخته نیست؛ sqlite یا postgresql بنویسید.")
                             .arg(settings.filePath(), driver));
-    config.host = settings.value(QStringLiteral("store/host")).toString().trimmed();
-    config.database = settings.value(QStringLiteral("store/database")).toString().trimmed();
-    config.user = settings.value(QStringLiteral("store/user")).toString().trimmed();
-    const QString port = settings.value(QStringLiteral("store/port")).toString().trimmed();
+    config.host = settings.value(Setting::StoreHost).toString().trimmed();
+    config.database = settings.value(Setting::StoreDatabase).toString().trimmed();
+    config.user = settings.value(Setting::StoreUser).toString().trimmed();
+    const QString port = settings.value(Setting::StorePort).toString().trimmed();
     if (!port.isEmpty()) {
         bool ok = false;
         config.port = port.toInt(&ok);

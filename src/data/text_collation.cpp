@@ -166,12 +166,12 @@ const WeightTable &weights()
 class WeightWalk
 {
 public:
-    explicit WeightWalk(QStringView text, qsizetype from = 0) : m_text(text), m_at(from) {}
+    explicit WeightWalk(QStringView text, qsizetype from = 0) : m_table(weights()), m_text(text), m_at(from) {}
     qsizetype position() const { return m_at; }
     // The next weight; 0 at the end; WeightTable::kComplex when ICU must decide.
     quint16 next()
     {
-        const WeightTable &table = weights();
+        const WeightTable &table = m_table;
         while (m_at < m_text.size()) {
             const char16_t unit = m_text[m_at++].unicode();
             if (table.startsContraction(unit) && continuesContraction(unit))
@@ -188,7 +188,7 @@ private:
     // unit after them decides.
     bool continuesContraction(char16_t first) const
     {
-        const WeightTable &table = weights();
+        const WeightTable &table = m_table;
         for (qsizetype at = m_at; at < m_text.size(); ++at) {
             const char16_t unit = m_text[at].unicode();
             if (table.isContraction(first, unit))
@@ -199,6 +199,7 @@ private:
         return false;
     }
 
+    const WeightTable &m_table; // looked up once a walk: the walk is the sort's inner loop
     QStringView m_text;
     qsizetype m_at;
 };

@@ -1,7 +1,8 @@
 #include "printing/paper_printing.h"
 
+#include "printing/kind_only_icons.h"
+
 #include <QAbstractButton>
-#include <QAbstractFileIconProvider>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,29 +22,11 @@ using namespace vajh::PaperPrinting;
 
 namespace {
 
-// Icons and type names from an entry's kind alone. Qt's own provider asks the MIME database, which
-// opens a file to read its first bytes when the name says nothing; the system's record locks
-// belong to the process, so closing any descriptor of the store or its -wal/-shm (listed when the
-// clerk browses the store's folder) drops every lock the engine holds on the store.
-class KindOnlyIcons : public QAbstractFileIconProvider
-{
-public:
-    QIcon icon(const QFileInfo &info) const override
-    {
-        return QAbstractFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder
-                                                            : QAbstractFileIconProvider::File);
-    }
-    QString type(const QFileInfo &info) const override
-    {
-        return info.isDir() ? QStringLiteral("پوشه") : QStringLiteral("فایل");
-    }
-};
-
 // What the print dialog's "..." button opens in place of Qt's: the same file dialog, but it lists no
 // folder before its icons come from KindOnlyIcons (it starts on an empty folder of its own).
 void browseForOutputFile(QWidget *parent, QLineEdit *fileNameBox)
 {
-    KindOnlyIcons icons;
+    vajh::KindOnlyIcons icons;
     const QTemporaryDir nothing;
     QFileDialog files(parent, QCoreApplication::translate("QPrintDialog", "Print To File ..."), nothing.path());
     files.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons

@@ -5,7 +5,9 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/number_format.h"
+#include "data/persian_date.h"
 #include "data/store_schema.h"
+#include "reports/prepared_report_file.h"
 #include "reports/report_template.h"
 #include "reports/workbook_file.h"
 #include "requests/amount_in_words.h"
@@ -41,11 +43,29 @@ ReportTable read(const QString &table, const QStringList &columns, const QString
 
 } // namespace
 
-QString pdfPath(const QString &document, int requestNumber)
+QString copiesFolder()
 {
-    const QString name = requestNumber > 0 ? QStringLiteral("%1-%2.pdf").arg(document).arg(requestNumber)
-                                           : document + QStringLiteral(".pdf");
-    return QFileInfo(Connection::storePath()).absoluteDir().filePath(name);
+    return QFileInfo(Connection::storePath()).absoluteDir().filePath(QStringLiteral("documents"));
+}
+
+QString copyPath(const QString &document, int requestNumber, const QDateTime &now)
+{
+    QString base = document;
+    if (requestNumber > 0)
+        base += QLatin1Char('-') + QString::number(requestNumber);
+    base += QLatin1Char('-') + PersianDate::fileNameDate(now.date()) + QLatin1Char('-')
+        + now.time().toString(QStringLiteral("HHmmss"));
+    const QDir folder(copiesFolder());
+    const auto taken = [&folder](const QString &name) {
+        for (const char *suffix : {".pdf", PreparedReportFile::kSuffix, WorkbookFile::kSuffix})
+            if (QFileInfo::exists(folder.filePath(name + QLatin1String(suffix))))
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int number = 2; taken(name); ++number)
+        name = base + QLatin1Char('-') + QString::number(number);
+    return folder.filePath(name + QStringLiteral(".pdf"));
 }
 
 QString workbookPath(const QString &pdfPath)

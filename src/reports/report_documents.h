@@ -3,6 +3,8 @@
 #include "reports/report_data.h"
 #include "reports/report_sheet.h"
 
+#include <QDateTime>
+
 namespace vajh {
 
 // What each printed document reads: the rows and the memo texts filled before the run. The
@@ -17,9 +19,14 @@ inline constexpr const char *kAbsorption = "absorption";
 inline constexpr const char *kAbsorptionGrouped = "absorption-grouped";
 inline constexpr const char *kRequests = "requests";
 
-// Where a preview keeps the PDF copy of a document: beside the store, replaced by every preview.
-// The letter's name carries the request number. The other copies of a document go beside it.
-QString pdfPath(const QString &document, int requestNumber = 0);
+// The folder where previews keep their copies of the documents: "documents" beside the store.
+QString copiesFolder();
+// Where a preview made at `now` keeps its PDF copy of a document: in copiesFolder(), named by the
+// document, the request's number (the letter's; 0 for none) and the Persian date and time, as in
+// "letter-37-1405-09-21-143507.pdf". A name that a copy (PDF, prepared report or workbook) already
+// has is never given again: a second preview within the same second takes "-2", and so on. The
+// other copies of the document (prepared report, workbook) go beside it under the same name.
+QString copyPath(const QString &document, int requestNumber, const QDateTime &now);
 // The workbook copy that goes with a PDF copy: the same folder and name, ending ".xlsx".
 QString workbookPath(const QString &pdfPath);
 

@@ -1,5 +1,7 @@
 #include "transfer/transfer_text.h"
 
+#include "data/number_format.h"
+
 #include <unicode/ucnv.h>
 
 #include <memory>
@@ -17,8 +19,6 @@ struct ConverterCloser
 
 constexpr char16_t kPersianYeh = 0x06CC;
 constexpr char16_t kArabicYeh = 0x064A;
-constexpr char16_t kPersianZero = 0x06F0;
-constexpr char16_t kArabicIndicZero = 0x0660;
 
 } // namespace
 
@@ -29,14 +29,10 @@ QString joinTransferFields(const QStringList &fields)
 
 QString foldForWindows1256(QString text)
 {
+    text = latinDigits(std::move(text));
     for (QChar &ch : text) {
-        const char16_t code = ch.unicode();
-        if (code == kPersianYeh)
+        if (ch == QChar(kPersianYeh))
             ch = QChar(kArabicYeh);
-        else if (code >= kPersianZero && code <= kPersianZero + 9)
-            ch = QChar(u'0' + (code - kPersianZero));
-        else if (code >= kArabicIndicZero && code <= kArabicIndicZero + 9)
-            ch = QChar(u'0' + (code - kArabicIndicZero));
     }
     return text;
 }

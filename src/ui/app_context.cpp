@@ -15,6 +15,8 @@
 #include "ui/modal_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/wait_dialog.h"
+#include "data/clock.h"
+#include "reports/report_documents.h"
 #include "requests/fund_request_tables.h"
 
 #include <QCoreApplication>
@@ -203,10 +205,11 @@ void AppContext::quit() const
         m_quit();
 }
 
-void AppContext::showReport(const QString &document, const ReportData &data, const QString &pdfPath,
+void AppContext::showReport(const QString &document, const ReportData &data, int requestNumber,
                             QWidget *parent) const
 {
-    ReportPreview::runDocument(document, data, pdfPath, parent, m_previewHandler);
+    ReportPreview::runDocument(document, data, ReportDocuments::copyPath(document, requestNumber, m_clock.now()),
+                               parent, m_previewHandler);
 }
 
 } // namespace vajh

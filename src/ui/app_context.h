@@ -102,9 +102,11 @@ public:
     void quit() const;
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
 
-    // Shows a document's report in the modal preview over `parent`, keeping a PDF copy at pdfPath.
-    // Tests replace the modal run with a look at the built preview; an empty handler restores it.
-    void showReport(const QString &document, const ReportData &data, const QString &pdfPath, QWidget *parent) const;
+    // Shows a document's report in the modal preview over `parent`, keeping a copy of it in the
+    // documents folder beside the store under a name of its own (the letter's carries the request
+    // number; 0 for none), made at the clock's present. Tests replace the modal run with a look at
+    // the built preview; an empty handler restores it.
+    void showReport(const QString &document, const ReportData &data, int requestNumber, QWidget *parent) const;
     void setPreviewHandler(std::function<void(ReportPreview &)> handler) { m_previewHandler = std::move(handler); }
 
 private:

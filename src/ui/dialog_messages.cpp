@@ -1,10 +1,14 @@
 #include "ui/dialog_messages.h"
 
+#include "ui/accessible_names.h"
 #include "ui/application_title.h"
+#include "ui/digit_input.h"
+#include "ui/focus_return.h"
 #include "ui/folder_chooser.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace vajh {
@@ -55,6 +59,13 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setObjectName(QLatin1String(kInputBox));
+    // The program's input boxes ask for codes: digits come as ASCII whatever the keyboard.
+    if (auto *box = dialog.findChild<QLineEdit *>()) {
+        box->setObjectName(QLatin1String(kInputBoxText));
+        AccessibleNames::nameBox(box, AccessibleNames::captionWords(prompt));
+        acceptPersianDigits(box);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.textValue();
@@ -63,6 +74,7 @@ bool DialogMessages::inputText(const QString &caption, const QString &prompt, QS
 
 QString DialogMessages::chooseFolder(const QString &caption, const QString &prompt, const QString &startFolder)
 {
+    const FocusReturn focusBack(m_parent);
     FolderChooser chooser(caption, prompt, startFolder, m_parent);
     chooser.setLayoutDirection(Qt::RightToLeft);
     if (chooser.exec() != QDialog::Accepted)

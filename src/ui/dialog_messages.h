@@ -15,6 +15,10 @@ namespace vajh {
 class DialogMessages : public Messages
 {
 public:
+    // The input box and its text box, by objectName.
+    static constexpr const char *kInputBox = "InputBox";
+    static constexpr const char *kInputBoxText = "InputBoxText";
+
     explicit DialogMessages(QWidget *parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget *parent) { m_parent = parent; }
 

@@ -2,7 +2,9 @@
 
 #include "data/data_error.h"
 #include "data/dataset.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
+#include "ui/digit_input.h"
 #include "ui/filter_builder.h"
 
 #include <QEvent>
@@ -43,7 +45,17 @@ FilterPanel::FilterPanel(const QString &objectName, QList<Row> rows, Look look, 
         auto *box = new QLineEdit(this);
         box->setObjectName(row.objectName);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, &FilterPanel::changed);
+        // Codes, numbers and dates are typed as ASCII digits; the filter matches titles whatever
+        // digits they hold.
+        acceptPersianDigits(box);
+        AccessibleNames::labelBox(caption, box);
+        box->setAccessibleDescription(QStringLiteral("فیلتر فهرست"));
+        connect(box, &QLineEdit::textChanged, this, [this, box] {
+            // The typed character is on the screen before the rows are filtered under it.
+            if (box->isVisible())
+                box->repaint();
+            Q_EMIT changed();
+        });
         grid->addWidget(caption, 0, first + i);
         grid->addWidget(box, 1, first + i);
         m_boxes.append(box);

@@ -1,8 +1,9 @@
 #include "ui/folder_chooser.h"
 
+#include "printing/kind_only_icons.h"
+#include "ui/accessible_names.h"
 #include "ui/centre_on_screen.h"
 
-#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -19,22 +20,6 @@ namespace vajh {
 // The word the export panels' prompt tells the clerk to press, as the prompt spells it.
 const QString FolderChooser::kAcceptCaption = QStringLiteral("اوكي");
 const QString FolderChooser::kCancelCaption = QStringLiteral("انصراف");
-
-// Icons and type names from the entry's kind alone. The platform's provider asks the MIME database,
-// which opens a file to look at its first bytes when its name says nothing.
-class FolderChooser::KindOnlyIcons : public QAbstractFileIconProvider
-{
-public:
-    QIcon icon(const QFileInfo &info) const override
-    {
-        return QAbstractFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder
-                                                            : QAbstractFileIconProvider::File);
-    }
-    QString type(const QFileInfo &info) const override
-    {
-        return info.isDir() ? QStringLiteral("پوشه") : QStringLiteral("فایل");
-    }
-};
 
 FolderChooser::FolderChooser(const QString &caption, const QString &prompt, const QString &startFolder, QWidget *parent)
     : QDialog(parent), m_icons(std::make_unique<KindOnlyIcons>())
@@ -58,6 +43,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
 
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("FolderTree"));
+    AccessibleNames::nameBox(m_tree, QStringLiteral("پوشه ها"));
     m_tree->setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column); // size, type and date say nothing about a folder to choose
@@ -71,7 +57,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
     m_pathBox->setObjectName(QStringLiteral("FolderPath"));
     // A path reads left to right whatever the window's direction.
     m_pathBox->setLayoutDirection(Qt::LeftToRight);
-    pathLabel->setBuddy(m_pathBox);
+    AccessibleNames::labelBox(pathLabel, m_pathBox);
 
     auto *buttons = new QDialogButtonBox(this);
     m_acceptButton = buttons->addButton(kAcceptCaption, QDialogButtonBox::AcceptRole);

@@ -13,6 +13,8 @@ class QTreeView;
 
 namespace vajh {
 
+class KindOnlyIcons;
+
 // The program's folder browser: its title, the prompt above a tree of folders only, the chosen
 // folder's path below it, and the buttons "اوكي" and "انصراف".
 //
@@ -40,7 +42,6 @@ private:
     void folderPicked();
     void pathTyped();
 
-    class KindOnlyIcons;
     std::unique_ptr<KindOnlyIcons> m_icons;
     QFileSystemModel *m_model = nullptr;
     QTreeView *m_tree = nullptr;

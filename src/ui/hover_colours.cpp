@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -15,6 +16,12 @@ HoverColouring::HoverColouring(QList<QAbstractButton *> buttons, QColor hover, Q
         button->installEventFilter(this);
         button->setAttribute(Qt::WA_Hover);
         paintFace(button, m_normal);
+        // Its window's showing, to tell a pointer that rests from one that moves.
+        QWidget *window = button->window();
+        if (!m_windows.contains(window)) {
+            m_windows.append(window);
+            window->installEventFilter(this);
+        }
     }
 }
 
@@ -47,16 +54,48 @@ void HoverColouring::resetAll()
     highlight(-1);
 }
 
+std::optional<QPoint> HoverColouring::pointerOf(const QObject *watched, const QEvent *event)
+{
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget)
+        return std::nullopt;
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        return static_cast<const QSinglePointEvent *>(event)->globalPosition().toPoint();
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        // The toolkit makes hover events without a screen position (it repeats the widget's own).
+        return widget->mapToGlobal(static_cast<const QHoverEvent *>(event)->position().toPoint());
+    default:
+        return std::nullopt;
+    }
+}
+
+bool HoverColouring::pointerMoved(const QPoint &at)
+{
+    // A window shown under a resting pointer gets an Enter there, though the mouse has not moved.
+    if (m_restingPointer && *m_restingPointer == at)
+        return false;
+    m_restingPointer.reset();
+    return true;
+}
+
 bool HoverColouring::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::HoverEnter) {
-        for (int i = 0; i < m_buttons.size(); ++i) {
-            if (m_buttons[i] == watched) {
-                if (m_current != i || !m_announced)
-                    highlight(i);
-                return false;
-            }
+    if (type == QEvent::Show && m_windows.contains(qobject_cast<QWidget *>(watched))) {
+        m_restingPointer = QCursor::pos();
+        return false;
+    }
+    const std::optional<QPoint> pointer = pointerOf(watched, event);
+    if (!pointer)
+        return false;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i] == watched) {
+            if (pointerMoved(*pointer) && (m_current != i || !m_announced))
+                highlight(i);
+            return false;
         }
     }
     if (type == QEvent::MouseMove) {

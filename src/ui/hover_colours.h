@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QWidget;
@@ -14,7 +17,8 @@ namespace vajh {
 
 // Paints the button under the mouse in a hover colour and the others in their normal colour. Moving
 // over one of the reset areas' bare background paints all of them normal; leaving a button for
-// anything else keeps its colour.
+// anything else keeps its colour. Only a moving mouse counts: a window shown under a pointer that
+// rests on one of its buttons paints nothing.
 class HoverColouring : public QObject
 {
     Q_OBJECT
@@ -41,8 +45,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where the pointer is, for the events that say so.
+    static std::optional<QPoint> pointerOf(const QObject *watched, const QEvent *event);
+    // False while the pointer still rests where it was when the window was shown.
+    bool pointerMoved(const QPoint &at);
+
     QList<QPointer<QAbstractButton>> m_buttons;
     QList<QPointer<QWidget>> m_areas;
+    QList<QPointer<QWidget>> m_windows; // the buttons' windows
+    std::optional<QPoint> m_restingPointer; // the pointer when a window was last shown, until it moves
     QColor m_hover;
     QColor m_normal;
     int m_current = -1;

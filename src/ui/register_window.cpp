@@ -7,9 +7,11 @@
 #include "data/filter_expression.h"
 #include "data/messages.h"
 #include "data/number_format.h"
+#include "ui/accessible_names.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
+#include "ui/digit_input.h"
 #include "ui/filter_panel.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
@@ -85,12 +87,10 @@ RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::followRecords()
 {
-    // The counter and the entry boxes show the records as they stand; a box keeps what the clerk
-    // typed while the row it belongs to changes underneath.
-    connect(m_records, &Dataset::rowsReset, this, [this] {
-        updateCounter();
-        loadEntryBoxes(false);
-    });
+    // The entry boxes show the records as they stand; a box keeps what the clerk typed while the
+    // row it belongs to changes underneath. The counter is not among them: it says how many rows
+    // the window opened with.
+    connect(m_records, &Dataset::rowsReset, this, [this] { loadEntryBoxes(false); });
     connect(m_records, &Dataset::currentRowChanged, this, [this] { loadEntryBoxes(false); });
     connect(m_records, &Dataset::rowChanged, this, [this](int row) {
         if (row == m_records->currentRow())
@@ -142,6 +142,7 @@ QGridLayout *RegisterWindow::buildEntryStrip()
         auto *label = new QLabel(entry.label, this);
         label->setObjectName(entry.objectName + QStringLiteral("Label"));
         QLineEdit *box = makeEntryBox(entry);
+        AccessibleNames::labelBox(label, box);
         strip->addWidget(label, 0, i);
         if (entry.pickerButton.isEmpty()) {
             strip->addWidget(box, 1, i);
@@ -149,7 +150,7 @@ QGridLayout *RegisterWindow::buildEntryStrip()
             auto *boxRow = new QHBoxLayout;
             boxRow->setSpacing(2);
             boxRow->addWidget(box, 1);
-            boxRow->addWidget(makePickerButton(entry.pickerButton));
+            boxRow->addWidget(makePickerButton(entry));
             strip->addLayout(boxRow, 1, i);
         }
         m_boxes.append(box);
@@ -165,14 +166,19 @@ QLineEdit *RegisterWindow::makeEntryBox(const EntryBox &entry)
     box->setReadOnly(entry.readOnly);
     box->setMinimumWidth(entry.width);
     box->installEventFilter(this);
+    if (!entry.accepts.isEmpty())
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(entry.accepts), box));
+    if (entry.takesDigits)
+        acceptPersianDigits(box);
     connect(box, &QLineEdit::textEdited, this, [this, box] { startEditingRecord(box); });
     return box;
 }
 
-QPushButton *RegisterWindow::makePickerButton(const QString &objectName)
+QPushButton *RegisterWindow::makePickerButton(const EntryBox &entry)
 {
     auto *picker = new QPushButton(QStringLiteral("F1"), this);
-    picker->setObjectName(objectName);
+    picker->setObjectName(entry.pickerButton);
+    AccessibleNames::nameButton(picker, entry.pickerAction, QStringLiteral("F1"));
     picker->setAutoDefault(false);
     picker->setFocusPolicy(Qt::NoFocus);
     picker->setFixedWidth(32);
@@ -221,6 +227,7 @@ RecordGrid *RegisterWindow::buildGrid()
 
     m_grid = new RecordGrid(m_records, m_model, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, m_description.heading.trimmed());
     m_grid->setSelectionColours(Colours::kSelectedRow, Qt::black);
     m_grid->setColumnWidths(widths);
     connect(m_grid, &QTableView::clicked, this, [this] { dropPendingChange(); });
@@ -452,7 +459,7 @@ void RegisterWindow::showEntryLayout()
 
 void RegisterWindow::updateCounter()
 {
-    // The number of rows the grid shows, kept current through saves, deletes and filters.
+    // The rows of the table when the window was shown; saves, deletes, filters and prints leave it.
     const int count = m_records->recordCount();
     m_counterLabel->setText(count == 0 ? QStringLiteral("0") : formatThousands(qlonglong(count)));
 }
@@ -540,6 +547,7 @@ void RegisterWindow::openEntryPanel(PendingAction action, State state)
     m_state = state;
     keyBox()->setFocus();
     m_saveButton->setText(QStringLiteral(" F2 ثبت "));
+    AccessibleNames::nameByCaption(m_saveButton);
 }
 
 void RegisterWindow::deleteRecord()
@@ -567,6 +575,7 @@ void RegisterWindow::startSearch()
     m_grid->setEnabled(true);
     applyFilter();
     m_saveButton->setText(QStringLiteral("انتخاب ركورد"));
+    AccessibleNames::nameByCaption(m_saveButton);
     m_filterPanel->box(0)->setFocus();
 }
 

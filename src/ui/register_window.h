@@ -77,6 +77,12 @@ public:
         // objectName of an "F1" button beside the box that opens a picker; none when empty. It is
         // enabled and disabled together with the entry boxes.
         QString pickerButton = {};
+        // What the picker button does, as a screen reader names it ("انتخاب منبع اعتباری").
+        QString pickerAction = {};
+        // The box takes a code or number: Persian digits typed into it become ASCII digits.
+        bool takesDigits = false;
+        // A pattern the whole text must keep to while typed (none when empty).
+        QString accepts = {};
     };
     struct GridColumn
     {
@@ -146,7 +152,7 @@ public:
     void cancelAction(); // the entry panel's cancel button
     // A click in the grid drops any pending change of the current record.
     void dropPendingChange();
-    // The counter label: the number of rows the grid shows.
+    // The counter label: the number of rows the table holds, set when the window is shown.
     void updateCounter();
     // Row colours: the selected row, else alternating by record number (the first row tinted).
     QColor rowColour(int row) const;
@@ -206,7 +212,7 @@ private:
     QLabel *buildHeading();
     QGridLayout *buildEntryStrip();
     QLineEdit *makeEntryBox(const EntryBox &entry);
-    QPushButton *makePickerButton(const QString &objectName);
+    QPushButton *makePickerButton(const EntryBox &entry);
     void buildFilterPanel();
     RecordGrid *buildGrid();
     QHBoxLayout *buildCounter();

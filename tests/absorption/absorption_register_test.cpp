@@ -363,6 +363,71 @@ private Q_SLOTS:
         const QString path = exportThroughPanel(folder.path());
         QVERIFY(!window().isSearching());
         QCOMPARE(test::plainOf(path).count('\n'), 4);
+        // The export ended the search with its boxes: the next search starts from every row.
+        QVERIFY(test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kNumberFilter)->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kTitleFilter)->text().isEmpty());
+        key(Qt::Key_F9);
+        QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
+    }
+
+    // Esc, wherever the focus is, and the window's close box end a search and keep the row found;
+    // once no search is on, they leave the window.
+    void escapeEndsTheSearch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("Esc in the number filter") << QString(AbsorptionRegister::Widgets::kNumberFilter);
+        QTest::newRow("Esc in the title filter") << QString(AbsorptionRegister::Widgets::kTitleFilter);
+        QTest::newRow("Esc in the grid") << QString(AbsorptionRegister::Widgets::kGrid);
+        QTest::newRow("the close box") << "close";
+    }
+    void escapeEndsTheSearch()
+    {
+        QFETCH(QString, from);
+        const auto leave = [&] {
+            if (from == "close") {
+                window().close();
+            } else {
+                test::child<QWidget>(&window(), from)->setFocus();
+                key(Qt::Key_Escape);
+            }
+        };
+        key(Qt::Key_F9);
+        test::typeText(test::child<QLineEdit>(&window(), AbsorptionRegister::Widgets::kTitleFilter), "درمان");
+        QCOMPARE(shownNumbers(), QStringList{"30"});
+        leave();
+        QVERIFY(window().isVisible());
+        QVERIFY(!window().isSearching());
+        QVERIFY(!test::child<QWidget>(&window(), AbsorptionRegister::Widgets::kSearchPanel)->isVisible());
+        QCOMPARE(shownNumbers(), (QStringList{"10", "20", "30"}));
+        QCOMPARE(cursorNumber(), QString("30"));
+        leave();
+        QVERIFY(!window().isVisible());
+    }
+
+    // A key typed into a cell that takes no typing leaves the cursor where it is (the view's search
+    // by first letters would jump to project "20" or "30").
+    void typingIntoAReadOnlyCellMovesNothing_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("read-only grid, an amount") << false << "atbar";
+        QTest::newRow("read-only grid, the title") << false << "onvan_tarh";
+        QTest::newRow("editable grid, the project number") << true << "cod_tarh";
+    }
+    void typingIntoAReadOnlyCellMovesNothing()
+    {
+        QFETCH(bool, editable);
+        QFETCH(QString, field);
+        if (editable)
+            key(Qt::Key_F6);
+        goTo("10", field);
+        for (const QString digit : {"3", "2", "۳"}) {
+            typeInCell(digit);
+            QCOMPARE(cursorNumber(), QString("10"));
+            QCOMPARE(cursorField(), field);
+            QVERIFY(!test::child<AmountGrid>(&window(), AbsorptionRegister::Widgets::kGrid)->isTyping());
+        }
+        QCOMPARE(stored("10", "atbar").toInt(), 100);
     }
 
     // F12 opens the report options; an empty table saves nothing and exports the agency code alone.

@@ -22,6 +22,7 @@
 #endif
 
 using vajh::InternetProbe;
+using vajh::Setting;
 using SystemState = InternetProbe::SystemState;
 
 Q_DECLARE_METATYPE(InternetProbe::SystemState)
@@ -72,7 +73,7 @@ private Q_SLOTS:
         vajh::Settings settings(dir.filePath("vajh.ini"));
         QCOMPARE(InternetProbe::addresses(settings), InternetProbe::defaultAddresses());
         QCOMPARE(InternetProbe::defaultAddresses().size(), 3);
-        settings.setValue(InternetProbe::kAddressesKey, QStringList{"10.0.0.1:80", "[::1]:8080"});
+        settings.setValue(Setting::InternetAddresses, QStringList{"10.0.0.1:80", "[::1]:8080"});
         QCOMPARE(InternetProbe::addresses(settings), (QStringList{"10.0.0.1:80", "[::1]:8080"}));
         QStringList attempts;
         InternetProbe::Checker checker{[] { return SystemState::Unknown; },

@@ -85,6 +85,14 @@ private Q_SLOTS:
     }
 
     // Run by ctest also under a Persian and an English system locale.
+    // The six buttons stand on a white panel, as drawn.
+    void menuPanelIsWhite()
+    {
+        auto *panel = test::child<QFrame>(menu(), MainMenu::Widgets::kMenuPanel);
+        QCOMPARE(test::shownColour(panel, QPoint(15, panel->height() / 2)), QColor(Qt::white));
+        QCOMPARE(test::shownColour(panel, QPoint(panel->width() / 2, 6)), QColor(Qt::white));
+    }
+
     void clockShowsTheTimeUnderEveryLocale()
     {
         m_ctx->clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 5, 3)));
@@ -162,9 +170,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("configuredToken");
         QTest::addColumn<QString>("passedToken");
-        QTest::newRow("default token") << "" << SiblingPrograms::kDefaultToken;
+        QTest::newRow("default token") << "" << settingDefinition(Setting::SenderToken).defaultValue.toString();
         QTest::newRow("configured token") << "abcdefgh" << "abcdefgh";
-        QTest::newRow("malformed token falls back") << "ABC; rm" << SiblingPrograms::kDefaultToken;
+        QTest::newRow("malformed token falls back") << "ABC; rm" << settingDefinition(Setting::SenderToken).defaultValue.toString();
     }
 
     void siblingPrograms()
@@ -195,10 +203,10 @@ private Q_SLOTS:
 #endif
         script("sender" + suffix, folder + "/sender.out");
         script("updater" + suffix, folder + "/updater.out");
-        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/sender" + suffix);
-        m_ctx->settings.setValue(SiblingPrograms::kUpdaterKey, folder + "/updater" + suffix);
+        m_ctx->settings.setValue(Setting::SenderProgram, folder + "/sender" + suffix);
+        m_ctx->settings.setValue(Setting::UpdaterProgram, folder + "/updater" + suffix);
         if (!configuredToken.isEmpty())
-            m_ctx->settings.setValue(SiblingPrograms::kTokenKey, configuredToken);
+            m_ctx->settings.setValue(Setting::SenderToken, configuredToken);
 
         entryButton(MainMenu::Send)->click();
         test::child<QPushButton>(menu(), MainMenu::Widgets::kUpdate)->click();
@@ -207,7 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(read(folder + "/updater.out"), none, 20000);
 
         // A program that is not there reports nothing.
-        m_ctx->settings.setValue(SiblingPrograms::kSenderKey, folder + "/missing.exe");
+        m_ctx->settings.setValue(Setting::SenderProgram, folder + "/missing.exe");
         entryButton(MainMenu::Send)->click();
         QVERIFY(m_ctx->messages.shown.isEmpty());
     }

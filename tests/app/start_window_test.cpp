@@ -10,11 +10,13 @@
 #include "ui/hover_colours.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QtTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -165,6 +167,46 @@ private Q_SLOTS:
         QVERIFY(!menu()->isMinimized());
         QVERIFY(menu()->isVisible());
         QVERIFY(!start()->isVisible());
+    }
+
+    // The window's size is fixed: no maximise box, and the window system is told that its size may
+    // not change.
+    void fixedSize()
+    {
+        const Qt::WindowFlags flags = start()->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(start()->minimumSize(), QSize(400, 450));
+        QCOMPARE(start()->maximumSize(), QSize(400, 450));
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(start()));
+        start()->resize(800, 700);
+        QCOMPARE(start()->size(), QSize(400, 450));
+        // What the window system is told: the smallest and the largest size are the same.
+        QCOMPARE(start()->windowHandle()->minimumSize(), QSize(400, 450));
+        QCOMPARE(start()->windowHandle()->maximumSize(), QSize(400, 450));
+    }
+
+    // The window shown under a resting pointer (the window system says the pointer entered the button
+    // under it) paints no button; the first move over a button does.
+    void noHoverColourBeforeTheMouseMoves()
+    {
+        start()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(start()));
+        auto *exitButton = test::child<QPushButton>(start(), StartWindow::Widgets::kExit);
+        auto shown = [](QPushButton *b) { return test::shownColour(b, QPoint(5, b->height() / 2)); };
+        const QColor yellow(253, 238, 151), blue(219, 233, 249);
+        const QPointF resting = QCursor::pos();
+        QEnterEvent enter(exitButton->mapFromGlobal(resting), start()->mapFromGlobal(resting), resting);
+        QApplication::sendEvent(exitButton, &enter);
+        QCOMPARE(shown(exitButton), blue);
+        QCOMPARE(shown(test::child<QPushButton>(start(), StartWindow::Widgets::kConfirm)), blue);
+        const QPointF moved = resting + QPointF(3, 1);
+        QHoverEvent hover(QEvent::HoverMove, exitButton->mapFromGlobal(moved), moved, exitButton->mapFromGlobal(resting));
+        QApplication::sendEvent(exitButton, &hover);
+        QCOMPARE(shown(exitButton), yellow);
     }
 
     void hoverColours()

@@ -163,6 +163,7 @@ private Q_SLOTS:
         QTest::newRow("project picker") << "TForm9" << blank << false << true;
         QTest::newRow("distinct-project picker") << "TForm13" << blank << false << true;
         QTest::newRow("fixed information") << "TForm14" << "اطلاعات ثابت" << false << true;
+        QTest::newRow("absorption report options") << "TForm10" << blank << false << true;
     }
 
     void windowTitlesAndFrames()

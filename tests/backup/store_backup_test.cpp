@@ -7,8 +7,13 @@
 #include "data/messages.h"
 #include "support/test_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -40,6 +45,27 @@ int rowsInFile(const QString &file, const QString &table)
     QSqlDatabase::removeDatabase(QStringLiteral("backup-check"));
     return rows;
 }
+
+bool isWhole(const QString &file)
+{
+    bool whole = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("whole-check"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            whole = query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next()
+                && query.value(0).toString() == QLatin1String("ok");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("whole-check"));
+    return whole;
+}
+
+// The test program run again as a process that makes the day's copy of the store it is given.
+constexpr char kCopyingChild[] = "VAJH_TEST_DAILY_COPY_OF";
+constexpr char kCopyingDay[] = "VAJH_TEST_DAILY_COPY_DAY";
 
 QStringList backups(const TestStore &store)
 {
@@ -192,7 +218,93 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Warning);
         QVERIFY2(messages.lastText().contains("backups"), qPrintable(messages.lastText()));
     }
+
+    // Started after the first window, the copy runs on its own thread: the day's copy appears once
+    // it ends, and a failure still warns, from the event loop.
+    void copiesOnAThreadAtStart()
+    {
+        TestStore store;
+        Clock clock;
+        clock.setFixed(day(0));
+        ScriptedMessages messages;
+        {
+            StoreAtStart start(store.path(), StoreInUse::Use::Working);
+            start.startBackUpToday(clock, messages);
+            start.waitForBackUp();
+            QCoreApplication::processEvents();
+            QVERIFY(messages.shown.isEmpty());
+            QCOMPARE(backups(store), QStringList{"kelbor-1405-09-10.db"});
+            QVERIFY(isWhole(QDir(StoreBackup::folderFor(store.path())).filePath("kelbor-1405-09-10.db")));
+        }
+
+        clock.setFixed(day(1));
+        QVERIFY(QDir(StoreBackup::folderFor(store.path())).removeRecursively());
+        QFile blocker(StoreBackup::folderFor(store.path()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StoreAtStart start(store.path(), StoreInUse::Use::Working);
+        start.startBackUpToday(clock, messages);
+        start.waitForBackUp();
+        QTRY_COMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, Messages::Kind::Warning);
+    }
+
+    // A process killed at any moment of the day's copy leaves either no copy or a whole one; what
+    // it left half written is a side file, removed at the next start.
+    void aKilledCopyLeavesOnlyWholeCopies()
+    {
+        TestStore store;
+        store.scalar("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                     "INSERT INTO list_tarh (Cod_manb, cod_tarh, onvan_tarh) "
+                     "SELECT i % 20, printf('%013d', i), 'احداث ساختمان اداری شماره ' || i || ' ' || hex(randomblob(20)) FROM n");
+
+        // One whole run tells how long a copy takes, from the process's start to its end.
+        QElapsedTimer timer;
+        timer.start();
+        QProcess whole;
+        whole.setProcessEnvironment(childEnvironment(store.path(), 0));
+        whole.start(QCoreApplication::applicationFilePath(), QStringList{});
+        QVERIFY(whole.waitForFinished(60000));
+        QCOMPARE(whole.exitCode(), 0);
+        const qint64 span = std::max<qint64>(timer.elapsed(), 1);
+        const QDir folder(StoreBackup::folderFor(store.path()));
+        QCOMPARE(folder.entryList({"kelbor-*.db"}, QDir::Files).size(), 1);
+
+        QRandomGenerator random(1403);
+        for (int round = 1; round <= 8; ++round) {
+            QProcess child;
+            child.setProcessEnvironment(childEnvironment(store.path(), round));
+            child.start(QCoreApplication::applicationFilePath(), QStringList{});
+            QVERIFY(child.waitForStarted());
+            QThread::msleep(ulong(random.bounded(span)));
+            child.kill();
+            QVERIFY(child.waitForFinished(60000));
+            for (const QString &name : folder.entryList({"kelbor-*.db"}, QDir::Files))
+                QVERIFY2(isWhole(folder.filePath(name)) && rowsInFile(folder.filePath(name), "list_tarh") == 60000,
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(name)));
+        }
+        StoreBackup::removeLeftParts(store.path());
+        QCOMPARE(folder.entryList({"kelbor-*.part-*"}, QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+private:
+    static QProcessEnvironment childEnvironment(const QString &storePath, int dayOffset)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kCopyingChild, storePath);
+        environment.insert(kCopyingDay, QString::number(dayOffset));
+        return environment;
+    }
 };
 
-QTEST_GUILESS_MAIN(StoreBackupTest)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const QString storePath = qEnvironmentVariable(kCopyingChild); !storePath.isEmpty()) {
+        StoreBackup::daily(storePath, day(qEnvironmentVariableIntValue(kCopyingDay)));
+        return 0;
+    }
+    StoreBackupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "store_backup_test.moc"

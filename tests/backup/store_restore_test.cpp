@@ -144,6 +144,48 @@ private Q_SLOTS:
         QCOMPARE(projectNumbers(store), QStringList({"restored", "replaced"}));
     }
 
+    // A damaged store is what a restore is for: it cannot be copied through the engine, so its bytes
+    // and its log's are kept as they are in backups/, and no log of it is left to be replayed onto the
+    // restored store.
+    void aDamagedStoreIsRestoredOver_data()
+    {
+        QTest::addColumn<qint64>("where"); // -1: in the middle of the file
+        QTest::addColumn<bool>("withLog");
+        QTest::newRow("not a store any more") << qint64(0) << true;
+        QTest::newRow("pages overwritten") << qint64(-1) << false;
+    }
+
+    void aDamagedStoreIsRestoredOver()
+    {
+        QFETCH(qint64, where);
+        QFETCH(bool, withLog);
+        TestStore store;
+        store.insert("list_tarh", {{"cod_tarh", "kept"}});
+        const QString backup = StoreBackup::copyNow(store.path(), kNow.addDays(-1));
+        for (int i = 0; i < 400; ++i)
+            store.insert("list_tarh", {{"cod_tarh", QString::number(i)}, {"onvan_tarh", QString(200, QChar(0x0628))}});
+        Connection::reset();
+        QFile file(store.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(where < 0 ? file.size() / 2 : where));
+        QCOMPARE(file.write(QByteArray(8192, '\x5a')), qint64(8192));
+        file.close();
+        const QByteArray damaged = test::readAll(store.path());
+        if (withLog)
+            writeFile(store.path() + "-wal", "a log the damaged store left");
+
+        const QString previous = StoreRestore::restore(backup, store.path(), kNow);
+        QCOMPARE(QFileInfo(previous).fileName(), QStringLiteral("kelbor-damaged-1405-09-22-100000.db"));
+        QCOMPARE(test::readAll(previous), damaged);
+        QCOMPARE(QFile::exists(previous + "-wal"), withLog);
+        QVERIFY(!QFile::exists(store.path() + "-wal"));
+        QCOMPARE(projectNumbers(store), QStringList{"kept"});
+        // Kept apart from the copies that are pruned, and never replaced by the next one.
+        const QString again = StoreRestore::restore(backup, store.path(), kNow);
+        QVERIFY(QFile::exists(previous));
+        QVERIFY(again != previous);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("kind");

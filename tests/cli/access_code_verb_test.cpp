@@ -54,14 +54,14 @@ private Q_SLOTS:
         QFETCH(bool, fromInput);
         QFETCH(QByteArray, typed);
         QTemporaryDir dir;
-        QVERIFY(codeOpens(dir.path(), vajh::AccessCode::kDefault));
+        QVERIFY(codeOpens(dir.path(), vajh::AccessCode::defaultCode()));
         const ToolRun run = fromInput ? setCodeFromInput(dir.path(), typed)
                                       : runTool(dir.path(), {"set-access-code", QString::fromLatin1(typed)});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, "access code changed in " + QDir(dir.path()).filePath("vajh.ini") + "\n");
         QVERIFY(codeOpens(dir.path(), "7391"));
-        QVERIFY(!codeOpens(dir.path(), vajh::AccessCode::kDefault));
+        QVERIFY(!codeOpens(dir.path(), vajh::AccessCode::defaultCode()));
         QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
         QFile ini(dir.filePath("vajh.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));

@@ -1,11 +1,26 @@
 #include "support/tool_runner.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vajh::test;
+
+namespace {
+
+int pixelsOf(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+} // namespace
 
 // snapshot, run as the guide's picture script runs it, in its own folder.
 class SnapshotVerbTest : public QObject
@@ -32,6 +47,41 @@ private Q_SLOTS:
         QVERIFY(listed.contains("FolderChooser.png"));
         listed.sort();
         QCOMPARE(QDir(dir.filePath("shots")).entryList(QDir::Files, QDir::Name), listed);
+    }
+
+    // The guide's pictures: the start window with its real internet check on an address that
+    // refuses at once shows «Off Line» in red, where the default picture shows On Line without
+    // asking; the request editor is drawn again after F5; the small controls the guide points at
+    // carry red callouts, and only on the pictures the guide numbers.
+    void theGuidesPictures()
+    {
+        QTemporaryDir dir;
+        QFile settings(QDir(dir.path()).filePath("vajh.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[internet]\naddresses=127.0.0.1:9\n");
+        settings.close();
+        QCOMPARE(runTool(dir.path(), {"demo"}).exitCode, 0);
+        QCOMPARE(runTool(dir.path(), {"snapshot", "online", "--code", "2143"}).exitCode, 0);
+        const ToolRun offline = runTool(dir.path(), {"snapshot", "offline", "--code", "2143", "--internet-check"});
+        QCOMPARE(offline.exitCode, 0);
+        QVERIFY2(offline.out.contains("TForm8-new.png"), qPrintable(offline.out));
+        const auto picture = [&](const char *folder, const char *name) {
+            return QImage(QDir(dir.path()).filePath(QStringLiteral("%1/%2").arg(folder, name)));
+        };
+        const QColor offLineRed(255, 0, 0);
+        QVERIFY(pixelsOf(picture("offline", "TForm2.png"), offLineRed) > 0);
+        QCOMPARE(pixelsOf(picture("online", "TForm2.png"), offLineRed), 0);
+
+        const QImage editor = picture("offline", "TForm8.png");
+        const QImage afterNew = picture("offline", "TForm8-new.png");
+        QVERIFY(!afterNew.isNull());
+        QVERIFY(editor != afterNew);
+        const QColor callout(220, 0, 0);
+        QVERIFY(pixelsOf(editor, callout) > 0);
+        QVERIFY(pixelsOf(picture("offline", "TForm8-export.png"), callout) > 0);
+        QVERIFY(pixelsOf(picture("offline", "Tform6.png"), callout) > 0);
+        QCOMPARE(pixelsOf(afterNew, callout), 0);
+        QCOMPARE(pixelsOf(picture("offline", "TForm1.png"), callout), 0);
     }
 
     void refusals_data()

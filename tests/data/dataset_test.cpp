@@ -2,6 +2,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
+#include "data/filter_expression.h"
 #include "data/store_schema.h"
 #include "data/text_collation.h"
 #include "support/test_store.h"
@@ -425,6 +426,155 @@ private Q_SLOTS:
         QCOMPARE(sorted.size(), rows.size());
         for (int i = 1; i < sorted.size(); ++i)
             QVERIFY2(compareText(sorted.at(i - 1), sorted.at(i)) <= 0, qPrintable(sorted.at(i - 1) + " > " + sorted.at(i)));
+    }
+
+    // Titles as an agency has them: a few long beginnings, titles entered many times, Persian and
+    // ASCII digits, both yeh and kaf forms, a non-joiner, and now and then a null.
+    static QStringList realisticTitles(int count, quint32 seed)
+    {
+        const QStringList beginnings = QString::fromUtf8(
+            "احداث ساختمان اداری شهرستان|احداث ساختمان اداري شهرك|تعمیر و نگهداری مدارس ابتدایی|"
+            "بهسازی راه روستایی|خرید تجهیزات پزشکی بیمارستان|مطالعات طرح جامع|می‌سازیم").split('|');
+        const QStringList places = QString::fromUtf8("تهران|كرج|کرج|شیراز|ياسوج|یاسوج|قم|").split('|');
+        const QStringList digits{"1", "12", "۱۲", "۱۴۰۳", "1403", "2", "۲", "10"};
+        QRandomGenerator random(seed);
+        QStringList titles;
+        for (int i = 0; i < count; ++i) {
+            if (!titles.isEmpty() && random.bounded(4) == 0) {
+                titles.append(titles.at(random.bounded(int(titles.size())))); // entered again
+                continue;
+            }
+            QString title = beginnings.at(random.bounded(int(beginnings.size())));
+            if (random.bounded(3) > 0)
+                title += QLatin1Char(' ') + places.at(random.bounded(int(places.size())));
+            if (random.bounded(2) == 0)
+                title += QString::fromUtf8(" مرحله ") + digits.at(random.bounded(int(digits.size())));
+            titles.append(random.bounded(40) == 0 ? QString() : title);
+        }
+        return titles;
+    }
+
+    static QList<qlonglong> ids(Dataset &dataset)
+    {
+        QList<qlonglong> shown;
+        for (int row = 0; row < dataset.rowCount(); ++row)
+            shown.append(dataset.valueAt(row, dataset.fieldIndex("ID")).toLongLong());
+        return shown;
+    }
+
+    // Rows of `all` (ids in order, with their titles) that `pattern` passes, in the same order.
+    static QList<qlonglong> passing(const QList<qlonglong> &all, const QHash<qlonglong, QString> &titles, const QString &pattern)
+    {
+        QList<qlonglong> kept;
+        for (qlonglong id : all)
+            if (!titles.value(id).isNull() && TextMatch::like(titles.value(id), pattern))
+                kept.append(id);
+        return kept;
+    }
+
+    // Filtering keeps the sorted order; typing on in a box (narrowing from the rows shown) gives
+    // the rows a fresh filter gives, also after an edit, an appended row and a deletion.
+    void filterKeepsTheOrderAndNarrowsAsAFreshFilter_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::newRow("by title") << "onvan_tarh";
+        QTest::newRow("by title then number") << "onvan_tarh;cod_tarh";
+        QTest::newRow("by source") << "Cod_manb";
+        QTest::newRow("table order") << "";
+    }
+
+    void filterKeepsTheOrderAndNarrowsAsAFreshFilter()
+    {
+        QFETCH(QString, sort);
+        TestStore store;
+        const QStringList titles = realisticTitles(400, 1403);
+        for (int i = 0; i < titles.size(); ++i)
+            store.insert("list_tarh", {{"Cod_manb", i % 7}, {"cod_tarh", QString::number(1000 - i)},
+                                       {"onvan_tarh", titles.at(i).isNull() ? QVariant() : QVariant(titles.at(i))}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.setSort(sort);
+        projects.open();
+        // Types `typed` one character at a time into a contained-text filter on the title and
+        // erases it again, then checks each step's rows against the rows without a filter, in
+        // their order, that pass it.
+        const auto typeInto = [&projects](const QString &typed) {
+            QList<QList<qlonglong>> shown;
+            QStringList patterns;
+            QList<qsizetype> lengths;
+            for (qsizetype length = 1; length <= typed.size(); ++length)
+                lengths.append(length);
+            for (qsizetype length = typed.size() - 1; length >= 1; --length)
+                lengths.append(length);
+            for (qsizetype length : lengths) {
+                patterns.append(QLatin1Char('*') + typed.left(length) + QLatin1Char('*'));
+                projects.setFilter("onvan_tarh like " + FilterExpression::quoted(patterns.last()));
+                shown.append(ids(projects));
+            }
+            projects.setFilter("");
+            const QList<qlonglong> all = ids(projects);
+            QHash<qlonglong, QString> texts;
+            const int title = projects.fieldIndex("onvan_tarh");
+            for (int row = 0; row < projects.rowCount(); ++row)
+                if (!projects.isNullAt(row, title))
+                    texts.insert(all.at(row), projects.valueAt(row, title).toString());
+            for (qsizetype i = 0; i < patterns.size(); ++i)
+                QCOMPARE(shown.at(i), passing(all, texts, patterns.at(i)));
+        };
+        typeInto(QString::fromUtf8("ساختمان اداری شهرستان"));
+        typeInto(QString::fromUtf8("کرج"));
+
+        // The rows change under the filter: edited into and out of it, added and deleted.
+        QVERIFY(projects.locate("onvan_tarh", titles.at(3)));
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("بهسازی راه کرج"));
+        projects.post();
+        projects.append();
+        projects.setValue("onvan_tarh", QString::fromUtf8("احداث پل کرج"));
+        projects.setValue("cod_tarh", "5");
+        projects.post();
+        projects.setFilter(QString::fromUtf8("onvan_tarh like '*کرج*'"));
+        projects.first();
+        projects.remove();
+        typeInto(QString::fromUtf8("کرج"));
+        projects.setFilter(QString::fromUtf8("onvan_tarh like '*ک*'"));
+        projects.first();
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("تعمیر مدرسه"));
+        projects.post();
+        typeInto(QString::fromUtf8("کر"));
+        QVERIFY(projects.locate("onvan_tarh", QString::fromUtf8("تعمیر مدرسه")));
+    }
+
+    // The sort of realistic titles gives the collation's order, rows of equal titles in the order
+    // of the next column (and then of the table).
+    void realisticTitlesSortInTheCollationsOrder()
+    {
+        const QStringList titles = realisticTitles(3000, 1395);
+        QRandomGenerator random(7);
+        for (int i = 0; i < 20000; ++i) {
+            const QString &a = titles.at(random.bounded(int(titles.size())));
+            const QString &b = titles.at(random.bounded(int(titles.size())));
+            QCOMPARE(TextOrder::compare(a, b), compareText(a, b));
+        }
+        TestStore store;
+        for (int i = 0; i < 600; ++i)
+            store.insert("list_tarh", {{"cod_tarh", QString::number(random.bounded(50))},
+                                       {"onvan_tarh", titles.at(i).isNull() ? QVariant() : QVariant(titles.at(i))}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.setSort("onvan_tarh;cod_tarh");
+        projects.open();
+        const int title = projects.fieldIndex("onvan_tarh"), number = projects.fieldIndex("cod_tarh"), id = projects.fieldIndex("ID");
+        for (int row = 1; row < projects.rowCount(); ++row) {
+            const QVariant a = projects.valueAt(row - 1, title), b = projects.valueAt(row, title);
+            int order = a.isNull() || b.isNull() ? int(b.isNull()) - int(a.isNull()) : compareText(a.toString(), b.toString());
+            if (order == 0)
+                order = compareText(projects.valueAt(row - 1, number).toString(), projects.valueAt(row, number).toString());
+            if (order == 0)
+                order = projects.valueAt(row - 1, id).toLongLong() < projects.valueAt(row, id).toLongLong() ? -1 : 1;
+            QVERIFY2(order < 0, qPrintable(QStringLiteral("row %1: %2 | %3").arg(row).arg(a.toString(), b.toString())));
+        }
     }
 
     void filterWorksOnTheSnapshot()

@@ -171,6 +171,14 @@ private Q_SLOTS:
         QTest::newRow("middle run may not reach into the tail") << "abc" << "a*bc*c" << false;
         QTest::newRow("percent like star") << "ABC" << "a%c" << true;
         QTest::newRow("yeh and kaf forms") << QString::fromUtf8("كيك") << QString::fromUtf8("*یک") << true;
+        // A blank and a zero-width non-joiner are the same letter gap, either way round.
+        QTest::newRow("blank finds non-joiner") << QString::fromUtf8("لوله\u200cکشی") << QString::fromUtf8("*لوله کشی*") << true;
+        QTest::newRow("non-joiner finds blank") << QString::fromUtf8("لوله کشی") << QString::fromUtf8("*لوله\u200cکشی*") << true;
+        QTest::newRow("a gap is not no gap") << QString::fromUtf8("لوله\u200cکشی") << QString::fromUtf8("*لولهکشی*") << false;
+        // Digits of every set are the same digits.
+        QTest::newRow("ASCII finds Persian digits") << QString::fromUtf8("طرح ۰۱۳") << "*013*" << true;
+        QTest::newRow("Persian finds Arabic-Indic digits") << QString::fromUtf8("٠١٣") << QString::fromUtf8("۰۱۳") << true;
+        QTest::newRow("other digits stay other") << QString::fromUtf8("۰۱۴") << "*013*" << false;
     }
 
     void likePatterns()
@@ -179,6 +187,52 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
         QCOMPARE(TextMatch::like(value, pattern), matches);
+    }
+
+    // A narrower filter is tested only on the rows the wider one passed, so claiming it wrongly
+    // would hide rows. Each claim is checked on the rows too.
+    void narrowing_data()
+    {
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::addColumn<bool>("narrows");
+        const QString title = QStringLiteral("onvan_tarh like ");
+        QTest::newRow("a character added") << title + "'*ساخ*'" << title + "'*سا*'" << true;
+        QTest::newRow("a character taken away") << title + "'*سا*'" << title + "'*ساخ*'" << false;
+        QTest::newRow("added inside") << title + "'*سخت*'" << title + "'*ست*'" << false;
+        QTest::newRow("folded alike") << title + "'*ROAD*'" << title + "'*oa*'" << true;
+        QTest::newRow("yeh forms") << title + "'*پل يك*'" << title + "'*پل ی*'" << true;
+        QTest::newRow("a second box typed in") << title + "'*Ro*' and cod_tarh like '*1*'" << title + "'*Ro*'" << true;
+        QTest::newRow("the second box emptied") << title + "'*Ro*'" << title + "'*Ro*' and cod_tarh like '*1*'" << false;
+        QTest::newRow("both boxes, one longer")
+            << title + "'*Roa*' and cod_tarh like '*1*'" << title + "'*Ro*' and cod_tarh like '*1*'" << true;
+        QTest::newRow("another column") << "cod_tarh like '*12*'" << title + "'*1*'" << false;
+        QTest::newRow("runs apart") << title + "'*a*d*'" << title + "'*ad*'" << false;
+        QTest::newRow("whole text holds the run") << title + "'road works'" << title + "'*oa*'" << true;
+        QTest::newRow("starts with") << title + "'R*'" << title + "'Ro*'" << false;
+        QTest::newRow("not, longer") << "not " + title + "'*Roa*'" << "not " + title + "'*Ro*'" << false;
+        QTest::newRow("not, shorter") << "not " + title + "'*Ro*'" << "not " + title + "'*Roa*'" << true;
+        QTest::newRow("either narrower") << title + "'*Roa*' or " + title + "'*Rep*'" << title + "'*R*'" << true;
+        QTest::newRow("one of either") << title + "'*Roa*' or cod_tarh = '9'" << title + "'*R*'" << false;
+        QTest::newRow("within an or") << title + "'*Roa*'" << title + "'*Ro*' or cod_tarh = '9'" << true;
+        QTest::newRow("equal comparisons") << "Cod_manb >= 5" << "Cod_manb >= 5" << true;
+        QTest::newRow("another constant") << "Cod_manb >= 15" << "Cod_manb >= 5" << false;
+        QTest::newRow("a number typed on") << "cod_tarh = '12'" << "cod_tarh = '1'" << false;
+        QTest::newRow("from no filter") << title + "'*R*'" << "" << true;
+        QTest::newRow("to no filter") << "" << title + "'*R*'" << false;
+    }
+
+    void narrowing()
+    {
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        QFETCH(bool, narrows);
+        QCOMPARE(FilterExpression::compile(narrow, m_fields).narrows(FilterExpression::compile(wide, m_fields)), narrows);
+        if (narrows) {
+            const QList<qlonglong> wider = matching(wide);
+            for (qlonglong id : matching(narrow))
+                QVERIFY(wider.contains(id));
+        }
     }
 
     void quotingHelpersKeepTypedTextInsideItsQuotes()

@@ -14,6 +14,8 @@
 
 using namespace vajh;
 using vajh::test::TestStore;
+using vajh::test::readAll;
+using vajh::test::writeFile;
 
 // A fresh store's tables and columns, year tables, store failures and the settings file's secrets.
 class StoreSchemaTest : public QObject
@@ -251,6 +253,30 @@ private Q_SLOTS:
         QVERIFY(!settings.hasSecret("access/code"));
         QVERIFY(settings.checkSecret("access/code", "1234", "1234"));
         QVERIFY(!settings.checkSecret("access/code", "8642", "1234"));
+    }
+
+    // The keys a site writes by hand in vajh.ini read back through the one settings map: a list of one
+    // entry is still a list, a missing key reads as its default, and a write lands under the key's
+    // documented name.
+    void theSettingsMapReadsWhatASiteWrote()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("vajh.ini");
+        writeFile(path, "[internet]\naddresses=127.0.0.1:9\n[programs]\nsender=C:/tavrin/send.exe\n");
+        Settings settings(path);
+        QCOMPARE(settings.value(Setting::InternetAddresses).toStringList(), QStringList{"127.0.0.1:9"});
+        QCOMPARE(settings.value(Setting::SenderProgram).toString(), "C:/tavrin/send.exe");
+        QCOMPARE(settings.value(Setting::UpdaterProgram).toString(), "Dededu_zodarizi_zera.exe");
+        QCOMPARE(settings.value(Setting::StoreDriver).toString(), "sqlite");
+        QVERIFY(settings.checkSecret(Setting::AccessCode, "4826"));
+
+        settings.setValue(Setting::StoreHost, "db.example");
+        settings.setSecret(Setting::AccessCode, "8642");
+        QVERIFY(readAll(path).contains("[store]\nhost=db.example"));
+        Settings reread(path);
+        QCOMPARE(reread.value(Setting::StoreHost).toString(), "db.example");
+        QVERIFY(reread.checkSecret(Setting::AccessCode, "8642"));
+        QVERIFY(!reread.checkSecret(Setting::AccessCode, "4826"));
     }
 
     void agencyCodes_data()

@@ -66,7 +66,7 @@ class CreditSourceRegisterTest : public QObject
     void show() { QVERIFY(test::showRegister(*m_window)); }
     void key(Qt::Key k) { test::pressKey(*m_window, k); }
     // F5, F6 or F7 with the code typed into the input box (nullopt: the box cancelled).
-    void guardedKey(Qt::Key k, std::optional<QString> code = QString(AccessCode::kDefault))
+    void guardedKey(Qt::Key k, std::optional<QString> code = AccessCode::defaultCode())
     {
         m_messages.inputAnswers.append(code);
         key(k);

@@ -5,6 +5,8 @@
 #include "ui/registers/fixed_information.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 
 #include <memory>
@@ -199,6 +201,64 @@ private Q_SLOTS:
         QVERIFY(m_fx->messages.shown.isEmpty());
         QVERIFY(!window().isVisible());
         QCOMPARE(stored("sal", id).toInt(), 1398);
+    }
+
+    // Bank and branch share the line under their account and show the names banks and branches have
+    // whole (at the window's own font).
+    void bankAndBranchShowWhole_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("branch");
+        QTest::newRow("demo agency") << "بانک ملی ایران" << "شعبه میدان امام";
+        QTest::newRow("longer bank") << "بانک توسعه صادرات" << "شعبه مرکزی";
+        QTest::newRow("longer branch") << "بانک کشاورزی" << "شعبه مرکزی استان یزد";
+    }
+    void bankAndBranchShowWhole()
+    {
+        QFETCH(QString, bank);
+        QFETCH(QString, branch);
+        m_fx->store.insert("masolin", {{"sh_hesab", "4001061006379823"}, {"name_bank", bank}, {"shobe", branch},
+                                       {"sh_hesab_2", "4001061006379831"}, {"name_bank_2", bank}, {"shobe_2", branch}});
+        makeWindow();
+        show();
+        for (const QString &column : {"name_bank", "shobe", "name_bank_2", "shobe_2"}) {
+            QLineEdit *shown = box(column);
+            // The room for text: the box less its frame and the line edit's own margins of 2 px.
+            QStyleOptionFrame frame;
+            frame.initFrom(shown);
+            frame.lineWidth = shown->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, shown);
+            const int room = shown->style()->subElementRect(QStyle::SE_LineEditContents, &frame, shown).width() - 4;
+            QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) <= room,
+                     qPrintable(QStringLiteral("%1: «%2» in %3 px").arg(column, shown->text()).arg(room)));
+        }
+        // Bank and branch on one line, under their account, right to left.
+        QCOMPARE(box("name_bank")->y(), box("shobe")->y());
+        QVERIFY(box("name_bank")->y() > box("sh_hesab")->y());
+        QVERIFY(box("name_bank")->x() > box("shobe")->x());
+    }
+
+    // The five signatories' boxes read left to right: a Persian name starts at the left edge.
+    void nameBoxesReadLeftToRight()
+    {
+        insertRow(1395, "احمدی");
+        makeWindow();
+        show();
+        for (const QString &column : kNameFields) {
+            QLineEdit *name = box(column);
+            name->setText(QStringLiteral("رضا"));
+            const QImage drawn = name->grab().toImage();
+            const QColor background = drawn.pixelColor(drawn.width() / 2, 3);
+            int left = drawn.width(), right = -1;
+            for (int x = 3; x < drawn.width() - 3; ++x)
+                for (int y = 3; y < drawn.height() - 3; ++y)
+                    if (qGray(drawn.pixel(x, y)) < qGray(background.rgb()) - 80) {
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                    }
+            QVERIFY2(right >= 0, qPrintable(column));
+            QVERIFY2(left < 12 && right < drawn.width() / 2,
+                     qPrintable(QStringLiteral("%1: text drawn from x %2 to %3 of %4").arg(column).arg(left).arg(right).arg(drawn.width())));
+        }
     }
 
 private:

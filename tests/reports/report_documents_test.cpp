@@ -6,6 +6,8 @@
 #include "requests/amount_in_words.h"
 #include "support/test_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void absorptionGroupedBySource();
     void absorptionOfMarkedProjects();
     void absorptionSumsPrintWhole();
+    void copiesKeepEveryPreview_data();
+    void copiesKeepEveryPreview();
 };
 
 void ReportDocumentsTest::letterOverSeveralPages()
@@ -318,6 +322,44 @@ void ReportDocumentsTest::valuesInTheSentenceStayText()
     const QString sentence = report.pages.first().text(QStringLiteral("Memo9"));
     QVERIFY(sentence.contains(QStringLiteral("&lt;b&gt;منبع&lt;/b&gt; &amp; [Page]")));
     QCOMPARE(report.pages.first().text(QStringLiteral("Memo32")), QStringLiteral("<i>[Page]</i>"));
+}
+
+void ReportDocumentsTest::copiesKeepEveryPreview_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QStringList>("kept"); // copies already in the folder
+    QTest::addColumn<QString>("name");
+    // 2026-12-12 14:35:07 is 1405/09/21.
+    QTest::newRow("letter") << "letter" << 37 << QStringList() << "letter-37-1405-09-21-143507.pdf";
+    QTest::newRow("list: no number") << "sources" << 0 << QStringList() << "sources-1405-09-21-143507.pdf";
+    QTest::newRow("same second: PDF kept") << "letter" << 37 << QStringList{"letter-37-1405-09-21-143507.pdf"}
+                                           << "letter-37-1405-09-21-143507-2.pdf";
+    QTest::newRow("same second: prepared report kept") << "sources" << 0 << QStringList{"sources-1405-09-21-143507.vjr"}
+                                                       << "sources-1405-09-21-143507-2.pdf";
+    QTest::newRow("same second: workbook and second copy kept")
+        << "sources" << 0 << QStringList{"sources-1405-09-21-143507.xlsx", "sources-1405-09-21-143507-2.pdf"}
+        << "sources-1405-09-21-143507-3.pdf";
+    QTest::newRow("another request's copy") << "letter" << 38 << QStringList{"letter-37-1405-09-21-143507.pdf"}
+                                            << "letter-38-1405-09-21-143507.pdf";
+}
+
+void ReportDocumentsTest::copiesKeepEveryPreview()
+{
+    QFETCH(QString, document);
+    QFETCH(int, number);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, name);
+    test::TestStore store;
+    const QDir folder(QDir(store.folder()).filePath(QStringLiteral("documents")));
+    QCOMPARE(D::copiesFolder(), folder.path());
+    QVERIFY(QDir().mkpath(folder.path()));
+    for (const QString &copy : kept) {
+        QFile file(folder.filePath(copy));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QDateTime now(QDate(2026, 12, 12), QTime(14, 35, 7));
+    QCOMPARE(D::copyPath(document, number, now), folder.filePath(name));
 }
 
 QTEST_GUILESS_MAIN(ReportDocumentsTest)

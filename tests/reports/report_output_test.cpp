@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -303,7 +304,12 @@ void ReportOutputTest::previewNavigatesAndZooms()
 {
     ReportPreview preview(letter(20), ReportPreview::Print | ReportPreview::Zoom | ReportPreview::Navigate);
     preview.show();
-    QCOMPARE(preview.zoom(), 1.0);
+    // It opens with the whole width of the letter's landscape page in view, the date and number too.
+    auto *area = preview.findChild<QScrollArea *>(QStringLiteral("PageArea"));
+    const QWidget *page = preview.findChild<QWidget *>(QStringLiteral("PageView"));
+    QVERIFY2(page->width() <= area->viewport()->width() && page->width() >= area->viewport()->width() - 40,
+             qPrintable(QStringLiteral("page %1 px in %2 px").arg(page->width()).arg(area->viewport()->width())));
+    QVERIFY(preview.zoom() < 1.0);
     QCOMPARE(preview.currentPage(), 0);
     auto *first = preview.findChild<QPushButton *>(QStringLiteral("FirstPage"));
     auto *prior = preview.findChild<QPushButton *>(QStringLiteral("PriorPage"));
@@ -327,6 +333,7 @@ void ReportOutputTest::previewNavigatesAndZooms()
 
     auto *zoom = preview.findChild<QComboBox *>(QStringLiteral("ZoomBox"));
     QVERIFY(zoom);
+    preview.setZoom(1);
     QCOMPARE(zoom->currentText(), QStringLiteral("100 %"));
     QWidget *view = preview.findChild<QWidget *>(QStringLiteral("PageView"));
     const int width100 = view->width();

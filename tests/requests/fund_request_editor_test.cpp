@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -565,6 +566,8 @@ private Q_SLOTS:
         QCOMPARE(storedLines(), QStringList{"2:P1:5"});
         QVERIFY(box(W::kRequestNumber)->text().isEmpty());
         QVERIFY(!editor().lines()->isOpen());
+        // The clerk goes on with another number.
+        QVERIFY(box(W::kRequestNumber)->hasFocus());
     }
 
     void nothingHappensWithoutALoadedRequest_data()
@@ -639,12 +642,117 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(), QStringList(2, "اطلاعاتی برای چاپ وچود ندارد"));
         QVERIFY(total.isNull());
         load("1234");
+        QString status;
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
+            total = preview.report().texts("Memo37").value(0);
+            words = preview.report().texts("Memo39").value(0);
+            projects = preview.report().texts("Memo51");
+            pdf = preview.pdfPath();
+            status = preview.findChild<QLabel *>("StatusLabel")->text();
+        });
         key(Qt::Key_F12);
         QCOMPARE(total, QString("4,000"));
         QCOMPARE(words, AmountInWords(4000));
         QCOMPARE(projects, (QStringList{"P1", "P2"}));
-        QVERIFY(pdf.endsWith("letter-1234.pdf"));
         QCOMPARE(messages().shown.size(), 2);
+        // Each preview keeps its copy in the documents folder beside the store, named by the
+        // document, the request and the Persian date and time (the clock: 1405/09/21 14:35:07), and
+        // says where; a second preview in the same second keeps the first copy.
+        const QDir documents(QDir(m_fx->store.folder()).filePath("documents"));
+        QCOMPARE(pdf, documents.filePath("letter-1234-1405-09-21-143507.pdf"));
+        QVERIFY(status.contains(QDir::toNativeSeparators(pdf)));
+        key(Qt::Key_F12);
+        QCOMPARE(pdf, documents.filePath("letter-1234-1405-09-21-143507-2.pdf"));
+        QCOMPARE(documents.entryList({"*.pdf"}, QDir::Files, QDir::Name),
+                 (QStringList{"letter-1234-1405-09-21-143507-2.pdf", "letter-1234-1405-09-21-143507.pdf"}));
+        QVERIFY(documents.exists("letter-1234-1405-09-21-143507.vjr"));
+        QVERIFY(!QFileInfo::exists(QDir(m_fx->store.folder()).filePath("letter-1234.pdf")));
+    }
+
+    // When the preview closes, the clerk types on where she was.
+    void focusComesBackAfterThePreview()
+    {
+        addLine(1, "P1", 100);
+        show();
+        load("1");
+        box(W::kDate)->setFocus();
+        bool shown = false;
+        m_fx->context.setPreviewHandler([&](ReportPreview &preview) {
+            preview.show();
+            QApplication::setActiveWindow(&preview);
+            shown = QTest::qWaitForWindowActive(&preview);
+            preview.close();
+        });
+        key(Qt::Key_F12);
+        QVERIFY(shown);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_editor));
+        QVERIFY(box(W::kDate)->hasFocus());
+    }
+
+    // The window's layout is fixed: a part it hides for a while keeps its place, and nothing else
+    // moves.
+    void hiddenPartsKeepTheirPlace_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("hidden"); // a part hidden at that moment
+        QTest::newRow("after F5") << "F5" << QString(W::kGrid);
+        QTest::newRow("while the source picker is open") << "source picker" << QString(W::kButtonBar);
+        QTest::newRow("during the export's success message") << "export" << QString(W::kGrid);
+    }
+    void hiddenPartsKeepTheirPlace()
+    {
+        QFETCH(QString, moment);
+        QFETCH(QString, hidden);
+        m_fx->context.signIn({.agencyCode = "1234"});
+        addLine(1, "P1", 100);
+        show();
+        load("1");
+        const QList<QLatin1StringView> parts{W::kTitle, W::kRequestNumber, W::kRequestList, W::kSourceTitle,
+                                             W::kSourcePicker, W::kDate, W::kAccount, W::kBank, W::kBranch,
+                                             W::kGrid, W::kTotal, W::kButtonBar};
+        // Where each part that shows stands in the window, once the layout has had its say.
+        const auto places = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QMap<QString, QRect> shown;
+            for (QLatin1StringView name : parts) {
+                auto *part = child<QWidget>(name);
+                if (part->isVisibleTo(m_editor))
+                    shown.insert(name, QRect(part->mapTo(m_editor, QPoint(0, 0)), part->size()));
+            }
+            return shown;
+        };
+        const QMap<QString, QRect> before = places();
+        QCOMPARE(before.size(), parts.size());
+        QMap<QString, QRect> during;
+        if (moment == "F5") {
+            key(Qt::Key_F5);
+            during = places();
+        } else if (moment == "source picker") {
+            child<QPushButton>(W::kSourcePicker)->click();
+            auto *sources = m_fx->context.window<SourcePicker>(SourcePicker::kObjectName);
+            QVERIFY(sources->isVisible());
+            during = places();
+            test::child<QPushButton>(sources, PickerWindow::Widgets::kCancel)->click();
+        } else {
+            child<QPushButton>(W::kExport)->click();
+            auto *panel = child<ExportPanel>(ExportPanel::request().name);
+            QTemporaryDir folder;
+            messages().folderAnswers = {folder.path()};
+            test::child<QToolButton>(panel, ExportPanel::request().folderButton)->click();
+            messages().whileShown = [&](const Messages::Shown &message) {
+                if (message.text == kTransferEncryptedText)
+                    during = places();
+            };
+            test::child<QPushButton>(panel, ExportPanel::request().acceptButton)->click();
+            messages().whileShown = {};
+            QCOMPARE(messages().lastText(), kTransferEncryptedText);
+        }
+        QVERIFY2(!during.contains(hidden), qPrintable(hidden));
+        QVERIFY(during.size() > 1);
+        for (auto place = during.cbegin(); place != during.cend(); ++place)
+            QVERIFY2(place.value() == before.value(place.key()), qPrintable(place.key()));
+        // Shown again, the parts stand where they stood.
+        QCOMPARE(places().value(hidden, before.value(hidden)), before.value(hidden));
     }
 
     void exportPreCheck()

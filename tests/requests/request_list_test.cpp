@@ -165,6 +165,13 @@ private Q_SLOTS:
         button(W::kExit)->click();
         QVERIFY(!m_list->isVisible());
         QCOMPARE(m_editor->findChild<QLineEdit *>(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("3"));
+        // The window system's close box leaves as the exit button does.
+        showBoth();
+        m_editor->loadRequestNumber("3");
+        m_list->close();
+        QVERIFY(!m_list->isVisible());
+        QVERIFY(!m_list->chosenNumber());
+        QCOMPARE(m_editor->findChild<QLineEdit *>(FundRequestEditor::Widgets::kRequestNumber)->text(), QString("3"));
     }
 
     void printPrintsTheListAsNarrowed()

@@ -70,7 +70,9 @@ class RegisterWindowTest : public QObject
         static const QMap<QString, Qt::Key> keys = {
             {"F2", Qt::Key_F2}, {"F5", Qt::Key_F5}, {"F6", Qt::Key_F6}, {"F7", Qt::Key_F7},
             {"F9", Qt::Key_F9}, {"F12", Qt::Key_F12}, {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}};
-        if (keys.contains(trigger)) {
+        if (trigger == "close box") {
+            m_window->close(); // as the window system's close box asks
+        } else if (keys.contains(trigger)) {
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
             QTest::keyClick(target, keys.value(trigger));
         } else {
@@ -134,6 +136,8 @@ private Q_SLOTS:
         QTest::newRow("Esc from edit") << State::Edit << "Esc" << State::Browse << Pending::Edit << save;
         QTest::newRow("exit button cancels edit") << State::Edit << QString(RegisterWindow::Widgets::kExit) << State::Browse << Pending::Edit << save;
         QTest::newRow("Esc from search") << State::Search << "Esc" << State::Browse << Pending::Search << select;
+        QTest::newRow("close box cancels new") << State::New << "close box" << State::Browse << Pending::New << save;
+        QTest::newRow("close box ends search") << State::Search << "close box" << State::Browse << Pending::Search << select;
         QTest::newRow("cancel from search") << State::Search << QString(RegisterWindow::Widgets::kCancel) << State::Browse << Pending::Search << select;
         QTest::newRow("F2 selects in search") << State::Search << "F2" << State::Browse << Pending::Search << select;
         QTest::newRow("select button") << State::Search << QString(RegisterWindow::Widgets::kSave) << State::Browse << Pending::Search << select;
@@ -174,10 +178,18 @@ private Q_SLOTS:
         QCOMPARE(m_store->count("list_manb"), 4);
     }
 
+    void escInBrowseClosesTheWindowAndItsTable_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("the close box") << "close box";
+    }
+
     void escInBrowseClosesTheWindowAndItsTable()
     {
+        QFETCH(QString, trigger);
         open(false);
-        press("Esc");
+        press(trigger);
         QVERIFY(!window().isVisible());
         QVERIFY(!test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->isOpen());
         // Showing it again starts afresh in Browse.
@@ -254,7 +266,6 @@ private Q_SLOTS:
         type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter), title);
         QCOMPARE(window().filterExpression(), expression);
         QCOMPARE(shownKeys(), shown);
-        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString::number(shown.size()));
         // A rejected expression is not an error for the clerk: it simply matches nothing.
         QVERIFY(messages().shown.isEmpty());
     }
@@ -267,7 +278,6 @@ private Q_SLOTS:
         press("F9");
         type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kKeyFilter), "1a");
         QCOMPARE(shownKeys(), QStringList());
-        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString("0"));
         QVERIFY(messages().shown.isEmpty());
         QVERIFY(window().filterPanel()->note().contains("«1a»"));
         QVERIFY(test::child<QLabel>(window().filterPanel(), "FilterNote")->isVisible());
@@ -424,7 +434,6 @@ private Q_SLOTS:
         QCOMPARE(m_store->count("list_manb"), left);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE ID = ?", {id}).toInt(), yes ? 0 : 1);
         QCOMPARE(window().state(), State::Browse);
-        QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString::number(left));
         QVERIFY(!m_ctx->context.waitDialog()->isVisible());
     }
 
@@ -461,8 +470,6 @@ private Q_SLOTS:
             QCOMPARE(m_store->scalar("SELECT onvan_manb FROM list_manb WHERE Cod_manb = 30").toString(), title);
             QCOMPARE(m_store->count("list_manb"), 5);
             QCOMPARE(test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->text("Cod_manb"), QString("30"));
-            // The counter follows the grid.
-            QCOMPARE(test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter)->text(), QString("5"));
             // The wait dialog shows without blocking and goes away by itself.
             QVERIFY(m_ctx->context.waitDialog()->isVisible());
             QTRY_VERIFY(!m_ctx->context.waitDialog()->isVisible());
@@ -553,6 +560,53 @@ private Q_SLOTS:
         QCOMPARE(m_store->count("list_manb"), 4);
         QCOMPARE(m_store->scalar("SELECT count(*) FROM list_manb WHERE onvan_manb = 'changed'").toInt(), 0);
         QCOMPARE(window().titleBox()->text(), test::child<Dataset>(&window(), RegisterWindow::Widgets::kRecords)->text("onvan_manb"));
+    }
+
+    // The counter says how many rows the table held when the window was shown: nothing done in the
+    // window changes it, and the next showing counts again.
+    void counterKeepsTheCountOfTheShowing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("F5: the unsaved row") << "F5";
+        QTest::newRow("a save") << "save";
+        QTest::newRow("a duplicate key, while its message shows") << "duplicate";
+        QTest::newRow("a search") << "search";
+        QTest::newRow("a delete") << "delete";
+        QTest::newRow("a print") << "print";
+    }
+
+    void counterKeepsTheCountOfTheShowing()
+    {
+        QFETCH(QString, action);
+        open(false);
+        auto *counter = test::child<QLabel>(&window(), RegisterWindow::Widgets::kCounter);
+        QCOMPARE(counter->text(), QString("4"));
+        QStringList whileShown;
+        messages().whileShown = [&](const Messages::Shown &) { whileShown.append(counter->text()); };
+        if (action == "F5") {
+            press("F5");
+        } else if (action == "save" || action == "duplicate") {
+            press("F5");
+            type(window().keyBox(), action == "save" ? "30" : "16");
+            type(window().titleBox(), "تازه");
+            press("F2");
+        } else if (action == "search") {
+            press("F9");
+            type(test::child<QLineEdit>(&window(), RegisterWindow::Widgets::kTitleFilter), "ماده");
+            QCOMPARE(shownKeys(), (QStringList{"16", "17"}));
+        } else if (action == "delete") {
+            messages().questionAnswers = {true};
+            press("F7");
+        } else {
+            press("F12");
+        }
+        QCOMPARE(counter->text(), QString("4"));
+        QCOMPARE(whileShown, QStringList(messages().shown.size(), "4"));
+        press("Esc");
+        messages().whileShown = {};
+        window().showModal();
+        const int rows = m_store->count("list_manb");
+        QCOMPARE(counter->text(), QString::number(rows));
     }
 
     void refusedActionLeavesBrowse()

@@ -9,6 +9,7 @@
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
 #include "ui/command_button.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
@@ -127,6 +128,7 @@ void AbsorptionRegister::buildGrid()
     });
     m_grid = new AmountGrid(m_projects, m_model, amounts, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, QStringLiteral("طرح ها و مبالغ جذب"));
     m_grid->setColumnWidths(widths);
     m_grid->setAutoFillBackground(true);
 }
@@ -153,6 +155,8 @@ QFrame *AbsorptionRegister::buildSortPanel()
     m_sortByNumber->setObjectName(Widgets::kSortByNumber);
     m_sortBySource = new QRadioButton(QStringLiteral("منبع اعتباری"), panel);
     m_sortBySource->setObjectName(Widgets::kSortBySource);
+    for (QRadioButton *sort : {m_sortByNumber, m_sortBySource})
+        AccessibleNames::nameBox(sort, QStringLiteral("مرتب سازی براساس ") + sort->text());
     m_sortByNumber->setChecked(true);
     m_sortChoice = m_sortByNumber;
     row->addWidget(m_sortByNumber);
@@ -205,7 +209,13 @@ void AbsorptionRegister::buildKeys()
     addKey(QStringLiteral("KeyF9"), Qt::Key_F9, m_searchButton);
     addKey(QStringLiteral("KeyF6"), Qt::Key_F6, m_editButton);
     addKey(QStringLiteral("KeyF2"), Qt::Key_F2, m_saveButton);
-    addKey(QStringLiteral("KeyEsc"), Qt::Key_Escape, m_exitButton);
+    // Esc ends a search, wherever the focus is, and otherwise leaves the window.
+    auto *escape = new QAction(this);
+    escape->setObjectName(QStringLiteral("KeyEsc"));
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { escapePressed(); });
+    addAction(escape);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,9 +300,22 @@ void AbsorptionRegister::exitRegister()
     done(QDialog::Rejected);
 }
 
+void AbsorptionRegister::escapePressed()
+{
+    if (!isSearching()) {
+        exitRegister();
+        return;
+    }
+    if (!m_grid->commitTyping())
+        return;
+    endSearch();
+    m_grid->setFocus();
+}
+
 void AbsorptionRegister::reject()
 {
-    exitRegister();
+    // The window's close box acts as Esc does.
+    escapePressed();
 }
 
 void AbsorptionRegister::openReportOptions()
@@ -381,8 +404,9 @@ bool AbsorptionRegister::exportProjects(const QString &transferPath)
 {
     if (!m_grid->commitTyping())
         return false;
-    // Every project goes into the file, whatever the search shows.
+    // Every project goes into the file, whatever the search shows; the search is over, boxes and all.
     endSearch();
+    m_searchPanel->clearBoxes();
     // The grid is not repainted for every row walked.
     m_grid->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([this] { m_grid->setUpdatesEnabled(true); });

@@ -57,6 +57,7 @@ public:
     void startEdit(); // edit
     void openExportPanel(); // export panel
     void exitRegister(); // exit, dropping an amount still being typed
+    void escapePressed(); // Esc and the close box: ends a search, or exits
     void saveAmounts(); // save
     void sortByNumber(); // sort by project number
     void sortBySource(); // sort by credit source

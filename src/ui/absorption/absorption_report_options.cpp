@@ -6,6 +6,8 @@
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "reports/report_documents.h"
+#include "ui/accessible_names.h"
+#include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -43,10 +45,10 @@ void setMark(Dataset &rows, int mark)
 } // namespace
 
 AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint), m_context(context)
+    : QDialog(parent, kFixedDialogFrame), m_context(context)
 {
     setObjectName(kObjectName);
-    setWindowTitle(QString());
+    clearWindowTitle(this);
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(349, 479);
     centreOnScreen(this);
@@ -105,6 +107,7 @@ void AbsorptionReportOptions::buildWindow()
 
     m_sourceList = new QListWidget(this);
     m_sourceList->setObjectName(Widgets::kSourceList);
+    AccessibleNames::nameBox(m_sourceList, QStringLiteral("منابع اعتباری گزارش"));
     m_sourceList->setUniformItemSizes(true);
     // A tick changed by mouse or by keyboard marks the source of its own line.
     connect(m_sourceList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -123,6 +126,8 @@ void AbsorptionReportOptions::buildWindow()
     m_sortByNumber->setChecked(true);
     sortRow->addWidget(m_sortByNumber);
     sortRow->addWidget(m_sortBySource);
+    for (QRadioButton *sort : {m_sortByNumber, m_sortBySource})
+        AccessibleNames::nameBox(sort, QStringLiteral("مرتب سازی براساس ") + sort->text());
     sortRow->addStretch(1);
     column->addLayout(sortRow);
 
@@ -324,7 +329,7 @@ void AbsorptionReportOptions::printReport()
     const QString document = QLatin1String(grouped ? ReportDocuments::kAbsorptionGrouped : ReportDocuments::kAbsorption);
     const ReportTable rows = ReportTable::fromDataset(*m_projects, ReportDocuments::absorptionColumns());
     m_context.showReport(document, ReportDocuments::absorption(rows, m_context.signedIn().headerText, m_context.dateText()),
-                         ReportDocuments::pdfPath(document), this);
+                         0, this);
 }
 
 void AbsorptionReportOptions::closeOptions()

@@ -4,7 +4,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
-#include "data/number_format.h"
+#include "ui/digit_input.h"
 #include "ui/run_guarded.h"
 
 #include <QKeyEvent>
@@ -31,6 +31,7 @@ public:
         box->setLayoutDirection(Qt::LeftToRight);
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         box->setAlignment(alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignRight | Qt::AlignVCenter);
+        acceptPersianDigits(box);
         return box;
     }
 
@@ -160,7 +161,7 @@ void AmountGrid::dropTyping()
 bool AmountGrid::writeEditor(QLineEdit *editor, const QModelIndex &index)
 {
     const QString field = m_model->fieldAt(index.column());
-    const QString typed = latinDigits(editor->text()).trimmed();
+    const QString typed = editor->text().trimmed();
     const QVariant stored = index.data(Qt::EditRole);
     if (typed == (stored.isNull() ? QString() : QString::number(stored.toLongLong())))
         return true; // nothing changed: the row stays as it is

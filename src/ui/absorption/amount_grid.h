@@ -58,6 +58,10 @@ public:
     // The message for an amount the field refuses.
     static QString refusalText(const QString &typed, const QString &columnTitle);
 
+    // A key typed into a cell that takes no typing (read-only, or the whole grid is) does nothing:
+    // the view's search by first letters would move the cursor to another row.
+    void keyboardSearch(const QString &) override {}
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;

@@ -11,7 +11,6 @@
 #include "ui/record_grid.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace vajh {
 namespace {
@@ -30,7 +29,9 @@ RegisterWindow::Description creditSourceRegister()
     d.keyField = CreditSourceTable::kCode;
     d.titleField = CreditSourceTable::kTitle;
     d.entryBoxes = {
-        {CreditSourceRegister::Widgets::kCode, CreditSourceTable::kCode, QStringLiteral("كد منبع"), false, 110},
+        // The code is a whole number: the box takes digits and a leading minus sign only.
+        {CreditSourceRegister::Widgets::kCode, CreditSourceTable::kCode, QStringLiteral("كد منبع"), false, 110, {}, {},
+         true, QStringLiteral("-?[0-9]{0,9}")},
         {CreditSourceRegister::Widgets::kTitle, CreditSourceTable::kTitle, QStringLiteral("عنوان منبع"), false, 420},
     };
     d.gridColumns = {
@@ -58,8 +59,6 @@ RegisterWindow::Description creditSourceRegister()
 
 CreditSourceRegister::CreditSourceRegister(AppContext &context, QWidget *parent) : RegisterWindow(context, creditSourceRegister(), parent)
 {
-    // The code is a whole number: the box takes digits and a leading minus sign only.
-    keyBox()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), keyBox()));
 }
 
 void CreditSourceRegister::showSteps()
@@ -123,7 +122,7 @@ void CreditSourceRegister::previewReport(const QString &title, const QString &da
         records(), {kRowKey, CreditSourceTable::kCode, CreditSourceTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kSources),
                          ReportDocuments::sourcesList(sources, title, date),
-                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kSources)), this);
+                         0, this);
 }
 
 void CreditSourceRegister::afterBrowseLayout()

@@ -11,6 +11,7 @@ PickerWindow::Description distinctProjectPicker()
 {
     PickerWindow::Description d;
     d.name = DistinctProjectPicker::kObjectName;
+    d.listName = QStringLiteral("فهرست طرح های ثبت شده");
     d.clientSize = QSize(560, 520);
     d.columns = {
         {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},

@@ -5,8 +5,9 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/messages.h"
-#include "data/number_format.h"
+#include "ui/accessible_names.h"
 #include "ui/command_button.h"
+#include "ui/digit_input.h"
 #include "ui/application_title.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
@@ -103,17 +104,21 @@ void FixedInformationWindow::buildWindow()
         auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
         box->setLayoutDirection(layout.leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+        // A box that reads left to right starts its text at the left edge, Persian names too
+        // (whose own direction would otherwise push them to the right).
+        if (layout.leftToRight)
+            box->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
         box->installEventFilter(this);
         const QString name = QLatin1String(layout.column);
         if (name == FixedInformationTable::kYear) {
             // Digits and a sign only; whether they make a year the data layer decides.
-            box->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[-+0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), box));
-            m_yearBox = box;
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+0-9]*")), box));
         } else {
             box->setMaxLength(255);
         }
-        connect(box, &QLineEdit::textEdited, this, [this, box] { typed(box); });
+        if (layout.leftToRight && i < kLockedFields)
+            acceptPersianDigits(box); // the account numbers and the year
+        connect(box, &QLineEdit::textEdited, this, [this] { typed(); });
         m_boxes.append(box);
         m_columns.append(name);
     }
@@ -121,23 +126,33 @@ void FixedInformationWindow::buildWindow()
     auto label = [this](const QString &caption, QLineEdit *box) {
         auto *l = new QLabel(caption, this);
         l->setObjectName(box->objectName() + QStringLiteral("Label"));
-        l->setBuddy(box);
+        AccessibleNames::labelBox(l, box);
         return l;
     };
-    // Each caption sits to the right of its field; bank and branch share the line under their account.
+    // Each caption sits to the right of its field. Bank and branch share the whole line under their
+    // account, half each, so that a bank's or a branch's name shows whole (the captions' column is
+    // as wide as the longest signatory's caption).
     int row = 0;
     auto accountGroup = [&](int first) {
         grid->addWidget(label(layouts.at(first).caption, m_boxes.at(first)), row, 0);
         grid->addWidget(m_boxes.at(first), row, 1, 1, 3);
         ++row;
-        grid->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)), row, 0);
-        grid->addWidget(m_boxes.at(first + 1), row, 1);
-        grid->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)), row, 2);
-        grid->addWidget(m_boxes.at(first + 2), row, 3);
+        auto *bankLine = new QHBoxLayout;
+        bankLine->setSpacing(8);
+        bankLine->addWidget(label(layouts.at(first + 1).caption, m_boxes.at(first + 1)));
+        bankLine->addWidget(m_boxes.at(first + 1), 1);
+        bankLine->addWidget(label(layouts.at(first + 2).caption, m_boxes.at(first + 2)));
+        bankLine->addWidget(m_boxes.at(first + 2), 1);
+        grid->addLayout(bankLine, row, 0, 1, 4);
         ++row;
     };
     accountGroup(0);
     accountGroup(3);
+    // Bank and branch captions repeat under each account: the reader says which account they are of.
+    for (int first : {0, 3})
+        for (int i = first + 1; i <= first + 2; ++i)
+            AccessibleNames::nameBox(m_boxes.at(i), AccessibleNames::captionWords(layouts.at(i).caption) + QLatin1Char(' ')
+                                                        + AccessibleNames::captionWords(layouts.at(first).caption));
     grid->addWidget(label(layouts.at(6).caption, m_boxes.at(6)), row, 0);
     grid->addWidget(m_boxes.at(6), row, 1);
     ++row;
@@ -234,18 +249,9 @@ void FixedInformationWindow::loadBoxes()
     }
 }
 
-void FixedInformationWindow::typed(QLineEdit *box)
+void FixedInformationWindow::typed()
 {
-    if (box == m_yearBox) {
-        const QString latin = latinDigits(box->text());
-        if (latin != box->text()) {
-            const int cursor = box->cursorPosition();
-            box->setText(latin);
-            box->setCursorPosition(cursor);
-            box->setModified(true);
-        }
-    }
-    // Typing puts the row into edit; on an empty table it starts the row.
+    // On an empty table typing starts the row.
     if (m_fixedInformation->isOpen() && m_fixedInformation->state() == Dataset::State::Browse)
         runGuarded(m_context.messages(), [this] { m_fixedInformation->edit(); });
 }

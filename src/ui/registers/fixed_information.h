@@ -69,7 +69,8 @@ private:
     // Takes what was typed into a field into the row; false (message shown) when the row refuses it.
     bool writeBox(QLineEdit *box);
     bool writeBoxes();
-    void typed(QLineEdit *box);
+    // Typing puts the row into edit (or starts it on an empty table).
+    void typed();
 
     AppContext &m_context;
     Dataset *m_fixedInformation = nullptr; // the first row of masolin
@@ -78,7 +79,6 @@ private:
     QPushButton *m_closeButton = nullptr;
     QList<QLineEdit *> m_boxes;   // the twelve fields in tab order
     QStringList m_columns;        // their columns
-    QLineEdit *m_yearBox = nullptr;
     bool m_writing = false;       // a field is being taken into the row (its message may move the focus)
 };
 

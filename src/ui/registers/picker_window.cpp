@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 #include "data/messages.h"
+#include "ui/accessible_names.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
@@ -27,6 +28,7 @@ QPushButton *makeButton(const QString &name, const QString &caption, QWidget *pa
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setMinimumSize(110, 32);
+    AccessibleNames::nameByCaption(button);
     return button;
 }
 
@@ -62,6 +64,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
 
     m_grid = new RecordGrid(m_list, m_model, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, m_description.listName);
     // Several rows may be marked; only the current one is taken.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QList<int> widths;

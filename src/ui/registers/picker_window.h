@@ -58,6 +58,7 @@ public:
     struct Description
     {
         QString name; // class name and objectName of the window
+        QString listName; // what the grid lists, as a screen reader names it
         QSize clientSize{500, 460};
         QList<Column> columns;
         // The selection stays painted while the grid has no focus.

@@ -11,6 +11,7 @@ PickerWindow::Description projectPicker()
 {
     PickerWindow::Description d;
     d.name = ProjectPicker::kObjectName;
+    d.listName = QStringLiteral("فهرست طرح ها");
     d.clientSize = QSize(730, 520);
     d.columns = {
         {ProjectTable::kNumber, QStringLiteral("شماره طرح"), 88, true},

@@ -37,10 +37,10 @@ RegisterWindow::Description projectRegister()
     // Enter walks number, title, source, then saves.
     d.entryBoxes = {
         {ProjectRegister::Widgets::kNumber, ProjectTable::kNumber, QStringLiteral("شماره طرح"), false, 120,
-         ProjectRegister::Widgets::kPickProject},
+         ProjectRegister::Widgets::kPickProject, QStringLiteral("انتخاب طرح"), true},
         {ProjectRegister::Widgets::kTitle, ProjectTable::kTitle, QStringLiteral("عنوان طرح"), false, 300},
         {ProjectRegister::Widgets::kSource, ProjectTable::kSourceTitle, QStringLiteral("منبع اعتباري"), true, 170,
-         ProjectRegister::Widgets::kPickSource},
+         ProjectRegister::Widgets::kPickSource, QStringLiteral("انتخاب منبع اعتباری")},
     };
     d.savedFields = {ProjectTable::kNumber, ProjectTable::kTitle, ProjectTable::kSourceCode,
                      ProjectTable::kSourceTitle};
@@ -79,9 +79,11 @@ ProjectRegister::ProjectRegister(AppContext &context, QWidget *parent) : Registe
 
 void ProjectRegister::showSteps()
 {
-    RegisterWindow::showSteps();
-    // Whatever order the last visit chose, every showing lists the projects by number.
+    // Whatever order the last visit chose, every showing lists the projects by number. Set on the
+    // closed rows, so that the opening sorts them once, in that order.
+    records().close();
     records().setSort(ProjectTable::kNumber);
+    RegisterWindow::showSteps();
     records().first();
 }
 
@@ -208,7 +210,7 @@ void ProjectRegister::previewReport(const QString &title, const QString &date)
                  ProjectTable::kNumber, ProjectTable::kTitle});
     context().showReport(QLatin1String(ReportDocuments::kProjects),
                          ReportDocuments::projectsList(projects, title, date),
-                         ReportDocuments::pdfPath(QLatin1String(ReportDocuments::kProjects)), this);
+                         0, this);
 }
 
 void ProjectRegister::afterCancel()

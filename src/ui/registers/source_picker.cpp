@@ -11,6 +11,7 @@ PickerWindow::Description sourcePicker()
 {
     PickerWindow::Description d;
     d.name = SourcePicker::kObjectName;
+    d.listName = QStringLiteral("فهرست منابع اعتباری");
     d.clientSize = QSize(500, 460);
     d.columns = {
         {CreditSourceTable::kCode, QStringLiteral("كد"), 75, true},

@@ -9,7 +9,9 @@
 #include "reports/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/workbook_file.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
+#include "ui/focus_return.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -133,7 +135,9 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
             m_zoomBox->addItem(QStringLiteral("%1 %").arg(qRound(zoom * 100)), zoom);
         connect(m_zoomBox, &QComboBox::activated, this,
                 [this](int index) { setZoom(m_zoomBox->itemData(index).toReal()); });
-        bar->addWidget(new QLabel(QStringLiteral("بزرگنمایی :"), this));
+        auto *zoomLabel = new QLabel(QStringLiteral("بزرگنمایی :"), this);
+        AccessibleNames::labelBox(zoomLabel, m_zoomBox);
+        bar->addWidget(zoomLabel);
         bar->addWidget(m_zoomBox);
     }
     if (buttons & Tools) {
@@ -143,10 +147,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
         tools->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(tools);
         menu->addAction(QStringLiteral("اندازه واقعی"), this, [this] { setZoom(1); });
-        menu->addAction(QStringLiteral("عرض صفحه"), this, [this] {
-            const qreal width = m_report.pageSize.width() * logicalDpiX() / 25.4;
-            setZoom(qMax<qreal>(0.25, (m_scroll->viewport()->width() - 20) / width));
-        });
+        menu->addAction(QStringLiteral("عرض صفحه"), this, [this] { fitPageWidth(); });
         menu->addAction(QStringLiteral("تمام صفحه"), this, [this] {
             const qreal height = m_report.pageSize.height() * logicalDpiY() / 25.4;
             setZoom(qMax<qreal>(0.25, (m_scroll->viewport()->height() - 20) / height));
@@ -157,6 +158,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     if (buttons & Search) {
         m_searchBox = new QLineEdit(this);
         m_searchBox->setObjectName(QStringLiteral("SearchBox"));
+        AccessibleNames::nameBox(m_searchBox, QStringLiteral("متن جستجو در گزارش"));
         auto *find = button(QStringLiteral("SearchButton"), QStringLiteral("جستجو"), this);
         connect(find, &QPushButton::clicked, this, [this] { this->find(m_searchBox->text()); });
         connect(m_searchBox, &QLineEdit::returnPressed, this, [this] { this->find(m_searchBox->text()); });
@@ -220,6 +222,7 @@ void ReportPreview::keepCopyAndRun(const QString &pdfPath, const Runner &runner)
 {
     if (!pdfPath.isEmpty())
         savePdf(pdfPath);
+    const FocusReturn focusBack(parentWidget());
     if (runner)
         runner(*this);
     else
@@ -253,13 +256,18 @@ void ReportPreview::setZoom(qreal zoom)
 bool ReportPreview::savePdf(const QString &path)
 {
     QString error;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_status->setText(QStringLiteral("پوشه %1 ساخته نشد").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
     if (!ReportPainter::writePdf(m_report, path, &error)) {
         m_status->setText(error);
         return false;
     }
     m_pdfPath = path;
-    m_folder = QFileInfo(path).absolutePath();
-    m_status->setText(QStringLiteral("نسخه PDF : ") + path);
+    m_folder = folder;
+    m_status->setText(QStringLiteral("نسخه PDF : ") + QDir::toNativeSeparators(path));
     QString base = path;
     if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         base.chop(4);
@@ -279,7 +287,8 @@ void ReportPreview::setWorkbookSource(const QString &document, const ReportData 
 
 QString ReportPreview::workbookPath() const
 {
-    return ReportDocuments::workbookPath(m_pdfPath.isEmpty() ? ReportDocuments::pdfPath(m_report.name) : m_pdfPath);
+    return ReportDocuments::workbookPath(
+        m_pdfPath.isEmpty() ? ReportDocuments::copyPath(m_report.name, 0, Clock::system().now()) : m_pdfPath);
 }
 
 bool ReportPreview::saveWorkbook(const QString &path)
@@ -301,8 +310,7 @@ bool ReportPreview::saveWorkbook(const QString &path)
 
 QStringList ReportPreview::savedReports() const
 {
-    const QString folder =
-        m_folder.isEmpty() ? QFileInfo(ReportDocuments::pdfPath(m_report.name)).absolutePath() : m_folder;
+    const QString folder = m_folder.isEmpty() ? ReportDocuments::copiesFolder() : m_folder;
     QStringList result;
     const QFileInfoList files = QDir(folder).entryInfoList({QLatin1Char('*') + QLatin1String(PreparedReportFile::kSuffix)},
                                                            QDir::Files, QDir::Time);
@@ -356,6 +364,7 @@ bool ReportPreview::find(const QString &text)
 
 void ReportPreview::printClicked()
 {
+    const FocusReturn focusBack(this);
     QString error;
     const auto outcome = PrintingModule::print(this, ReportPainter::pageLayout(m_report),
                                                [this](QPagedPaintDevice &device) { return printTo(device); }, &error);
@@ -383,6 +392,25 @@ void ReportPreview::updateControls()
         m_zoomBox->setPlaceholderText(QStringLiteral("%1 %").arg(qRound(m_zoom * 100)));
         m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
     }
+}
+
+void ReportPreview::fitPageWidth()
+{
+    const qreal width = m_report.pageSize.width() * logicalDpiX() / 25.4;
+    // The margin the scroll area keeps around the page.
+    if (width > 0)
+        setZoom(qMax<qreal>(0.25, (m_scroll->viewport()->width() - 20) / width));
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_fittedOnShow)
+        return;
+    // The preview opens with the whole width of the page in view, the letter's landscape page too.
+    m_fittedOnShow = true;
+    layout()->activate();
+    fitPageWidth();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)

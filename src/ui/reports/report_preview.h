@@ -20,8 +20,8 @@ namespace vajh {
 class ReportPageView;
 
 // The modal preview of a prepared report: page navigation, zoom, printing and, per document,
-// search; it opens at 100 % on the first page and keeps a PDF copy of the document. A document's
-// preview also saves it as an Excel workbook beside the PDF copy.
+// search; it opens at the page's width on the first page and keeps a PDF copy of the document. A
+// document's preview also saves it as an Excel workbook beside the PDF copy.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -52,6 +52,8 @@ public:
     void setPage(int page);
     qreal zoom() const { return m_zoom; } // 1 = 100 %
     void setZoom(qreal zoom);
+    // The zoom at which the page's width fills the window's.
+    void fitPageWidth();
 
     // Writes the PDF copy, and beside it the prepared report that Open offers again; the result
     // is shown in the window's status line.
@@ -77,6 +79,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override; // PageUp and PageDown turn pages
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Saves the PDF copy at pdfPath (when given) and runs the preview modally, or hands it to the runner.
@@ -92,6 +95,7 @@ private:
     QString m_document; // the document and data a workbook is made of; empty: none
     ReportData m_data;
     int m_foundOn = -1;
+    bool m_fittedOnShow = false;
 
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -20,8 +20,11 @@
 #include "ui/requests/request_list.h"
 #include "ui/transfer/export_panel.h"
 #include "transfer/transfer_export.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
+#include "ui/digit_input.h"
+#include "ui/fixed_layout.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
 #include "ui/centre_on_screen.h"
@@ -135,6 +138,12 @@ void FundRequestEditor::buildWindow()
     buildExportPanel();
     column->addWidget(buildButtonBar());
     buildKeys();
+    // The window's layout is fixed: the parts it hides for a while (the editing area after F5, the
+    // grid while the lines are walked, the button bar while a picker is open) keep their place, so
+    // nothing else moves.
+    for (QWidget *part : {static_cast<QWidget *>(m_editingArea), static_cast<QWidget *>(m_grid),
+                          static_cast<QWidget *>(m_buttonBar)})
+        keepPlaceWhenHidden(part);
 }
 
 QLabel *FundRequestEditor::buildTitle()
@@ -152,31 +161,24 @@ QLabel *FundRequestEditor::buildTitle()
 QHBoxLayout *FundRequestEditor::buildNumberRow()
 {
     m_requestNumberBox = makeBox(Widgets::kRequestNumber, 10);
-    m_requestNumberBox->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]*")), m_requestNumberBox));
-    connect(m_requestNumberBox, &QLineEdit::textEdited, this, &FundRequestEditor::keepNumberDigitsLatin);
+    m_requestNumberBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_requestNumberBox));
+    acceptPersianDigits(m_requestNumberBox);
     m_requestListButton = new QPushButton(QStringLiteral("F1"), this);
     m_requestListButton->setObjectName(Widgets::kRequestList);
+    AccessibleNames::nameButton(m_requestListButton, QStringLiteral("انتخاب درخواست از فهرست درخواست ها"),
+                                QStringLiteral("F1"));
     m_requestListButton->setAutoDefault(false);
     connect(m_requestListButton, &QPushButton::clicked, this, [this] { openRequestList(); });
     auto *numberRow = new QHBoxLayout;
     auto *numberLabel = new QLabel(QStringLiteral("شماره درخواست :"), this);
     numberLabel->setObjectName(Widgets::kRequestNumberCaption);
+    AccessibleNames::labelBox(numberLabel, m_requestNumberBox);
     numberRow->addWidget(numberLabel);
     numberRow->addWidget(m_requestNumberBox);
     numberRow->addWidget(m_requestListButton);
     numberRow->addStretch(1);
     return numberRow;
-}
-
-void FundRequestEditor::keepNumberDigitsLatin(const QString &typed)
-{
-    const QString latin = latinDigits(typed);
-    if (latin != typed) {
-        const int cursor = m_requestNumberBox->cursorPosition();
-        m_requestNumberBox->setText(latin);
-        m_requestNumberBox->setCursorPosition(cursor);
-    }
 }
 
 QWidget *FundRequestEditor::buildEditingArea()
@@ -188,6 +190,7 @@ QWidget *FundRequestEditor::buildEditingArea()
     area->addWidget(buildHeader());
     m_grid = new RequestLinesGrid(m_lines, m_context.messages(), m_editingArea);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, QStringLiteral("طرح ها و مبالغ درخواست"));
     connect(m_grid, &RequestLinesGrid::enterPressed, this, [this](bool backwards) { moveOnFromGridCell(backwards); });
     connect(m_grid, &RequestLinesGrid::projectPickerRequested, this, [this] { openProjectPicker(); });
     connect(m_grid, &RequestLinesGrid::deleteLineRequested, this, [this] { deleteCurrentLine(); });
@@ -207,6 +210,7 @@ QHBoxLayout *FundRequestEditor::buildTotalRow()
     totalRow->addStretch(1);
     auto *totalLabel = new QLabel(QStringLiteral(": جمع کل"), this);
     totalLabel->setObjectName(Widgets::kTotalCaption);
+    AccessibleNames::labelBox(totalLabel, m_totalBox);
     totalRow->addWidget(totalLabel);
     totalRow->addWidget(m_totalBox);
     return totalRow;
@@ -232,7 +236,7 @@ QWidget *FundRequestEditor::buildHeader()
     auto label = [header](const QString &caption, QWidget *buddy) {
         auto *l = new QLabel(caption, header);
         l->setObjectName(buddy->objectName() + QStringLiteral("Label"));
-        l->setBuddy(buddy);
+        AccessibleNames::labelBox(l, buddy);
         return l;
     };
     grid->addWidget(label(QStringLiteral("منبع اعتباری :"), m_sourceTitleBox), 0, 0);
@@ -256,11 +260,13 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
     m_sourceTitleBox = makeBox(Widgets::kSourceTitle, 250);
     m_sourcePickerButton = new QPushButton(QStringLiteral("F1"), header);
     m_sourcePickerButton->setObjectName(Widgets::kSourcePicker);
+    AccessibleNames::nameButton(m_sourcePickerButton, QStringLiteral("انتخاب منبع اعتباری"), QStringLiteral("F1"));
     m_sourcePickerButton->setAutoDefault(false);
     connect(m_sourcePickerButton, &QPushButton::clicked, this, [this] { openSourcePicker(); });
     m_dateBox = makeBox(Widgets::kDate, 255);
     // The hint is kept with the box but not shown: hints are off in this window.
     m_dateBox->setAccessibleDescription(QStringLiteral("قالب صحیح تاریخ 95/02/20"));
+    acceptPersianDigits(m_dateBox);
     m_accountBox = new QComboBox(header);
     m_accountBox->setObjectName(Widgets::kAccount);
     m_accountBox->setEditable(true);
@@ -268,6 +274,7 @@ void FundRequestEditor::makeHeaderBoxes(QWidget *header)
     m_accountBox->lineEdit()->setMaxLength(255);
     m_accountBox->installEventFilter(this);
     m_accountBox->lineEdit()->installEventFilter(this);
+    acceptPersianDigits(m_accountBox->lineEdit());
     connect(m_accountBox, &QComboBox::activated, this, [this](int index) { accountChosen(index); });
     m_bankBox = makeBox(Widgets::kBank, 255);
     m_branchBox = makeBox(Widgets::kBranch, 255);
@@ -892,6 +899,8 @@ void FundRequestEditor::deleteRequest()
         m_request->deleteRequest(*number);
         clearPage();
     });
+    // The page is empty: the clerk goes on with another request's number.
+    m_requestNumberBox->setFocus();
 }
 
 void FundRequestEditor::printLetter()
@@ -907,8 +916,7 @@ void FundRequestEditor::printLetter()
         const ReportData letter = ReportDocuments::letter(ReportTable::fromDataset(*m_lines),
                                                           ReportTable::fromDataset(*m_fixedInformation),
                                                           m_context.signedIn().headerText);
-        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter,
-                             ReportDocuments::pdfPath(QString::fromLatin1(ReportDocuments::kLetter), number), this);
+        m_context.showReport(QString::fromLatin1(ReportDocuments::kLetter), letter, number, this);
     });
 }
 

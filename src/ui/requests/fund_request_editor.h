@@ -125,8 +125,6 @@ private:
     void buildKeys();
     void addKey(const QKeySequence &key, const std::function<void()> &run);
     QLineEdit *makeBox(const QString &name, int maxLength);
-    // Persian or Arabic digits typed into the number box become ASCII digits as they are typed.
-    void keepNumberDigitsLatin(const QString &typed);
     // The export panel's accept step: the lines with the header boxes into the transfer file.
     bool exportLines(const QString &transferPath);
 

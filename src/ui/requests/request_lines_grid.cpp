@@ -3,8 +3,8 @@
 #include "data/columns.h"
 #include "data/dataset.h"
 #include "data/dataset_model.h"
-#include "data/number_format.h"
 #include "ui/colours.h"
+#include "ui/digit_input.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 
@@ -22,7 +22,7 @@ namespace vajh {
 namespace {
 
 // The lines as the grid shows them; only the amount takes typing, which goes into the dataset's
-// current line like a bound grid cell (Persian digits read as ASCII digits).
+// current line like a bound grid cell.
 class LinesModel : public DatasetModel
 {
 public:
@@ -64,7 +64,7 @@ public:
             if (lines->currentRow() != index.row())
                 lines->setRecNo(index.row() + 1);
             lines->edit();
-            lines->setValue(RequestTable::kAmount, latinDigits(value.toString().trimmed()));
+            lines->setValue(RequestTable::kAmount, value.toString().trimmed());
         });
     }
 
@@ -108,6 +108,15 @@ public:
             return true;
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    // The amount's box holds ASCII digits whatever the keyboard types.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor))
+            acceptPersianDigits(box);
+        return editor;
     }
 
 protected:

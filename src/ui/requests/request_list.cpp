@@ -7,11 +7,13 @@
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
 #include "requests/request_book.h"
+#include "ui/accessible_names.h"
 #include "ui/filter_panel.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +71,7 @@ RecordGrid *RequestList::buildGrid()
 {
     m_grid = new RecordGrid(m_requests, m_model, m_context.messages(), this);
     m_grid->setObjectName(Widgets::kGrid);
+    AccessibleNames::nameBox(m_grid, windowTitle());
     m_grid->setColumnWidths({110, 100, 80, 380});
     m_grid->setSelectionColours(palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText));
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -169,6 +172,13 @@ void RequestList::reject()
 {
 }
 
+void RequestList::closeEvent(QCloseEvent *event)
+{
+    if (isVisible())
+        exitList();
+    event->accept();
+}
+
 void RequestList::printList()
 {
     if (!m_requests->isOpen())
@@ -178,7 +188,7 @@ void RequestList::printList()
             ReportDocuments::requestsList(ReportTable::fromDataset(*m_requests), m_context.signedIn().headerText,
                                           m_context.dateText());
         const QString document = QString::fromLatin1(kRequestsDocument);
-        m_context.showReport(document, list, ReportDocuments::pdfPath(document), this);
+        m_context.showReport(document, list, 0, this);
     });
 }
 

@@ -69,6 +69,8 @@ public Q_SLOTS:
 
 protected:
     void reject() override; // no key closes the list
+    // The window system's close box leaves the list as its exit button does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     RecordGrid *buildGrid();

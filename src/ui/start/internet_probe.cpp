@@ -160,14 +160,12 @@ InternetProbe::Checker InternetProbe::systemChecker()
 
 QStringList InternetProbe::defaultAddresses()
 {
-    // Public resolvers that also answer on the HTTPS port; literal addresses need no name lookup,
-    // which would not honour the time-out.
-    return {QStringLiteral("1.1.1.1:443"), QStringLiteral("8.8.8.8:443"), QStringLiteral("9.9.9.9:443")};
+    return settingDefinition(Setting::InternetAddresses).defaultValue.toStringList();
 }
 
 QStringList InternetProbe::addresses(const Settings &settings)
 {
-    QStringList list = settings.value(QLatin1String(kAddressesKey)).toStringList();
+    QStringList list = settings.value(Setting::InternetAddresses).toStringList();
     list.removeAll(QString());
     return list.isEmpty() ? defaultAddresses() : list;
 }

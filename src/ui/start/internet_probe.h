@@ -38,7 +38,6 @@ public:
     static QStringList defaultAddresses();
     // "host:port" entries under internet/addresses; the defaults when the setting is missing or empty.
     static QStringList addresses(const Settings &settings);
-    static constexpr const char *kAddressesKey = "internet/addresses";
 
     // The decision itself, synchronous: online when the system says so; offline, without trying an
     // address, when it says it has no connection; otherwise online at the first address that answers

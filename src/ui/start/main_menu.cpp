@@ -15,6 +15,7 @@
 #include "ui/requests/fund_request_editor.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
+#include "ui/fixed_layout.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -97,7 +98,8 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
 
     m_menuPanel = new QFrame(this);
     m_menuPanel->setObjectName(Widgets::kMenuPanel);
-    m_menuPanel->setStyleSheet(QStringLiteral("#m_menuPanel { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }"));
+    m_menuPanel->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #b8c8dc; border-radius: 12px; }")
+                                   .arg(Widgets::kMenuPanel));
     auto *grid = new QGridLayout(m_menuPanel);
     grid->setContentsMargins(30, 14, 30, 10);
     grid->setHorizontalSpacing(40);
@@ -124,9 +126,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
         bar->setObjectName(Widgets::kEntryBars[i]);
         bar->setFixedSize(120, 7);
         paintBackground(bar, Colours::kMenuButtonBar);
-        QSizePolicy keepPlace = bar->sizePolicy();
-        keepPlace.setRetainSizeWhenHidden(true);
-        bar->setSizePolicy(keepPlace);
+        keepPlaceWhenHidden(bar);
         bar->hide();
         m_entryBars[i] = bar;
 
@@ -239,8 +239,8 @@ void MainMenu::openFundRequestEditor()
 
 void MainMenu::startSender()
 {
-    if (!SiblingPrograms::runsHere(m_context.settings(), SiblingPrograms::kSenderKey)) {
-        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(SiblingPrograms::kSenderKey));
+    if (!SiblingPrograms::runsHere(m_context.settings(), Setting::SenderProgram)) {
+        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(Setting::SenderProgram));
         return;
     }
     SiblingPrograms::startSender(m_context.settings(), this);
@@ -248,8 +248,8 @@ void MainMenu::startSender()
 
 void MainMenu::startUpdater()
 {
-    if (!SiblingPrograms::runsHere(m_context.settings(), SiblingPrograms::kUpdaterKey)) {
-        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(SiblingPrograms::kUpdaterKey));
+    if (!SiblingPrograms::runsHere(m_context.settings(), Setting::UpdaterProgram)) {
+        m_context.messages().info(SiblingPrograms::onlyOnWindowsText(Setting::UpdaterProgram));
         return;
     }
     SiblingPrograms::startUpdater(m_context.settings(), this);

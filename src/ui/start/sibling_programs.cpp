@@ -19,8 +19,8 @@ namespace vajh::SiblingPrograms {
 QString senderToken(const Settings &settings)
 {
     static const QRegularExpression eightLetters(QStringLiteral("^[a-z]{8}$"));
-    const QString token = settings.value(QLatin1String(kTokenKey)).toString();
-    return eightLetters.match(token).hasMatch() ? token : QString::fromLatin1(kDefaultToken);
+    const QString token = settings.value(Setting::SenderToken).toString();
+    return eightLetters.match(token).hasMatch() ? token : settingDefinition(Setting::SenderToken).defaultValue.toString();
 }
 
 QString resolve(const QString &program)
@@ -34,22 +34,24 @@ QString resolve(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-bool runsHere(const Settings &settings, const char *key)
+bool runsHere(const Settings &settings, Setting program)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(settings);
-    Q_UNUSED(key);
+    Q_UNUSED(program);
     return true;
 #else
-    return !settings.value(QLatin1String(key)).toString().trimmed().isEmpty();
+    // The key as the file holds it: the defaults are Windows programs.
+    return !settings.value(QString(settingDefinition(program).key)).toString().trimmed().isEmpty();
 #endif
 }
 
-QString onlyOnWindowsText(const char *key)
+QString onlyOnWindowsText(Setting program)
 {
-    if (QLatin1String(key) == QLatin1String(kSenderKey))
-        return QStringLiteral("برنامه ارسال به خزانه (%1) فقط در ویندوز اجرا می‌شود.").arg(QLatin1String(kDefaultSender));
-    return QStringLiteral("برنامه بروز رسانی (%1) فقط در ویندوز اجرا می‌شود.").arg(QLatin1String(kDefaultUpdater));
+    const QString defaultName = settingDefinition(program).defaultValue.toString();
+    if (program == Setting::SenderProgram)
+        return QStringLiteral("برنامه ارسال به خزانه (%1) فقط در ویندوز اجرا می‌شود.").arg(defaultName);
+    return QStringLiteral("برنامه بروز رسانی (%1) فقط در ویندوز اجرا می‌شود.").arg(defaultName);
 }
 
 #ifdef Q_OS_WIN
@@ -89,14 +91,12 @@ bool start(const QString &program, const QStringList &arguments, QWidget *owner)
 
 bool startSender(const Settings &settings, QWidget *owner)
 {
-    return start(settings.value(QLatin1String(kSenderKey), QString::fromLatin1(kDefaultSender)).toString(),
-                 {senderToken(settings)}, owner);
+    return start(settings.value(Setting::SenderProgram).toString(), {senderToken(settings)}, owner);
 }
 
 bool startUpdater(const Settings &settings, QWidget *owner)
 {
-    return start(settings.value(QLatin1String(kUpdaterKey), QString::fromLatin1(kDefaultUpdater)).toString(), {},
-                 owner);
+    return start(settings.value(Setting::UpdaterProgram).toString(), {}, owner);
 }
 
 } // namespace vajh::SiblingPrograms

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/setting_keys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,23 +17,16 @@ class Settings;
 // other systems only a program the site names in its settings is started.
 namespace SiblingPrograms {
 
-constexpr const char *kSenderKey = "programs/sender";
-constexpr const char *kUpdaterKey = "programs/updater";
-constexpr const char *kTokenKey = "programs/senderToken";
-constexpr const char *kDefaultSender = "Tavrin_Service.exe";
-constexpr const char *kDefaultUpdater = "Dededu_zodarizi_zera.exe";
-constexpr const char *kDefaultToken = "qavnrtsb";
-
 // The configured token when it is eight lower-case letters, the default otherwise.
 QString senderToken(const Settings &settings);
 // A bare program name is looked for in the working folder first, then on the search path.
 QString resolve(const QString &program);
 
-// Whether the program under `key` can be started on this system: always on Windows; elsewhere only
+// Whether the program under `program` (SenderProgram or UpdaterProgram) can be started on this system: always on Windows; elsewhere only
 // when the settings name it (the default names are Windows programs).
-bool runsHere(const Settings &settings, const char *key);
-// What the clerk is told when the program under `key` does not run on this system.
-QString onlyOnWindowsText(const char *key);
+bool runsHere(const Settings &settings, Setting program);
+// What the clerk is told when the program under `program` does not run on this system.
+QString onlyOnWindowsText(Setting program);
 
 // `owner` is the window the system ties the started program's first window to (Windows).
 bool startSender(const Settings &settings, QWidget *owner = nullptr);

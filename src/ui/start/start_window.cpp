@@ -7,7 +7,9 @@
 #include "data/agency_code.h"
 #include "data/messages.h"
 #include "data/settings.h"
+#include "ui/accessible_names.h"
 #include "ui/colours.h"
+#include "ui/digit_input.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
 #include "ui/centre_on_screen.h"
@@ -67,7 +69,7 @@ void InternetStatusText::paintEvent(QPaintEvent *)
 }
 
 StartWindow::StartWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_context(context)
+    : QWidget(parent, kFrame), m_context(context)
 {
     setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
@@ -123,7 +125,8 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     m_agencyCodeBox->setObjectName(Widgets::kAgencyCode);
     auto *codeCaption = new QLabel(QStringLiteral(": شناسه کاربر"), rounded);
     codeCaption->setObjectName(Widgets::kAgencyCodeCaption);
-    codeCaption->setBuddy(m_agencyCodeBox);
+    AccessibleNames::labelBox(codeCaption, m_agencyCodeBox);
+    acceptPersianDigits(m_agencyCodeBox);
     codeRow->addWidget(codeCaption);
     codeRow->addWidget(m_agencyCodeBox, 1);
     inside->addLayout(codeRow);
@@ -148,10 +151,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     paintBackground(bottom, Colours::kStartBottomStrip);
     auto *bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(10, 4, 10, 4);
-    const QString site = m_context.settings()
-                             .value(QLatin1String(kMakerSiteKey), QString::fromLatin1(kDefaultMakerSite))
-                             .toString()
-                             .toHtmlEscaped();
+    const QString site = m_context.settings().value(Setting::MakerSite).toString().toHtmlEscaped();
     m_makerLink = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(site, QString::fromUtf8(kMakerName)), bottom);
     m_makerLink->setObjectName(Widgets::kMakerLink);
     m_makerLink->setCursor(Qt::PointingHandCursor);

@@ -58,9 +58,13 @@ public:
         static constexpr QLatin1StringView kMakerLink{"CompanyLink"};
     };
 
+    // A fixed dialog: a title bar with the minimise and close boxes, no maximise box, and a size
+    // (set by the window) that no window manager may change.
+    static constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
     static constexpr const char *kMakerName = "نرم افزار وجه";
-    static constexpr const char *kMakerSiteKey = "app/makerSite";
-    static constexpr const char *kDefaultMakerSite = "https://example.org/vajh";
 
     explicit StartWindow(AppContext &context, QWidget *parent = nullptr);
 

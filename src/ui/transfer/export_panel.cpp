@@ -4,6 +4,7 @@
 #include "data/clock.h"
 #include "data/messages.h"
 #include "data/persian_date.h"
+#include "ui/accessible_names.h"
 #include "ui/command_button.h"
 #include "ui/run_guarded.h"
 
@@ -93,6 +94,8 @@ void ExportPanel::build()
     m_fileNameBox->setFixedWidth(188);
     // A path reads left to right whatever the window's direction.
     m_fileNameBox->setLayoutDirection(Qt::LeftToRight);
+    AccessibleNames::labelBox(label, m_fileNameBox);
+    AccessibleNames::nameButton(m_folderButton, QStringLiteral("انتخاب پوشه فایل"));
     pathRow->addWidget(label);
     pathRow->addWidget(m_folderButton);
     pathRow->addWidget(m_fileNameBox);
