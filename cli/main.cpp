@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,20 +23,41 @@ using vajh::cli::CommandTable;
 
 namespace {
 
+// The command line as the user typed it. On Windows argv is in the ANSI code page, which has no
+// Persian yeh (a store under C:\Users\علی would come out as question marks): the wide command line.
+QStringList commandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int index = 0; index < count; ++index)
+            arguments << QString::fromWCharArray(wide[index]);
+        ::LocalFree(wide);
+    }
+#else
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+#endif
+    return arguments;
+}
+
 // The options before the verb: --store FOLDER (or --store=FOLDER), or VAJH_STORE. Returns the index
-// of the verb in argv, or -1 after saying what is wrong.
-int readStoreOption(int argc, char *argv[], QString &store, QTextStream &err)
+// of the verb in `arguments`, or -1 after saying what is wrong.
+int readStoreOption(const QStringList &arguments, QString &store, QTextStream &err)
 {
     store = qEnvironmentVariable("VAJH_STORE");
     int index = 1;
-    while (index < argc) {
-        const QString argument = QString::fromLocal8Bit(argv[index]);
+    while (index < arguments.size()) {
+        const QString &argument = arguments.at(index);
         if (argument == QLatin1String("--store")) {
-            if (index + 1 >= argc) {
+            if (index + 1 >= arguments.size()) {
                 err << "--store needs a folder\n";
                 return -1;
             }
-            store = QString::fromLocal8Bit(argv[index + 1]);
+            store = arguments.at(index + 1);
             index += 2;
         } else if (argument.startsWith(QLatin1String("--store="))) {
             store = argument.mid(8);
@@ -66,10 +88,11 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const CommandTable commands;
     QString store;
-    const int verbIndex = readStoreOption(argc, argv, store, err);
+    const QStringList arguments = commandLine(argc, argv);
+    const int verbIndex = readStoreOption(arguments, store, err);
     if (verbIndex < 0)
         return 2;
-    QString verb = verbIndex < argc ? QString::fromLocal8Bit(argv[verbIndex]) : QString();
+    QString verb = arguments.value(verbIndex);
     if (verb == QLatin1String("--version")) {
         out << "vajh-tool " << VAJH_VERSION << "\n";
         return 0;

@@ -37,7 +37,8 @@ if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   tail -n 30 "$log" >&2
   fail "configuring failed; the whole output is in $log"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+# The programs first, so the folder, the zip and the installer are made early; the tests after them.
+cmake --build "$build" --parallel "$(nproc)" --target vajh vajh-tool vajh_printing
 
 # --- the program folder ------------------------------------------------------------------------
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
@@ -52,8 +53,9 @@ find_dll() {
   local dir found
   for dir in "${dll_dirs[@]}"; do
     found="$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)"
-    [ -n "$found" ] && { printf '%s\n' "$found"; return; }
+    [ -n "$found" ] && { printf '%s\n' "$found"; return 0; }
   done
+  return 0
 }
 
 declare -A gathered=()
@@ -154,3 +156,6 @@ setup_file="$build/vajh-$version-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSOURCE="$package" -DOUTFILE="$setup_file" \
   -DICON="$build/vajh.ico" -DUNINSTALL_LIST="$uninstall_list" -DSIZE_KB="$size_kb" "$here/installer.nsi"
 say "made $zip_file and $setup_file ($(du -h "$setup_file" | cut -f1))"
+
+# --- the tests ---------------------------------------------------------------------------------
+cmake --build "$build" --parallel "$(nproc)"

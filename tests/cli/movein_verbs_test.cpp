@@ -63,6 +63,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + "/kelbor.db"));
         const QString before = runTool(folder, {"query", "list_tarh"}).out;
         QVERIFY(before.count('\n') > 10);
+        // The same store named on the command line (on Windows argv's code page cannot spell it).
+        QCOMPARE(runTool(top.path(), {"--store", folder, "query", "list_tarh"}).out, before);
 
         const auto backup = runTool(folder, {"backup"}, kDay);
         QCOMPARE(backup.exitCode, 0);
