@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h: CommandLineToArgvW.
+#include <shellapi.h>
 #endif
 
 using vajh::cli::Command;

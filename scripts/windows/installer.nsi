@@ -5,7 +5,8 @@
 ; the program keeps its store, settings and backups, is Documents\vajh of the account that installs.
 ; The Start-menu and desktop shortcuts start the program in that folder. The uninstaller removes
 ; the program's files and shortcuts only: the working folder stays as it is.
-Unicode true
+; A 64-bit installer, as the program is: it runs where the program runs (and under wine64 alone).
+Target amd64-unicode
 !include MUI2.nsh
 !include x64.nsh
 

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace vajh::test;
 
@@ -140,6 +142,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString ini = dir.filePath("vajh.ini");
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFOs among its files");
+#else
         QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0);
         for (const QStringList &args : {QStringList{"set-access-code", "7391"}, QStringList{"init"},
                                         QStringList{"query", "list_tarh"}, QStringList{"words", "12"}}) {
@@ -152,6 +157,7 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo(ini).isFile());
         QVERIFY(!QFile::exists(dir.filePath("kelbor.db")));
+#endif
     }
 };
 
