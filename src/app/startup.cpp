@@ -144,7 +144,7 @@ bool prepareStore(Messages &messages)
             // taken for lost data.
             messages.info(QStringLiteral("فایل اطلاعات برنامه در این پوشه نبود و فایل تازه‌ای ساخته شد:")
                           + QLatin1Char('\n')
-                          + (Connection::config().isServer() ? Connection::storeDescription() : QFileInfo(path).absoluteFilePath()));
+                          + (Connection::config().isServer() ? Connection::storeDescription() : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         }
         return true;
     } catch (const DataError &error) {
