@@ -15,6 +15,7 @@
 #include "ui/dialog_messages.h"
 #include "ui/folder_chooser.h"
 #include "ui/pictured_window.h"
+#include "ui/screen_fit.h"
 #include "ui/registers/project_picker.h"
 #include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
@@ -69,6 +70,8 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         return 1;
     }
     Startup::setUpApplication(*qApp);
+    // The guide's pictures show the windows as designed, whatever screen they are drawn on.
+    ScreenFit::setDrawAsDesigned(true);
     StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     ScriptedMessages messages;
