@@ -64,7 +64,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
     QPushButton *cancel = buttons->addButton(kCancelCaption, QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
 
-    auto *layout = new QVBoxLayout(ScreenFit::resizableWindow(this, QSize(420, 460)));
+    auto *layout = ScreenFit::resizableWindow(this, QSize(420, 460));
     layout->addWidget(promptLabel);
     layout->addWidget(m_tree, 1);
     layout->addWidget(pathLabel);

@@ -103,7 +103,7 @@ void RegisterWindow::buildWindow()
     if (m_description.background.isValid())
         paintBackground(this, m_description.background);
 
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, m_description.clientSize));
+    auto *column = ScreenFit::fixedWindow(this, m_description.clientSize);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     column->addWidget(buildHeading());

@@ -125,24 +125,30 @@ protected:
 
 namespace {
 
-QWidget *fittedContent(QWidget *window, QSize designed, bool fixedSize)
+QVBoxLayout *fittedContent(QWidget *window, QSize designed, bool fixedSize)
 {
     auto *area = new FittedArea(window);
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
     new WindowFitter(window, designed, fixedSize);
-    return area->widget();
+    auto *column = new QVBoxLayout(area->widget());
+    const QStyle *style = window->style();
+    column->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, window),
+                               style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, window));
+    return column;
 }
 
 } // namespace
 
-QWidget *fixedWindow(QWidget *window, QSize designed)
+QVBoxLayout *fixedWindow(QWidget *window, QSize designed)
 {
     return fittedContent(window, designed, true);
 }
 
-QWidget *resizableWindow(QWidget *window, QSize designed)
+QVBoxLayout *resizableWindow(QWidget *window, QSize designed)
 {
     return fittedContent(window, designed, false);
 }

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace vajh {
@@ -14,14 +15,15 @@ namespace vajh {
 // screen, and no button is cut.
 namespace ScreenFit {
 
-// Makes `window` a window of fixed designed client size and returns the widget its content is laid
-// out on. That widget fills the window and scrolls when the window is smaller than it needs.
-QWidget *fixedWindow(QWidget *window, QSize designed);
+// Makes `window` a window of fixed designed client size and returns the column its content is laid
+// out in, with the margins a layout on the window itself has. The column's widget fills the window
+// and scrolls when the window is smaller than the content needs.
+QVBoxLayout *fixedWindow(QWidget *window, QSize designed);
 
 // The same for a window the clerk may resize (the report preview, the folder chooser): shown at
 // its designed size, or at as much of it as the screen holds, and afterwards at the size the clerk
 // gave it, as far as the screen holds it.
-QWidget *resizableWindow(QWidget *window, QSize designed);
+QVBoxLayout *resizableWindow(QWidget *window, QSize designed);
 
 // Pictures of the windows show them as designed, whatever the screen they are drawn on: the
 // windows shown afterwards keep their designed size.

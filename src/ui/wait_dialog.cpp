@@ -45,7 +45,7 @@ WaitDialog::WaitDialog(QWidget *parent)
     inner->setContentsMargins(8, 4, 8, 6);
     inner->addWidget(message);
     inner->addWidget(m_progressBar);
-    auto *outer = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(221, 72)));
+    auto *outer = ScreenFit::fixedWindow(this, QSize(221, 72));
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 

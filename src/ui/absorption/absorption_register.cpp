@@ -83,7 +83,7 @@ AbsorptionRegister::~AbsorptionRegister() = default;
 
 void AbsorptionRegister::buildWindow()
 {
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(1021, 584)));
+    auto *column = ScreenFit::fixedWindow(this, QSize(1021, 584));
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(6);
 

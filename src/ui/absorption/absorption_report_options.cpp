@@ -70,7 +70,7 @@ AbsorptionReportOptions::~AbsorptionReportOptions() = default;
 
 void AbsorptionReportOptions::buildWindow()
 {
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(349, 479)));
+    auto *column = ScreenFit::fixedWindow(this, QSize(349, 479));
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 

@@ -90,7 +90,7 @@ FixedInformationWindow::~FixedInformationWindow() = default;
 
 void FixedInformationWindow::buildWindow()
 {
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(425, 468)));
+    auto *column = ScreenFit::fixedWindow(this, QSize(425, 468));
     column->setContentsMargins(14, 12, 14, 12);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

@@ -56,7 +56,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
         return {};
     });
 
-    auto *layout = new QVBoxLayout(ScreenFit::fixedWindow(this, m_description.clientSize));
+    auto *layout = ScreenFit::fixedWindow(this, m_description.clientSize);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 

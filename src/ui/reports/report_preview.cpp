@@ -198,7 +198,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
 
-    auto *layout = new QVBoxLayout(ScreenFit::resizableWindow(this, QSize(1000, 720)));
+    auto *layout = ScreenFit::resizableWindow(this, QSize(1000, 720));
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_status);

@@ -124,7 +124,7 @@ QLineEdit *FundRequestEditor::makeBox(const QString &name, int maxLength)
 
 void FundRequestEditor::buildWindow()
 {
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(900, 640)));
+    auto *column = ScreenFit::fixedWindow(this, QSize(900, 640));
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(8);
     column->addWidget(buildTitle());

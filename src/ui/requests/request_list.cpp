@@ -59,7 +59,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
         return {};
     });
 
-    auto *layout = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(720, 520)));
+    auto *layout = ScreenFit::fixedWindow(this, QSize(720, 520));
     layout->addWidget(buildGrid(), 1);
     layout->addWidget(buildFilterBoxes());
     layout->addLayout(buildButtons());

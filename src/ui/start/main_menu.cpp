@@ -69,7 +69,7 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     clearWindowTitle(this);
     // An outer size of 673 x 492 with the usual frame and title bar.
 
-    auto *column = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(665, 461)));
+    auto *column = ScreenFit::fixedWindow(this, QSize(665, 461));
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 

@@ -77,7 +77,7 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
 
     m_backPanel = new QWidget(this);
     m_backPanel->setObjectName(Widgets::kBackPanel);
-    auto *outer = new QVBoxLayout(ScreenFit::fixedWindow(this, QSize(400, 450)));
+    auto *outer = ScreenFit::fixedWindow(this, QSize(400, 450));
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_backPanel);
     auto *column = new QVBoxLayout(m_backPanel);
