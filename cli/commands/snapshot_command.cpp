@@ -43,7 +43,8 @@ SnapshotCommand::SnapshotCommand()
     : Command(
         QStringLiteral("snapshot"),
         QStringLiteral(
-            "draw every window (all are made, also those the program makes on first use), offscreen, into "
+            "draw every window (all are made, also those the program makes on first use) at its designed size, "
+            "whatever the screen, offscreen, into "
             "DIR/<objectName>.png (and <objectName>-export.png "
             "with an export panel shown); showing the credit source register refills list_manb, and showing "
             "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
