@@ -358,7 +358,7 @@ void ReportOutputTest::previewSearchesAndSaves()
     const QString pdf = dir.filePath(QStringLiteral("letter-1234.pdf"));
     QVERIFY(preview.savePdf(pdf));
     QCOMPARE(preview.pdfPath(), pdf);
-    QVERIFY(preview.findChild<QLabel *>(QStringLiteral("StatusLabel"))->text().contains(pdf));
+    QVERIFY(preview.findChild<QLabel *>(QStringLiteral("StatusLabel"))->text().contains(QDir::toNativeSeparators(pdf)));
 
     // Beside the PDF the prepared report is kept, and a later preview opens it again as it was.
     ReportPreview later(letter(1), ReportPreview::Open | ReportPreview::Navigate);
