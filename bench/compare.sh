@@ -43,12 +43,12 @@ row() { printf '%-34s %11s %11s %11s %11s %15s  %-9s %s\n' "$@"; }
 
 load_now() { cut -d' ' -f1 /proc/loadavg; }
 declare -A ours peer load
-measure_pair() { # name ours-command... -- peer-command...
+measure_pair() { # name ours-command... -- peer-command...   (PAIR_COUNT=N for other than PAIRS)
   local name=$1; shift
   local -a a=() b=(); while [ "$1" != "--" ]; do a+=("$1"); shift; done; shift; b=("$@")
   ours[$name]=""; peer[$name]=""
   local before; before=$(load_now)
-  for _ in $(seq "$pairs"); do
+  for _ in $(seq "${PAIR_COUNT:-$pairs}"); do
     ours[$name]+="$("${a[@]}") "
     peer[$name]+="$("${b[@]}") "
   done
@@ -109,6 +109,12 @@ fi
 memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 2>&1 >/dev/null | tail -1); }
 memory_file() { echo $(( $(stat -c %s "$store100k/kelbor.db") / 1024 )); }
 wanted memory && measure_pair memory memory_ours -- memory_file
+# The project register of 1M rows (opened, filtered, sorted by title: one round of bench/gui_latency
+# in a process of its own) against the project table's own pages in the store (dbstat).
+register_memory() { QT_QPA_PLATFORM=offscreen "$build/bench/gui_latency" "$stores/1000000" 1 2>/dev/null | awk '/^peak memory/ { print $3 }'; }
+table_pages() { sqlite3 "$stores/1000000/kelbor.db" "select sum(pgsize) / 1024 from dbstat where name = 'list_tarh'"; }
+# Three pairs: each of ours opens, filters and sorts a million rows.
+wanted memory && PAIR_COUNT=3 measure_pair register_memory register_memory -- table_pages
 
 # --- 1,000-line letter to PDF ------------------------------------------------------------------
 # A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
@@ -171,7 +177,8 @@ fi
 # --- the table --------------------------------------------------------------------------------
 echo
 echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB; the peer's"
-echo "memory column is the store file's size). Ratio of medians, of minimums in brackets."
+echo "memory column is the store file's size, or for the register the project table's pages)."
+echo "Ratio of medians, of minimums in brackets."
 row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target" "load avg"
 pair_row() { # label name target; the ratio of medians, and in brackets of minimums
   local o_min o_med p_min p_med note
@@ -195,6 +202,7 @@ wanted filter && pair_row "first keystroke 100k, contains peer" filter ""
 wanted filter && pair_row "next keystroke 100k, contains peer" filter_next ""
 wanted filter && pair_row "first keystroke 100k, sqlite3 shell" filter_shell "<= 0.5x"
 wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
+wanted memory && pair_row "peak memory, register 1M (KiB)" register_memory "<= 1.5x"
 wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
 wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s" "$(load_note "$growth_load")"
 wanted growth && row "sort 1M realistic titles (time)" "${grow[realistic/1000000]}" "" "" "" "" "<= 0.600 s" "$(load_note "$growth_load")"

@@ -33,6 +33,24 @@ QString fold(QStringView text)
     return folded;
 }
 
+// Folding works character by character, so a text of characters that fold to themselves folds
+// to itself. Which ones do is read once from fold() itself; a surrogate half is taken as changing,
+// so texts beyond the basic plane are always folded in full.
+bool foldChanges(QStringView text)
+{
+    static const std::vector<bool> changes = [] {
+        std::vector<bool> table(0x10000, true);
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            if (QChar::isSurrogate(unit))
+                continue;
+            const QChar ch{char16_t(unit)};
+            table[unit] = fold(QStringView(&ch, 1)) != QStringView(&ch, 1);
+        }
+        return table;
+    }();
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return changes[ch.unicode()]; });
+}
+
 namespace {
 bool isWildcard(QChar ch)
 {

@@ -67,6 +67,7 @@ private:
 // taken as the same letter.
 namespace TextMatch {
 QString fold(QStringView text);
+bool foldChanges(QStringView text); // whether fold(text) differs from text, without folding it
 
 // A `like` pattern, folded and cut at its wildcards once, then matched against folded texts by
 // searching for its literal runs. Only "*" and "%" are wildcards; every other character is itself.
