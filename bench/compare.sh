@@ -157,6 +157,7 @@ wanted growth && for rows in 10000 100000 1000000; do
   grow[register/$rows]=$(for _ in 1 2 3; do in_process "openProjectRegister/$rows"; done | min)
   grow[peer-open/$rows]=$(for _ in 1 2 3; do seconds "$build/bench/open_peer" "$stores/$rows/kelbor.db" list_tarh; done | min)
   grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterFirstKeystroke/$rows"; done | min)
+  grow[fresh/$rows]=$(for _ in 1 2 3; do in_process "filterFreshSnapshot/$rows"; done | min)
   grow[next/$rows]=$(for _ in 1 2 3; do in_process "filterNextKeystroke/$rows"; done | min)
   grow[peer-filter/$rows]=$(for _ in 1 2 3; do in_process "filterPeer/$rows"; done | min)
   grow[sort/$rows]=$(for _ in 1 2 3; do in_process "sortByTitle/$rows"; done | min)
@@ -217,7 +218,7 @@ fi
 wanted growth || exit 0
 echo
 echo "Growth (best of 3, seconds; load average $(load_note "$growth_load")): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
-for what in open peer-open register filter next peer-filter sort realistic; do
+for what in open peer-open register filter fresh next peer-filter sort realistic; do
   a=${grow[$what/10000]}; b=${grow[$what/100000]}; c=${grow[$what/1000000]}
   printf '%-8s %10s %10s %10s   x%s  x%s\n' "$what" "$a" "$b" "$c" "$(ratio "$b" "$a")" "$(ratio "$c" "$b")"
 done

@@ -67,7 +67,9 @@ private:
 // taken as the same letter.
 namespace TextMatch {
 QString fold(QStringView text);
-bool foldChanges(QStringView text); // whether fold(text) differs from text, without folding it
+// Whether fold(text) may differ from text, told without folding: exact on the basic plane, and
+// true for any text with characters beyond it.
+bool foldChanges(QStringView text);
 
 // A `like` pattern, folded and cut at its wildcards once, then matched against folded texts by
 // searching for its literal runs. Only "*" and "%" are wildcards; every other character is itself.

@@ -236,8 +236,8 @@ private Q_SLOTS:
         }
     }
 
-    // The folded copy keeps only texts folding changes: telling them without folding must agree
-    // with folding, whatever the text mixes (case that folds to two letters, dotted I, Persian and
+    // The folded copy keeps only texts folding changes: telling them without folding must never
+    // miss one, and agrees with folding exactly on the basic plane, whatever the text mixes (case that folds to two letters, dotted I, Persian and
     // Arabic digits and letters, the non-joiner, characters beyond the basic plane).
     void foldChangesAgreesWithFolding()
     {
@@ -250,7 +250,12 @@ private Q_SLOTS:
                 const qsizetype at = random.bounded(int(pieces.size()));
                 text += pieces.at(at).isSurrogate() ? pieces.mid(at - (pieces.at(at).isLowSurrogate() ? 1 : 0), 2) : pieces.mid(at, 1);
             }
-            QCOMPARE(TextMatch::foldChanges(text), TextMatch::fold(text) != text);
+            // Beyond the basic plane a text is always folded, changed or not.
+            const bool beyondBasicPlane = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+            if (beyondBasicPlane)
+                QVERIFY(TextMatch::foldChanges(text));
+            else
+                QCOMPARE(TextMatch::foldChanges(text), TextMatch::fold(text) != text);
         }
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (QChar::isSurrogate(unit))
