@@ -293,11 +293,15 @@ QStringView ColumnStore::folded(int row, int column) const
         c.foldedKnown[size_t(row)] = true;
         const QStringView original = text(row, column);
         if (TextMatch::foldChanges(original)) {
-            const QString foldedText = TextMatch::fold(original);
-            char16_t *to = c.foldedArena->reserve(foldedText.size());
-            if (!foldedText.isEmpty())
-                std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
-            c.folded[size_t(row)] = c.foldedArena->keep(foldedText.size());
+            char16_t *to = c.foldedArena->reserve(original.size());
+            qsizetype size = original.size();
+            if (!TextMatch::foldUnits(original, to)) {
+                const QString foldedText = TextMatch::fold(original);
+                size = foldedText.size();
+                to = c.foldedArena->reserve(size);
+                std::memcpy(to, foldedText.utf16(), size_t(size) * sizeof(char16_t));
+            }
+            c.folded[size_t(row)] = c.foldedArena->keep(size);
         }
     }
     const quint32 handle = c.folded[size_t(row)];

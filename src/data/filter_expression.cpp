@@ -33,22 +33,59 @@ QString fold(QStringView text)
     return folded;
 }
 
-// Folding works character by character, so a text of characters that fold to themselves folds
-// to itself. Which ones do is read once from fold() itself; a surrogate half is taken as changing,
-// so texts beyond the basic plane are always folded in full.
-bool foldChanges(QStringView text)
+namespace {
+// What folding does to each unit of the basic plane, read once from fold() itself: folding works
+// character by character, so a text folds unit by unit. A unit either stays, becomes one other
+// unit, or needs the whole fold (a surrogate half; a character folding to several).
+class UnitFolds
 {
-    static const std::vector<bool> changes = [] {
-        std::vector<bool> table(0x10000, true);
+public:
+    enum Kind : quint8 { Same, OneUnit, Whole };
+
+    UnitFolds() : m_kinds(0x10000, Whole), m_units(0x10000, 0)
+    {
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (QChar::isSurrogate(unit))
                 continue;
             const QChar ch{char16_t(unit)};
-            table[unit] = fold(QStringView(&ch, 1)) != QStringView(&ch, 1);
+            const QString folded = fold(QStringView(&ch, 1));
+            if (folded.size() == 1) {
+                m_kinds[unit] = folded.front() == ch ? Same : OneUnit;
+                m_units[unit] = folded.front().unicode();
+            }
         }
-        return table;
-    }();
-    return std::any_of(text.begin(), text.end(), [](QChar ch) { return changes[ch.unicode()]; });
+    }
+
+    Kind kind(QChar ch) const { return Kind(m_kinds[ch.unicode()]); }
+    char16_t unit(QChar ch) const { return m_units[ch.unicode()]; }
+
+private:
+    std::vector<quint8> m_kinds;
+    std::vector<char16_t> m_units;
+};
+
+const UnitFolds &unitFolds()
+{
+    static const UnitFolds folds;
+    return folds;
+}
+} // namespace
+
+bool foldChanges(QStringView text)
+{
+    const UnitFolds &folds = unitFolds();
+    return std::any_of(text.begin(), text.end(), [&folds](QChar ch) { return folds.kind(ch) != UnitFolds::Same; });
+}
+
+bool foldUnits(QStringView text, char16_t *to)
+{
+    const UnitFolds &folds = unitFolds();
+    for (const QChar ch : text) {
+        if (folds.kind(ch) == UnitFolds::Whole)
+            return false;
+        *to++ = folds.unit(ch);
+    }
+    return true;
 }
 
 namespace {

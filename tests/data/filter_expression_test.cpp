@@ -238,7 +238,8 @@ private Q_SLOTS:
 
     // The folded copy keeps only texts folding changes: telling them without folding must never
     // miss one, and agrees with folding exactly on the basic plane, whatever the text mixes (case that folds to two letters, dotted I, Persian and
-    // Arabic digits and letters, the non-joiner, characters beyond the basic plane).
+    // Arabic digits and letters, the non-joiner, characters beyond the basic plane); a text folded
+    // unit by unit is the text fold() gives.
     void foldChangesAgreesWithFolding()
     {
         const QString pieces = QString::fromUtf8("سلام پل یکي ك ک ۱۲٣4 ‌ - aZß İ ﬁ Σς ǅ 😀 𐐀 ٔ ");
@@ -256,12 +257,18 @@ private Q_SLOTS:
                 QVERIFY(TextMatch::foldChanges(text));
             else
                 QCOMPARE(TextMatch::foldChanges(text), TextMatch::fold(text) != text);
+            QString byUnits(text.size(), QChar());
+            if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
+                QCOMPARE(byUnits, TextMatch::fold(text));
         }
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (QChar::isSurrogate(unit))
                 continue;
             const QString text = QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("b");
             QVERIFY2(TextMatch::foldChanges(text) == (TextMatch::fold(text) != text), qPrintable(QString::number(unit, 16)));
+            QString byUnits(text.size(), QChar());
+            if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
+                QVERIFY2(byUnits == TextMatch::fold(text), qPrintable(QString::number(unit, 16)));
         }
     }
 
