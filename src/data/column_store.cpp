@@ -1,6 +1,7 @@
 #include "data/column_store.h"
 
 #include "data/data_error.h"
+#include "data/text_fold.h"
 #include "data/utf8_text.h"
 
 #include <QHash>

@@ -67,12 +67,6 @@ private:
 // taken as the same letter.
 namespace TextMatch {
 QString fold(QStringView text);
-// Whether fold(text) may differ from text, told without folding: exact on the basic plane, and
-// true for any text with characters beyond it.
-bool foldChanges(QStringView text);
-// Writes fold(text) to `to` (room for text.size() units) where it folds unit for unit, without an
-// allocation; false (and `to` of no use) where only fold() can tell.
-bool foldUnits(QStringView text, char16_t *to);
 
 // A `like` pattern, folded and cut at its wildcards once, then matched against folded texts by
 // searching for its literal runs. Only "*" and "%" are wildcards; every other character is itself.

@@ -1,5 +1,6 @@
 #include "data/data_error.h"
 #include "data/filter_expression.h"
+#include "data/text_fold.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
