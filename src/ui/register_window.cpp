@@ -17,7 +17,7 @@
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
-#include "ui/centre_on_screen.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -100,12 +100,10 @@ void RegisterWindow::followRecords()
 
 void RegisterWindow::buildWindow()
 {
-    setFixedSize(m_description.clientSize);
     if (m_description.background.isValid())
         paintBackground(this, m_description.background);
-    centreOnScreen(this);
 
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, m_description.clientSize);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     column->addWidget(buildHeading());

@@ -12,7 +12,7 @@
 #include "ui/digit_input.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
-#include "ui/centre_on_screen.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,12 +74,10 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QString::fromUtf8(kMakerName));
-    setFixedSize(400, 450);
-    centreOnScreen(this);
 
     m_backPanel = new QWidget(this);
     m_backPanel->setObjectName(Widgets::kBackPanel);
-    auto *outer = new QVBoxLayout(this);
+    auto *outer = ScreenFit::fixedWindow(this, QSize(400, 450));
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_backPanel);
     auto *column = new QVBoxLayout(m_backPanel);
