@@ -117,8 +117,8 @@ table_pages() { sqlite3 "$stores/1000000/kelbor.db" "select sum(pgsize) / 1024 f
 wanted memory && PAIR_COUNT=3 measure_pair register_memory register_memory -- table_pages
 
 # --- 1,000-line letter to PDF ------------------------------------------------------------------
-# A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
-# table and prints it to a PDF (bench/letter_peer.cpp).
+# A store holding one request of 1,000 lines; the peer paints the letter's own layout for the same
+# lines by plain painter calls, the same pages in the same fonts (bench/letter_peer.cpp).
 letter=$stores/letter
 if wanted letter && [ ! -f "$letter/kelbor.db" ]; then
   mkdir -p "$letter"
@@ -129,7 +129,7 @@ if wanted letter && [ ! -f "$letter/kelbor.db" ]; then
     SELECT 1, 'منبع اعتباری 1', printf('%013d', i), 'طرح شماره ' || i, 1, '95/01/15', '1234567890', 'بانک ملی', 'مرکزی', 1000000 + i FROM n;"
 fi
 letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" render letter --number 1 --out "$work/ours.pdf"); }
-letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
+letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$here/reports/letter.json" "$work/peer.pdf" 1000; }
 wanted letter && measure_pair letter letter_ours -- letter_peer
 
 # --- cold start to the first window ---------------------------------------------------------------
