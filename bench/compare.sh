@@ -3,7 +3,8 @@
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
 #   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench),
 #                                       ROWS (rows to run, e.g. "letter" or "open filter"; default all:
-#                                       encrypt open filter memory letter start growth gui)
+#                                       encrypt open postgres filter memory letter start growth gui;
+#                                       postgres only under scripts/with-postgres.sh)
 # Each row records the load average (1 minute) when it started and ended, and is marked LOADED when
 # either is above 1: such figures are not a quiet run's and meet no target.
 # Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
@@ -13,7 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 pairs=${PAIRS:-7}
 stores=${STORES:-/tmp/vajh-bench}
-rows_wanted=" ${ROWS:-encrypt open filter memory letter start growth gui} "
+rows_wanted=" ${ROWS:-encrypt open postgres filter memory letter start growth gui} "
 wanted() { [[ $rows_wanted == *" $1 "* ]]; }
 tool=$build/vajh-tool
 bench=$build/bench/bench_dataset
@@ -103,6 +104,28 @@ if wanted filter; then
   measure_pair filter_next filter_next -- filter_peer
   measure_pair filter_shell filter_ours -- filter_shell
   measure_pair register register_ours -- open_peer
+fi
+
+# --- read 100k rows from the PostgreSQL store ------------------------------------------------
+# Under scripts/with-postgres.sh (its throw-away server): the 100k store copied onto the server
+# once, then `vajh-tool query list_tarh` in a folder whose vajh.ini names the server, against
+# `psql -At` reading the same rows.
+pg_folder=$work/postgres
+if wanted postgres; then
+  if [ -z "${VAJH_TEST_PG_HOST:-}" ]; then
+    echo "the postgres row needs a server: run this script under scripts/with-postgres.sh" >&2
+  else
+    pg=(-h "$VAJH_TEST_PG_HOST" -p "$VAJH_TEST_PG_PORT" -U "$VAJH_TEST_PG_USER")
+    psql "${pg[@]}" -d postgres -qc 'create database vajh_bench' >/dev/null
+    (cd "$store100k" && "$tool" copy-store --to postgresql --host "$VAJH_TEST_PG_HOST" --port "$VAJH_TEST_PG_PORT"        --user "$VAJH_TEST_PG_USER" --database vajh_bench >/dev/null)
+    mkdir -p "$pg_folder"
+    printf '[store]\ndriver=postgresql\nhost=%s\nport=%s\ndatabase=vajh_bench\nuser=%s\n[internet]\naddresses=127.0.0.1:9\n' \
+      "$VAJH_TEST_PG_HOST" "$VAJH_TEST_PG_PORT" "$VAJH_TEST_PG_USER" >"$pg_folder/vajh.ini"
+    postgres_ours() { (cd "$pg_folder" && seconds "$tool" query list_tarh); }
+    postgres_peer() { seconds psql "${pg[@]}" -d vajh_bench -At -c 'select * from list_tarh'; }
+    [ "$( (cd "$pg_folder" && "$tool" query list_tarh) | wc -l)" -gt 100000 ] || echo "warning: the server store holds too few rows" >&2
+    measure_pair postgres postgres_ours -- postgres_peer
+  fi
 fi
 
 # --- peak memory of query over 100k rows ----------------------------------------------------
@@ -202,6 +225,7 @@ wanted filter && pair_row "register open 100k, C peer" register "<= 1.2x"
 wanted filter && pair_row "first keystroke 100k, contains peer" filter ""
 wanted filter && pair_row "next keystroke 100k, contains peer" filter_next ""
 wanted filter && pair_row "first keystroke 100k, sqlite3 shell" filter_shell "<= 0.5x"
+[ -n "${ours[postgres]:-}" ] && pair_row "read 100k rows, PostgreSQL, psql -At" postgres "<= 1.2x"
 wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
 wanted memory && pair_row "peak memory, register 1M (KiB)" register_memory "<= 1.5x"
 wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
