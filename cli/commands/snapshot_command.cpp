@@ -2,13 +2,13 @@
 
 #include "app/startup.h"
 #include "argument_checks.h"
-#include "data/clock.h"
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/messages.h"
-#include "data/persian_date.h"
-#include "data/settings.h"
-#include "data/store_schema.h"
+#include "data/services/clock.h"
+#include "data/services/messages.h"
+#include "data/services/persian_date.h"
+#include "data/services/settings.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "reports/report_documents.h"
 #include "ui/absorption/absorption_register.h"
 #include "ui/app_context.h"
@@ -21,7 +21,7 @@
 #include "ui/start/start_window.h"
 #include "ui/transfer/export_panel.h"
 
-#include "data/whole_file.h"
+#include "data/services/whole_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/dataset_model.h"
-#include "data/filter_expression.h"
-#include "data/store_schema.h"
-#include "data/text_collation.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
+#include "data/store/filter_expression.h"
+#include "data/store/store_schema.h"
+#include "data/store/text_collation.h"
 #include "support/test_store.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "data/data_error.h"
-#include "data/filter_expression.h"
+#include "data/services/data_error.h"
+#include "data/store/filter_expression.h"
 
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 #include "ui/absorption/absorption_report_options.h"
 
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/messages.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 #include "reports/report_documents.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/application_title.h"
+#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
-#include "ui/centre_on_screen.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,15 +1,15 @@
 #include "ui/registers/picker_window.h"
 
-#include "ui/app_context.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/dataset_model.h"
-#include "data/messages.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/application_title.h"
+#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
-#include "ui/centre_on_screen.h"
 
 #include <QEvent>
 #include <QFrame>

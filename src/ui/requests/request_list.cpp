@@ -1,17 +1,17 @@
 #include "ui/requests/request_list.h"
 
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "reports/report_data.h"
 #include "reports/report_documents.h"
 #include "requests/request_book.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
+#include "ui/centre_on_screen.h"
 #include "ui/filter_panel.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
-#include "ui/centre_on_screen.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
