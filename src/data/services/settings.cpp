@@ -195,7 +195,7 @@ void Settings::setSecret(const QString &key, const QString &plain)
     QByteArray salt(16, Qt::Uninitialized);
     if (VAJH_LIBCRYPTO(RAND_bytes)(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size())) != 1)
         qFatal("OpenSSL could not supply random bytes for a salt");
-    setValue(key, QString::fromLatin1(salt.toHex()) + QLatin1Char(':') + hashSecret(salt, plain));
+    setValue(key, QString(QString::fromLatin1(salt.toHex()) + QLatin1Char(':') + hashSecret(salt, plain)));
 }
 
 QVariant Settings::value(Setting setting) const

@@ -113,7 +113,7 @@ bool sameFile(const QString &a, const QString &b)
     const QFileInfo other = followed(b);
     if (one.exists() && other.exists())
         return false;
-    const auto spelling = [](const QFileInfo &file) {
+    const auto spelling = [](const QFileInfo &file) -> QString {
         const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
         return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
     };
