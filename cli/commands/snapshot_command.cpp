@@ -15,6 +15,7 @@
 #include "ui/dialog_messages.h"
 #include "ui/folder_chooser.h"
 #include "ui/pictured_window.h"
+#include "ui/screen_fit.h"
 #include "ui/registers/project_picker.h"
 #include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
@@ -42,7 +43,8 @@ SnapshotCommand::SnapshotCommand()
     : Command(
         QStringLiteral("snapshot"),
         QStringLiteral(
-            "draw every window (all are made, also those the program makes on first use), offscreen, into "
+            "draw every window (all are made, also those the program makes on first use) at its designed size, "
+            "whatever the screen, offscreen, into "
             "DIR/<objectName>.png (and <objectName>-export.png "
             "with an export panel shown); showing the credit source register refills list_manb, and showing "
             "the request editor deletes the fiscal year's zero-amount request lines, as in the program; the "
@@ -69,6 +71,8 @@ int SnapshotCommand::run(const QCommandLineParser &arguments, QTextStream &out, 
         return 1;
     }
     Startup::setUpApplication(*qApp);
+    // The guide's pictures show the windows as designed, whatever screen they are drawn on.
+    ScreenFit::setDrawAsDesigned(true);
     StoreSchema::createIfMissing(Connection::storePath(), PersianDate::currentYear() + 1);
     Settings settings(Settings::pathBesideStore(Connection::storePath()));
     ScriptedMessages messages;

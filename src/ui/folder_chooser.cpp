@@ -2,7 +2,7 @@
 
 #include "printing/kind_only_icons.h"
 #include "ui/accessible_names.h"
-#include "ui/centre_on_screen.h"
+#include "ui/screen_fit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -26,7 +26,6 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
 {
     setObjectName(QStringLiteral("FolderChooser"));
     setWindowTitle(caption);
-    resize(420, 460);
 
     auto *promptLabel = new QLabel(prompt, this);
     promptLabel->setObjectName(QStringLiteral("Prompt"));
@@ -65,7 +64,7 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
     QPushButton *cancel = buttons->addButton(kCancelCaption, QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelButton"));
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = ScreenFit::resizableWindow(this, QSize(420, 460));
     layout->addWidget(promptLabel);
     layout->addWidget(m_tree, 1);
     layout->addWidget(pathLabel);
@@ -78,7 +77,6 @@ FolderChooser::FolderChooser(const QString &caption, const QString &prompt, cons
     connect(m_pathBox, &QLineEdit::textEdited, this, [this] { pathTyped(); });
 
     showFolder(startFolder);
-    centreOnScreen(this);
 }
 
 FolderChooser::~FolderChooser()

@@ -9,7 +9,6 @@
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
@@ -18,6 +17,7 @@
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -100,12 +100,10 @@ void RegisterWindow::followRecords()
 
 void RegisterWindow::buildWindow()
 {
-    setFixedSize(m_description.clientSize);
     if (m_description.background.isValid())
         paintBackground(this, m_description.background);
-    centreOnScreen(this);
 
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, m_description.clientSize);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     column->addWidget(buildHeading());

@@ -1,7 +1,7 @@
 #include "ui/wait_dialog.h"
 
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
+#include "ui/screen_fit.h"
 #include "ui/colours.h"
 
 #include <QFrame>
@@ -18,7 +18,6 @@ WaitDialog::WaitDialog(QWidget *parent)
     setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
-    setFixedSize(221, 72);
 
     auto *panel = new QFrame(this);
     panel->setObjectName(Widgets::kPanel);
@@ -46,7 +45,7 @@ WaitDialog::WaitDialog(QWidget *parent)
     inner->setContentsMargins(8, 4, 8, 6);
     inner->addWidget(message);
     inner->addWidget(m_progressBar);
-    auto *outer = new QVBoxLayout(this);
+    auto *outer = ScreenFit::fixedWindow(this, QSize(221, 72));
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
@@ -59,7 +58,6 @@ WaitDialog::WaitDialog(QWidget *parent)
 void WaitDialog::popup()
 {
     m_progressBar->setValue(0);
-    centreOnScreen(this);
     show();
     m_timer->start();
 }

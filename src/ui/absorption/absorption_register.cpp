@@ -8,13 +8,13 @@
 #include "ui/absorption/amount_grid.h"
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
 #include "ui/transfer/export_panel.h"
 #include "ui/wait_dialog.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QFrame>
@@ -66,8 +66,6 @@ AbsorptionRegister::AbsorptionRegister(AppContext &context, QWidget *parent)
     setObjectName(kObjectName);
     setWindowTitle(kTitle);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(1021, 584);
-    centreOnScreen(this);
 
     m_projects = new Dataset(this);
     m_projects->setObjectName(Widgets::kProjects);
@@ -85,7 +83,7 @@ AbsorptionRegister::~AbsorptionRegister() = default;
 
 void AbsorptionRegister::buildWindow()
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, QSize(1021, 584));
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(6);
 

@@ -8,9 +8,9 @@
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -50,8 +50,6 @@ AbsorptionReportOptions::AbsorptionReportOptions(AppContext &context, QWidget *p
     setObjectName(kObjectName);
     clearWindowTitle(this);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(349, 479);
-    centreOnScreen(this);
 
     m_sources = new Dataset(this);
     m_sources->setObjectName(Widgets::kSources);
@@ -72,7 +70,7 @@ AbsorptionReportOptions::~AbsorptionReportOptions() = default;
 
 void AbsorptionReportOptions::buildWindow()
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, QSize(349, 479));
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 

@@ -7,11 +7,11 @@
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
 #include "ui/run_guarded.h"
 #include "ui/wait_dialog.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -76,8 +76,6 @@ FixedInformationWindow::FixedInformationWindow(AppContext &context, QWidget *par
     setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("اطلاعات ثابت"));
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(425, 468);
-    centreOnScreen(this);
 
     m_fixedInformation = new Dataset(this);
     m_fixedInformation->setObjectName(Widgets::kFixedInformation);
@@ -92,7 +90,7 @@ FixedInformationWindow::~FixedInformationWindow() = default;
 
 void FixedInformationWindow::buildWindow()
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, QSize(425, 468));
     column->setContentsMargins(14, 12, 14, 12);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);

@@ -7,9 +7,9 @@
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -40,8 +40,6 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
     setObjectName(m_description.name);
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
-    setFixedSize(m_description.clientSize);
-    centreOnScreen(this);
 
     m_list = new Dataset(this);
     m_list->setObjectName(Widgets::kList);
@@ -58,7 +56,7 @@ PickerWindow::PickerWindow(AppContext &context, Description description, QWidget
         return {};
     });
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = ScreenFit::fixedWindow(this, m_description.clientSize);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 

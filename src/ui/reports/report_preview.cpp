@@ -12,6 +12,7 @@
 #include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/focus_return.h"
+#include "ui/screen_fit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -85,6 +86,8 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     auto *result = new QPushButton(caption, parent);
     result->setObjectName(name);
     result->setAutoDefault(false);
+    // On a narrow screen the bar's buttons give up the style's wide minimum, down to their caption.
+    result->setMinimumWidth(result->fontMetrics().horizontalAdvance(caption) + 16);
     return result;
 }
 
@@ -99,7 +102,6 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     setWindowTitle(QStringLiteral("پیش نمایش چاپ"));
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
-    resize(1000, 720);
 
     auto *bar = new QHBoxLayout;
     if (buttons & Print) {
@@ -196,7 +198,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Buttons buttons, QWid
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = ScreenFit::resizableWindow(this, QSize(1000, 720));
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_status);
@@ -410,6 +412,7 @@ void ReportPreview::showEvent(QShowEvent *event)
     // The preview opens with the whole width of the page in view, the letter's landscape page too.
     m_fittedOnShow = true;
     layout()->activate();
+    m_scroll->parentWidget()->layout()->activate(); // the content, inside the window's fitted area
     fitPageWidth();
 }
 

@@ -16,7 +16,6 @@
 #include "transfer/transfer_export.h"
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
@@ -28,6 +27,7 @@
 #include "ui/run_guarded.h"
 #include "ui/transfer/export_panel.h"
 #include "ui/wait_dialog.h"
+#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,8 +106,6 @@ FundRequestEditor::FundRequestEditor(AppContext &context, QWidget *parent)
     connect(m_request, &RequestLines::numberTaken, this, &FundRequestEditor::numberTaken);
 
     buildWindow();
-    setFixedSize(900, 640);
-    centreOnScreen(this);
 }
 
 FundRequestEditor::~FundRequestEditor() = default;
@@ -126,7 +124,7 @@ QLineEdit *FundRequestEditor::makeBox(const QString &name, int maxLength)
 
 void FundRequestEditor::buildWindow()
 {
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, QSize(900, 640));
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(8);
     column->addWidget(buildTitle());

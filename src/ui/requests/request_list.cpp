@@ -8,10 +8,10 @@
 #include "requests/request_book.h"
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
-#include "ui/centre_on_screen.h"
 #include "ui/filter_panel.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -44,8 +44,6 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
     setObjectName(kObjectName);
     setWindowTitle(QStringLiteral("لیست درخواست ها"));
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(720, 520);
-    centreOnScreen(this);
 
     m_requests = new Dataset(this);
     m_requests->setObjectName(Widgets::kRequests);
@@ -61,7 +59,7 @@ RequestList::RequestList(AppContext &context, QWidget *parent)
         return {};
     });
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = ScreenFit::fixedWindow(this, QSize(720, 520));
     layout->addWidget(buildGrid(), 1);
     layout->addWidget(buildFilterBoxes());
     layout->addLayout(buildButtons());

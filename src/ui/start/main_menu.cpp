@@ -7,7 +7,6 @@
 #include "ui/absorption/absorption_register.h"
 #include "ui/app_context.h"
 #include "ui/application_title.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/fixed_layout.h"
 #include "ui/hover_colours.h"
@@ -19,6 +18,7 @@
 #include "ui/start/pictures.h"
 #include "ui/start/sibling_programs.h"
 #include "ui/start/start_window.h"
+#include "ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -68,10 +68,8 @@ MainMenu::MainMenu(AppContext &context, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     clearWindowTitle(this);
     // An outer size of 673 x 492 with the usual frame and title bar.
-    setFixedSize(665, 461);
-    centreOnScreen(this);
 
-    auto *column = new QVBoxLayout(this);
+    auto *column = ScreenFit::fixedWindow(this, QSize(665, 461));
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 

@@ -5,7 +5,6 @@
 #include "data/services/settings.h"
 #include "ui/accessible_names.h"
 #include "ui/app_context.h"
-#include "ui/centre_on_screen.h"
 #include "ui/colours.h"
 #include "ui/digit_input.h"
 #include "ui/hover_colours.h"
@@ -13,6 +12,7 @@
 #include "ui/start/internet_probe.h"
 #include "ui/start/main_menu.h"
 #include "ui/start/pictures.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,12 +74,10 @@ StartWindow::StartWindow(AppContext &context, QWidget *parent)
     setObjectName(kObjectName);
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QString::fromUtf8(kMakerName));
-    setFixedSize(400, 450);
-    centreOnScreen(this);
 
     m_backPanel = new QWidget(this);
     m_backPanel->setObjectName(Widgets::kBackPanel);
-    auto *outer = new QVBoxLayout(this);
+    auto *outer = ScreenFit::fixedWindow(this, QSize(400, 450));
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_backPanel);
     auto *column = new QVBoxLayout(m_backPanel);

@@ -124,7 +124,16 @@ void ExportPanel::showOver(QWidget *area)
 {
     if (area && parentWidget()) {
         const QPoint centre = area->mapTo(parentWidget(), area->rect().center());
-        move(centre - rect().center());
+        QRect placed = rect();
+        placed.moveCenter(centre);
+        // Whole inside the window, also when the window is smaller than designed and the area
+        // scrolls.
+        const QRect window = parentWidget()->rect();
+        placed.moveRight(qMin(placed.right(), window.right()));
+        placed.moveBottom(qMin(placed.bottom(), window.bottom()));
+        placed.moveLeft(qMax(placed.left(), window.left()));
+        placed.moveTop(qMax(placed.top(), window.top()));
+        move(placed.topLeft());
     }
     show();
     raise();
