@@ -15,10 +15,10 @@
 #include "ui/dialog_messages.h"
 #include "ui/folder_chooser.h"
 #include "ui/pictured_window.h"
-#include "ui/screen_fit.h"
 #include "ui/registers/project_picker.h"
 #include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
+#include "ui/screen_fit.h"
 #include "ui/start/start_window.h"
 #include "ui/transfer/export_panel.h"
 

@@ -16,8 +16,8 @@
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
-#include "ui/wait_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QEvent>

@@ -12,9 +12,9 @@
 #include "ui/command_button.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 #include "ui/transfer/export_panel.h"
 #include "ui/wait_dialog.h"
-#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QFrame>

@@ -10,8 +10,8 @@
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
 #include "ui/run_guarded.h"
-#include "ui/wait_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QFocusEvent>

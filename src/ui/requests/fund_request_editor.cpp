@@ -25,9 +25,9 @@
 #include "ui/requests/request_lines_grid.h"
 #include "ui/requests/request_list.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 #include "ui/transfer/export_panel.h"
 #include "ui/wait_dialog.h"
-#include "ui/screen_fit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -15,10 +15,10 @@
 #include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 #include "ui/start/pictures.h"
 #include "ui/start/sibling_programs.h"
 #include "ui/start/start_window.h"
-#include "ui/screen_fit.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -9,10 +9,10 @@
 #include "ui/digit_input.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
+#include "ui/screen_fit.h"
 #include "ui/start/internet_probe.h"
 #include "ui/start/main_menu.h"
 #include "ui/start/pictures.h"
-#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
