@@ -80,6 +80,24 @@ void filterFirstKeystroke(benchmark::State &state)
     timeKeystroke(state, QString(), QStringLiteral("onvan_tarh like '*ش*'"));
 }
 
+// The first keystroke on a freshly read snapshot, as after opening the register: the folded copy
+// of the titles is made as the filter reads them.
+void filterFreshSnapshot(benchmark::State &state)
+{
+    useStore(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        vajh::Dataset projects;
+        openRegister(projects);
+        state.ResumeTiming();
+        projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
+        benchmark::DoNotOptimize(projects.recordCount());
+        state.PauseTiming();
+        projects.close(); // closing is not the keystroke's
+        state.ResumeTiming();
+    }
+}
+
 // The next keystroke: a character added, from the rows the first one left.
 void filterNextKeystroke(benchmark::State &state)
 {
@@ -140,6 +158,7 @@ void sortRealisticTitles(benchmark::State &state)
 BENCHMARK(openProjects)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(openProjectRegister)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterFirstKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterFreshSnapshot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterNextKeystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterPeer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByTitle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

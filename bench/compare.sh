@@ -3,7 +3,8 @@
 # alternately in one run (PAIRS pairs; min and median), and prints the ratios.
 #   bench/compare.sh [BUILD_DIR]        environment: PAIRS (default 7), STORES (default /tmp/vajh-bench),
 #                                       ROWS (rows to run, e.g. "letter" or "open filter"; default all:
-#                                       encrypt open filter memory letter start growth gui)
+#                                       encrypt open postgres filter memory letter start growth gui;
+#                                       postgres only under scripts/with-postgres.sh)
 # Each row records the load average (1 minute) when it started and ended, and is marked LOADED when
 # either is above 1: such figures are not a quiet run's and meet no target.
 # Needs sqlite3, openssl, /usr/bin/time and Google Benchmark (libbenchmark-dev);
@@ -13,7 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 pairs=${PAIRS:-7}
 stores=${STORES:-/tmp/vajh-bench}
-rows_wanted=" ${ROWS:-encrypt open filter memory letter start growth gui} "
+rows_wanted=" ${ROWS:-encrypt open postgres filter memory letter start growth gui} "
 wanted() { [[ $rows_wanted == *" $1 "* ]]; }
 tool=$build/vajh-tool
 bench=$build/bench/bench_dataset
@@ -43,12 +44,12 @@ row() { printf '%-34s %11s %11s %11s %11s %15s  %-9s %s\n' "$@"; }
 
 load_now() { cut -d' ' -f1 /proc/loadavg; }
 declare -A ours peer load
-measure_pair() { # name ours-command... -- peer-command...
+measure_pair() { # name ours-command... -- peer-command...   (PAIR_COUNT=N for other than PAIRS)
   local name=$1; shift
   local -a a=() b=(); while [ "$1" != "--" ]; do a+=("$1"); shift; done; shift; b=("$@")
   ours[$name]=""; peer[$name]=""
   local before; before=$(load_now)
-  for _ in $(seq "$pairs"); do
+  for _ in $(seq "${PAIR_COUNT:-$pairs}"); do
     ours[$name]+="$("${a[@]}") "
     peer[$name]+="$("${b[@]}") "
   done
@@ -105,14 +106,42 @@ if wanted filter; then
   measure_pair register register_ours -- open_peer
 fi
 
+# --- read 100k rows from the PostgreSQL store ------------------------------------------------
+# Under scripts/with-postgres.sh (its throw-away server): the 100k store copied onto the server
+# once, then `vajh-tool query list_tarh` in a folder whose vajh.ini names the server, against
+# `psql -At` reading the same rows.
+pg_folder=$work/postgres
+if wanted postgres; then
+  if [ -z "${VAJH_TEST_PG_HOST:-}" ]; then
+    echo "the postgres row needs a server: run this script under scripts/with-postgres.sh" >&2
+  else
+    pg=(-h "$VAJH_TEST_PG_HOST" -p "$VAJH_TEST_PG_PORT" -U "$VAJH_TEST_PG_USER")
+    psql "${pg[@]}" -d postgres -qc 'create database vajh_bench' >/dev/null
+    (cd "$store100k" && "$tool" copy-store --to postgresql --host "$VAJH_TEST_PG_HOST" --port "$VAJH_TEST_PG_PORT"        --user "$VAJH_TEST_PG_USER" --database vajh_bench >/dev/null)
+    mkdir -p "$pg_folder"
+    printf '[store]\ndriver=postgresql\nhost=%s\nport=%s\ndatabase=vajh_bench\nuser=%s\n[internet]\naddresses=127.0.0.1:9\n' \
+      "$VAJH_TEST_PG_HOST" "$VAJH_TEST_PG_PORT" "$VAJH_TEST_PG_USER" >"$pg_folder/vajh.ini"
+    postgres_ours() { (cd "$pg_folder" && seconds "$tool" query list_tarh); }
+    postgres_peer() { seconds psql "${pg[@]}" -d vajh_bench -At -c 'select * from list_tarh'; }
+    [ "$( (cd "$pg_folder" && "$tool" query list_tarh) | wc -l)" -gt 100000 ] || echo "warning: the server store holds too few rows" >&2
+    measure_pair postgres postgres_ours -- postgres_peer
+  fi
+fi
+
 # --- peak memory of query over 100k rows ----------------------------------------------------
 memory_ours() { (cd "$store100k" && /usr/bin/time -f %M "$tool" query list_tarh 2>&1 >/dev/null | tail -1); }
 memory_file() { echo $(( $(stat -c %s "$store100k/kelbor.db") / 1024 )); }
 wanted memory && measure_pair memory memory_ours -- memory_file
+# The project register of 1M rows (opened, filtered, sorted by title: one round of bench/gui_latency
+# in a process of its own) against the project table's own pages in the store (dbstat).
+register_memory() { QT_QPA_PLATFORM=offscreen "$build/bench/gui_latency" "$stores/1000000" 1 2>/dev/null | awk '/^peak memory/ { print $3 }'; }
+table_pages() { sqlite3 "$stores/1000000/kelbor.db" "select sum(pgsize) / 1024 from dbstat where name = 'list_tarh'"; }
+# Three pairs: each of ours opens, filters and sorts a million rows.
+wanted memory && PAIR_COUNT=3 measure_pair register_memory register_memory -- table_pages
 
 # --- 1,000-line letter to PDF ------------------------------------------------------------------
-# A store holding one request of 1,000 lines; the peer lays the same lines out as a QTextDocument
-# table and prints it to a PDF (bench/letter_peer.cpp).
+# A store holding one request of 1,000 lines; the peer paints the letter's own layout for the same
+# lines by plain painter calls, the same pages in the same fonts (bench/letter_peer.cpp).
 letter=$stores/letter
 if wanted letter && [ ! -f "$letter/kelbor.db" ]; then
   mkdir -p "$letter"
@@ -123,7 +152,7 @@ if wanted letter && [ ! -f "$letter/kelbor.db" ]; then
     SELECT 1, 'منبع اعتباری 1', printf('%013d', i), 'طرح شماره ' || i, 1, '95/01/15', '1234567890', 'بانک ملی', 'مرکزی', 1000000 + i FROM n;"
 fi
 letter_ours() { (cd "$letter" && QT_QPA_PLATFORM=offscreen seconds "$tool" render letter --number 1 --out "$work/ours.pdf"); }
-letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$work/peer.pdf" 1000; }
+letter_peer() { QT_QPA_PLATFORM=offscreen seconds "$build/bench/letter_peer" "$here/reports/letter.json" "$work/peer.pdf" 1000; }
 wanted letter && measure_pair letter letter_ours -- letter_peer
 
 # --- cold start to the first window ---------------------------------------------------------------
@@ -151,6 +180,7 @@ wanted growth && for rows in 10000 100000 1000000; do
   grow[register/$rows]=$(for _ in 1 2 3; do in_process "openProjectRegister/$rows"; done | min)
   grow[peer-open/$rows]=$(for _ in 1 2 3; do seconds "$build/bench/open_peer" "$stores/$rows/kelbor.db" list_tarh; done | min)
   grow[filter/$rows]=$(for _ in 1 2 3; do in_process "filterFirstKeystroke/$rows"; done | min)
+  grow[fresh/$rows]=$(for _ in 1 2 3; do in_process "filterFreshSnapshot/$rows"; done | min)
   grow[next/$rows]=$(for _ in 1 2 3; do in_process "filterNextKeystroke/$rows"; done | min)
   grow[peer-filter/$rows]=$(for _ in 1 2 3; do in_process "filterPeer/$rows"; done | min)
   grow[sort/$rows]=$(for _ in 1 2 3; do in_process "sortByTitle/$rows"; done | min)
@@ -171,7 +201,8 @@ fi
 # --- the table --------------------------------------------------------------------------------
 echo
 echo "Performance, $pairs pairs each, ours and peer alternately (seconds; memory in KB; the peer's"
-echo "memory column is the store file's size). Ratio of medians, of minimums in brackets."
+echo "memory column is the store file's size, or for the register the project table's pages)."
+echo "Ratio of medians, of minimums in brackets."
 row "work" "ours min" "ours median" "peer min" "peer median" "ratio" "target" "load avg"
 pair_row() { # label name target; the ratio of medians, and in brackets of minimums
   local o_min o_med p_min p_med note
@@ -194,7 +225,9 @@ wanted filter && pair_row "register open 100k, C peer" register "<= 1.2x"
 wanted filter && pair_row "first keystroke 100k, contains peer" filter ""
 wanted filter && pair_row "next keystroke 100k, contains peer" filter_next ""
 wanted filter && pair_row "first keystroke 100k, sqlite3 shell" filter_shell "<= 0.5x"
+[ -n "${ours[postgres]:-}" ] && pair_row "read 100k rows, PostgreSQL, psql -At" postgres "<= 1.2x"
 wanted memory && pair_row "peak memory, query 100k (KB)" memory "<= 3x"
+wanted memory && pair_row "peak memory, register 1M (KiB)" register_memory "<= 1.5x"
 wanted letter && pair_row "1,000-line letter to PDF (time)" letter "<= 0.6x"
 wanted growth && row "sort 100k by title (time)" "${grow[sort/100000]}" "" "" "" "" "<= 0.100 s" "$(load_note "$growth_load")"
 wanted growth && row "sort 1M realistic titles (time)" "${grow[realistic/1000000]}" "" "" "" "" "<= 0.600 s" "$(load_note "$growth_load")"
@@ -209,7 +242,7 @@ fi
 wanted growth || exit 0
 echo
 echo "Growth (best of 3, seconds; load average $(load_note "$growth_load")): 10k -> 100k -> 1M; linear is x10 per step, n log n about x12.5"
-for what in open peer-open register filter next peer-filter sort realistic; do
+for what in open peer-open register filter fresh next peer-filter sort realistic; do
   a=${grow[$what/10000]}; b=${grow[$what/100000]}; c=${grow[$what/1000000]}
   printf '%-8s %10s %10s %10s   x%s  x%s\n' "$what" "$a" "$b" "$c" "$(ratio "$b" "$a")" "$(ratio "$c" "$b")"
 done

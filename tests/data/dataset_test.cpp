@@ -577,6 +577,81 @@ private Q_SLOTS:
         }
     }
 
+    // The sort on short keys gives exactly the full comparison's order, ties in the table's order:
+    // numbers (packed digits, and the keys of texts once a non-digit or a long number appears) and
+    // titles built to tie on their keys (long shared beginnings around the keys' length, texts
+    // equal at the first level only, marks that join the letter before, the very same title).
+    void textSortGivesTheFullComparisonsOrder_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("texts");
+        QRandomGenerator random(1404);
+        const auto digits = [&random](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += QChar(u'0' + random.bounded(10));
+            return text;
+        };
+        QStringList numbers{QString(), "", "0", "00", "9", "10", "100", "1000000000000", QString(), "9999999999999999"};
+        for (int i = 0; i < 150; ++i)
+            numbers.append(i % 7 == 0 ? numbers.at(random.bounded(int(numbers.size()))) : digits(random.bounded(1, 17)));
+        QTest::newRow("numbers") << "cod_tarh" << numbers;
+        QTest::newRow("numbers longer than a key")
+            << "cod_tarh" << (QStringList(numbers) << "12345678901234567" << digits(18));
+        QTest::newRow("numbers and a word") << "cod_tarh" << (QStringList(numbers) << QString::fromUtf8("۱۲") << "12a");
+
+        const QStringList beginnings{QString::fromUtf8("احداث"),
+                                     QString::fromUtf8("احداث سا"),
+                                     QString::fromUtf8("احداث ساخ"),
+                                     QString::fromUtf8("احداث ساختمان اد"),
+                                     QString::fromUtf8("احداث ساختمان ادا"),
+                                     QString::fromUtf8("احداث ساختمان اداری شهرستان")};
+        const QStringList endings =
+            QString::fromUtf8("|ی|ي| ی| ي|ک|ك| ۱۲| 12|‌ی| یک| يك|أ|ا|اٌ|آ| ب| پ|ب|A|a|-").split('|');
+        QStringList titles{QString(), ""};
+        for (int i = 0; i < 250; ++i) {
+            if (i % 5 == 0 && titles.size() > 2)
+                titles.append(titles.at(random.bounded(int(titles.size())))); // entered again
+            else
+                titles.append(beginnings.at(random.bounded(int(beginnings.size())))
+                              + endings.at(random.bounded(int(endings.size())))
+                              + endings.at(random.bounded(int(endings.size()))));
+        }
+        QTest::newRow("titles") << "onvan_tarh" << titles;
+    }
+
+    void textSortGivesTheFullComparisonsOrder()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QStringList, texts);
+        TestStore store;
+        for (const QString &text : texts)
+            store.insert("list_tarh", {{sort, text.isNull() ? QVariant() : QVariant(text)}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        const int column = projects.fieldIndex(sort), id = projects.fieldIndex("ID");
+        QList<std::pair<QVariant, qlonglong>> expected;
+        for (int row = 0; row < projects.rowCount(); ++row)
+            expected.append({projects.valueAt(row, column), projects.valueAt(row, id).toLongLong()});
+        std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+            if (a.first.isNull() || b.first.isNull()) {
+                if (a.first.isNull() != b.first.isNull())
+                    return a.first.isNull();
+            } else if (const int order = compareText(a.first.toString(), b.first.toString()); order != 0) {
+                return order < 0;
+            }
+            return a.second < b.second;
+        });
+        projects.setSort(sort);
+        QCOMPARE(projects.rowCount(), expected.size());
+        for (int row = 0; row < projects.rowCount(); ++row)
+            QVERIFY2(projects.valueAt(row, id).toLongLong() == expected.at(row).second,
+                     qPrintable(QStringLiteral("row %1: %2, expected %3")
+                                    .arg(row)
+                                    .arg(projects.valueAt(row, column).toString(), expected.at(row).first.toString())));
+    }
+
     void filterWorksOnTheSnapshot()
     {
         TestStore store;

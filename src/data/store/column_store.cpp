@@ -1,6 +1,7 @@
 #include "data/store/column_store.h"
 
 #include "data/services/data_error.h"
+#include "data/store/text_fold.h"
 #include "data/store/utf8_text.h"
 
 #include <QHash>
@@ -183,10 +184,11 @@ struct ColumnStore::Column
     QHash<QByteArray, quint32> sharedUtf8; // the same texts as the store gave them, found before decoding
     int sharedTries = 0;
 
-    // The folded copy for `like`, made on first use: a handle for each text folding changes, kNull
-    // for the others (and for nulls).
+    // The folded copy for `like`, made row by row as filters ask: a handle for each text folding
+    // changes, kNull for the others (and for nulls); foldedKnown tells the rows looked at.
     std::unique_ptr<Arena> foldedArena;
     std::vector<quint32> folded;
+    std::vector<bool> foldedKnown;
 
     bool isText() const { return type == FieldType::Text; }
 };
@@ -277,25 +279,30 @@ QVector<QVariant> ColumnStore::rowValues(int row) const
 }
 
 // The folded copy holds only the texts folding changes; the others (most titles: Persian letters
-// have no case) are read from the column itself.
+// have no case) are read from the column itself. A row is looked at when a filter first asks for
+// it, while the filter has its text at hand, so the first `like` of a snapshot reads each text
+// once instead of twice.
 QStringView ColumnStore::folded(int row, int column) const
 {
-    const Column &c = m_columns[size_t(column)];
-    if (!c.foldedArena) {
-        auto &cache = const_cast<Column &>(c);
-        cache.foldedArena = std::make_unique<Arena>();
-        cache.folded.assign(size_t(m_rowCount), Arena::kNull);
-        for (int i = 0; i < m_rowCount; ++i) {
-            if (c.texts[size_t(i)] == Arena::kNull)
-                continue;
-            const QStringView original = text(i, column);
-            const QString foldedText = TextMatch::fold(original);
-            if (foldedText == original)
-                continue;
-            char16_t *to = cache.foldedArena->reserve(foldedText.size());
-            if (!foldedText.isEmpty())
-                std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
-            cache.folded[size_t(i)] = cache.foldedArena->keep(foldedText.size());
+    auto &c = const_cast<Column &>(m_columns[size_t(column)]);
+    if (c.foldedKnown.empty()) {
+        c.foldedArena = std::make_unique<Arena>();
+        c.folded.assign(size_t(m_rowCount), Arena::kNull);
+        c.foldedKnown.assign(size_t(m_rowCount), false);
+    }
+    if (!c.foldedKnown[size_t(row)]) {
+        c.foldedKnown[size_t(row)] = true;
+        const QStringView original = text(row, column);
+        if (TextMatch::foldChanges(original)) {
+            char16_t *to = c.foldedArena->reserve(original.size());
+            qsizetype size = original.size();
+            if (!TextMatch::foldUnits(original, to)) {
+                const QString foldedText = TextMatch::fold(original);
+                size = foldedText.size();
+                to = c.foldedArena->reserve(size);
+                std::memcpy(to, foldedText.utf16(), size_t(size) * sizeof(char16_t));
+            }
+            c.folded[size_t(row)] = c.foldedArena->keep(size);
         }
     }
     const quint32 handle = c.folded[size_t(row)];
@@ -436,6 +443,8 @@ void ColumnStore::changed(Column &column)
     column.foldedArena.reset();
     column.folded.clear();
     column.folded.shrink_to_fit();
+    column.foldedKnown.clear();
+    column.foldedKnown.shrink_to_fit();
 }
 
 } // namespace vajh

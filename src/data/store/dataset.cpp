@@ -7,6 +7,7 @@
 #include "data/store/store_dialect.h"
 #include "data/store/store_schema.h"
 #include "data/store/text_collation.h"
+#include "data/store/text_sort.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -76,101 +77,6 @@ private:
     bool m_text;
     std::vector<bool> m_nulls;
     std::vector<qlonglong> m_numbers;
-};
-
-// Sorts rows by a text column, in the Persian order, mostly on keys: rows are ordered by the key
-// of their first 32 weights, then each run of rows with equal keys by the next 32, and
-// so on; rows whose weights stop at a character the keys cannot hold, rows whose texts end
-// equal, and nulls are ordered by the full comparison, and the two orders are merged. Rows whose
-// texts are the very same (a title entered many times) skip the collation and go by `after`, the
-// order of the columns after the first.
-class TextSort
-{
-public:
-    using Order = std::function<bool(int, int)>;
-    TextSort(const ColumnStore &store, int column, Order inOrder, Order after)
-        : m_store(store), m_column(column), m_inOrder(std::move(inOrder)), m_after(std::move(after))
-    {
-    }
-
-    void sort(QVector<int> &rows)
-    {
-        std::vector<Item> keyed;
-        std::vector<int> others;
-        keyed.reserve(size_t(rows.size()));
-        for (int row : std::as_const(rows)) {
-            Item item{{}, row, 0};
-            if (!m_store.isNull(row, m_column) && advance(item))
-                keyed.push_back(item);
-            else
-                others.push_back(row);
-        }
-        refine(keyed.begin(), keyed.end());
-        std::sort(others.begin(), others.end(), m_inOrder);
-        auto to = rows.begin();
-        auto fromKeyed = keyed.begin();
-        auto fromOthers = others.begin();
-        while (fromKeyed != keyed.end() || fromOthers != others.end()) {
-            if (fromOthers == others.end() || (fromKeyed != keyed.end() && !m_inOrder(*fromOthers, fromKeyed->row)))
-                *to++ = (fromKeyed++)->row;
-            else
-                *to++ = *fromOthers++;
-        }
-    }
-
-private:
-    struct Item
-    {
-        TextOrder::Key key;
-        int row;
-        qsizetype from; // where the next key of the text starts
-    };
-    using Iterator = std::vector<Item>::iterator;
-
-    // The item's next key; false when it reaches a character the keys cannot hold.
-    bool advance(Item &item) const
-    {
-        item.key = TextOrder::key(m_store.text(item.row, m_column), &item.from);
-        return !item.key.reachesComplex();
-    }
-
-    void refine(Iterator begin, Iterator end)
-    {
-        std::sort(begin, end, [](const Item &a, const Item &b) { return a.key < b.key; });
-        for (Iterator run = begin; run != end;) {
-            Iterator runEnd = std::find_if(run, end, [&run](const Item &item) { return !(item.key == run->key); });
-            if (runEnd - run > 1)
-                resolveTies(run, runEnd);
-            run = runEnd;
-        }
-    }
-
-    void resolveTies(Iterator begin, Iterator end)
-    {
-        // A title entered many times: its rows go by the next columns, without walking it again.
-        const QStringView first = m_store.text(begin->row, m_column);
-        if (std::all_of(begin + 1, end, [&](const Item &item) { return m_store.text(item.row, m_column) == first; })) {
-            std::sort(begin, end, [this](const Item &a, const Item &b) { return m_after(a.row, b.row); });
-            return;
-        }
-        bool keyed = !begin->key.reachesEnd();
-        for (Iterator item = begin; keyed && item != end; ++item)
-            keyed = advance(*item);
-        if (keyed) {
-            refine(begin, end);
-            return;
-        }
-        std::sort(begin, end, [this](const Item &a, const Item &b) {
-            if (m_store.text(a.row, m_column) == m_store.text(b.row, m_column))
-                return m_after(a.row, b.row);
-            return m_inOrder(a.row, b.row);
-        });
-    }
-
-    const ColumnStore &m_store;
-    int m_column;
-    Order m_inOrder;
-    Order m_after;
 };
 
 QSqlQuery run(const QString &sql, const QVariantList &values)

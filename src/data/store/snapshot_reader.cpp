@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace vajh::SnapshotReader {
 namespace {
 
@@ -115,6 +117,21 @@ FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
     return fields;
 }
 
+// An optional minus and one to eighteen ASCII digits, and nothing else; nullopt otherwise.
+std::optional<qlonglong> plainWholeNumber(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qlonglong number = 0;
+    for (const QChar ch : digits) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        number = number * 10 + (ch.unicode() - u'0');
+    }
+    return text.startsWith(u'-') ? -number : number;
+}
+
 // The reader for stores other than the embedded one: rows through QSqlQuery, exact decimals as text
 // so an amount of eighteen digits never passes through a double.
 void readValue(const QVariant &value, int column, const Field &field, ColumnStore &store)
@@ -129,7 +146,11 @@ void readValue(const QVariant &value, int column, const Field &field, ColumnStor
     }
     const QString text = value.toString();
     if (field.type == FieldType::Amount) {
-        const std::optional<qlonglong> amount = parseAmount(text);
+        // The server hands amounts back as plain digits: those are read at once, anything else
+        // (a fraction of zeros, blanks) as a typed amount is.
+        std::optional<qlonglong> amount = plainWholeNumber(text);
+        if (!amount || !isAmount(*amount))
+            amount = parseAmount(text);
         if (!amount)
             throw DataError(invalidAmountMessage(text, field));
         store.addNumber(column, *amount);
@@ -156,23 +177,61 @@ FieldList recordFields(const QSqlRecord &record, const FieldList &tableFields)
     return fields;
 }
 
+// On the server the rows come in batches of a cursor: the driver reads a forward-only query one
+// row per round trip, and a whole result at once would hold every row twice. The cursor is held
+// past the statement (outside a transaction) and closed however the reading ends.
+class ServerCursor
+{
+public:
+    static constexpr int kBatch = 10000;
+
+    explicit ServerCursor(const QString &sql) : m_name(QStringLiteral("vajh_snapshot_%1").arg(++s_serial))
+    {
+        QSqlQuery declare(Connection::database());
+        if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, sql)))
+            throw DataError(declare.lastError().text());
+    }
+    ~ServerCursor() { QSqlQuery(Connection::database()).exec(QStringLiteral("CLOSE ") + m_name); }
+    ServerCursor(const ServerCursor &) = delete;
+    ServerCursor &operator=(const ServerCursor &) = delete;
+
+    // The next rows, in one result the driver holds whole.
+    QSqlQuery fetch() const
+    {
+        QSqlQuery batch(Connection::database());
+        batch.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!batch.exec(QStringLiteral("FETCH %1 FROM %2").arg(kBatch).arg(m_name)))
+            throw DataError(batch.lastError().text());
+        return batch;
+    }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+};
+
 ColumnStore readThroughQuery(const QString &sql, FieldList &fields, const FieldList &tableFields)
 {
-    QSqlQuery query(Connection::database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.exec(sql))
-        throw DataError(query.lastError().text());
-    if (fields.isEmpty())
-        fields = recordFields(query.record(), tableFields);
-    ColumnStore store(fields);
-    const int columns = int(fields.size());
-    while (query.next()) {
-        for (int column = 0; column < columns; ++column)
-            readValue(query.value(column), column, fields.at(column), store);
-        store.finishRow();
+    const ServerCursor cursor(sql);
+    std::optional<ColumnStore> store;
+    for (bool more = true; more;) {
+        QSqlQuery batch = cursor.fetch();
+        if (!store) {
+            if (fields.isEmpty())
+                fields = recordFields(batch.record(), tableFields);
+            store.emplace(fields);
+        }
+        const int columns = int(fields.size());
+        int rows = 0;
+        while (batch.next()) {
+            for (int column = 0; column < columns; ++column)
+                readValue(batch.value(column), column, fields.at(column), *store);
+            store->finishRow();
+            ++rows;
+        }
+        more = rows == ServerCursor::kBatch;
     }
-    return store;
+    return std::move(*store);
 }
 
 } // namespace

@@ -36,8 +36,10 @@ public:
     static constexpr quint16 kIgnorable = 0;
     static constexpr quint16 kComplex = 0xFFFF;
     static constexpr quint16 kUnranked = 1;
+    static constexpr quint16 kStartsContraction = 0xFFFE; // never a rank: ranks count characters
 
-    WeightTable() : m_weights(0x10000, kComplex), m_starts(0x10000, false)
+    WeightTable()
+        : m_weights(0x10000, kComplex), m_walk(0x10000, kComplex), m_starts(0x10000, false), m_seconds(0x10000, false)
     {
         UCollator *collator = persianCollator();
         UErrorCode status = U_ZERO_ERROR;
@@ -54,15 +56,20 @@ public:
         }
         excludeContractions(collator);
         rankByCollation(weighted);
+        m_walk = m_weights;
+        for (size_t unit = 0; unit < m_walk.size(); ++unit)
+            if (m_starts[unit] && m_walk[unit] != kComplex)
+                m_walk[unit] = kStartsContraction;
     }
 
     quint16 at(char16_t unit) const { return m_weights[unit]; }
-    // Whether the unit begins a contraction, so that its weight holds only when the unit after it
-    // has a weight of its own.
-    bool startsContraction(char16_t unit) const { return m_starts[unit]; }
+    // The weight a walk reads first: the unit's own, or kStartsContraction when the unit begins a
+    // contraction (the next units decide), so that most units cost one look-up.
+    quint16 walkAt(char16_t unit) const { return m_walk[unit]; }
     bool isContraction(char16_t first, char16_t second) const
     {
-        return std::binary_search(m_pairs.begin(), m_pairs.end(), (quint32(first) << 16) | second);
+        // Few units ever end a contraction (mostly marks): the others are told at one look-up.
+        return m_seconds[second] && std::binary_search(m_pairs.begin(), m_pairs.end(), (quint32(first) << 16) | second);
     }
 
 private:
@@ -143,6 +150,7 @@ private:
                     break;
                 } else if (length >= 2) {
                     m_starts[text[0]] = true;
+                    m_seconds[text[1]] = true;
                     m_pairs.push_back((quint32(text[0]) << 16) | text[1]);
                 }
             }
@@ -152,7 +160,9 @@ private:
     }
 
     std::vector<quint16> m_weights;
+    std::vector<quint16> m_walk;
     std::vector<bool> m_starts;
+    std::vector<bool> m_seconds;  // units that end some contraction
     std::vector<quint32> m_pairs; // first and second unit of every contraction and prefix rule
 };
 
@@ -174,9 +184,12 @@ public:
         const WeightTable &table = m_table;
         while (m_at < m_text.size()) {
             const char16_t unit = m_text[m_at++].unicode();
-            if (table.startsContraction(unit) && continuesContraction(unit))
-                return WeightTable::kComplex;
-            const quint16 weight = table.at(unit);
+            quint16 weight = table.walkAt(unit);
+            if (weight == WeightTable::kStartsContraction) {
+                if (continuesContraction(unit))
+                    return WeightTable::kComplex;
+                weight = table.at(unit);
+            }
             if (weight != WeightTable::kIgnorable)
                 return weight;
         }
@@ -218,7 +231,10 @@ namespace TextOrder {
 
 bool Key::operator<(const Key &other) const
 {
-    return std::lexicographical_compare(std::begin(words), std::end(words), std::begin(other.words), std::end(other.words));
+    for (int i = 0; i < kWords - 1; ++i)
+        if (words[i] != other.words[i])
+            return words[i] < other.words[i];
+    return words[kWords - 1] < other.words[kWords - 1];
 }
 
 Key key(QStringView text, qsizetype *from)

@@ -20,7 +20,8 @@ namespace TextOrder {
 // all ones from the first character the table does not cover.
 struct Key
 {
-    static constexpr int kWords = 8;
+    // Eight weights: long enough to tell most texts apart, short enough that a sort moves little.
+    static constexpr int kWords = 2;
     static constexpr int kWeights = kWords * 4;
     quint64 words[kWords] {};
 
