@@ -3,8 +3,8 @@
 // same titles in memory), one sort by title. Run with VAJH_BENCH_STORES set to the folder holding
 // 10000/, 100000/ and 1000000/ (each with its kelbor.db) and realistic/<rows>/ for the realistic
 // titles; the argument is the row count.
-#include "data/connection.h"
-#include "data/dataset.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
 
 #include <QCoreApplication>
 #include <QDir>

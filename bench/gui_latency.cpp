@@ -4,10 +4,10 @@
 // Prints one line per measure: its name, then each round's milliseconds; then the peak memory.
 // Any platform works: offscreen for the figures of the program alone, xcb under Xvfb to include
 // the window system's share of each repaint.
-#include "data/connection.h"
-#include "data/clock.h"
-#include "data/dataset.h"
-#include "data/settings.h"
+#include "data/services/clock.h"
+#include "data/services/settings.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
 #include "ui/app_context.h"
 #include "ui/dialog_messages.h"
 #include "ui/register_window.h"

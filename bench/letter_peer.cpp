@@ -67,8 +67,7 @@ class LetterPainter
 public:
     LetterPainter(QPainter &painter, const QJsonObject &defaults, double dotsPerMm)
         : m_painter(painter), m_defaults(defaults), m_scale(dotsPerMm)
-    {
-    }
+    {}
 
     void band(const QJsonObject &band, double top, int line)
     {
@@ -77,8 +76,8 @@ public:
             if (!item.value(QStringLiteral("visible")).toBool(true))
                 continue;
             const QJsonArray r = item.value(QStringLiteral("rect")).toArray();
-            const QRectF rect(r.at(0).toDouble() * m_scale, (top + r.at(1).toDouble()) * m_scale, r.at(2).toDouble() * m_scale,
-                              r.at(3).toDouble() * m_scale);
+            const QRectF rect(r.at(0).toDouble() * m_scale, (top + r.at(1).toDouble()) * m_scale,
+                              r.at(2).toDouble() * m_scale, r.at(3).toDouble() * m_scale);
             if (item.contains(QStringLiteral("line")))
                 m_painter.drawLine(rect.topLeft(), rect.bottomRight());
             else if (item.contains(QStringLiteral("shape")))
@@ -97,9 +96,10 @@ private:
         if (text.isEmpty())
             return;
         const QString align = item.value(QStringLiteral("align")).toString();
-        const QString valign = item.value(QStringLiteral("valign")).toString(m_defaults.value(QStringLiteral("valign")).toString());
+        const QString valign =
+            item.value(QStringLiteral("valign")).toString(m_defaults.value(QStringLiteral("valign")).toString());
         int flags = align == QLatin1String("center") ? Qt::AlignHCenter
-            : align == QLatin1String("left")         ? Qt::AlignLeft | Qt::AlignAbsolute
+                    : align == QLatin1String("left") ? Qt::AlignLeft | Qt::AlignAbsolute
                                                      : Qt::AlignRight | Qt::AlignAbsolute;
         flags |= valign == QLatin1String("top") ? Qt::AlignTop : Qt::AlignVCenter;
         if (item.value(QStringLiteral("wrap")).toBool(true))
@@ -107,7 +107,8 @@ private:
         m_painter.save();
         m_painter.setLayoutDirection(item.value(QStringLiteral("rtl")).toBool() ? Qt::RightToLeft : Qt::LeftToRight);
         m_painter.setFont(fontOf(item, m_defaults));
-        m_painter.setPen(QColor(item.value(QStringLiteral("color")).toString(m_defaults.value(QStringLiteral("color")).toString())));
+        m_painter.setPen(
+            QColor(item.value(QStringLiteral("color")).toString(m_defaults.value(QStringLiteral("color")).toString())));
         m_painter.drawText(rect, flags, text);
         m_painter.restore();
     }
@@ -140,8 +141,8 @@ int main(int argc, char **argv)
     QPdfWriter pdf(args.at(2));
     const QJsonArray margins = layout.value(QStringLiteral("page")).toObject().value(QStringLiteral("margins")).toArray();
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                  QMarginsF(margins.at(0).toDouble(), margins.at(1).toDouble(), margins.at(2).toDouble(),
-                                            margins.at(3).toDouble()),
+                                  QMarginsF(margins.at(0).toDouble(), margins.at(1).toDouble(),
+                                            margins.at(2).toDouble(), margins.at(3).toDouble()),
                                   QPageLayout::Millimeter));
     const double dotsPerMm = pdf.resolution() / 25.4;
     const double pageHeight = pdf.height() / dotsPerMm;

@@ -4,9 +4,9 @@
 // "realistic" gives titles as an agency's register has them: a third entered again word for word,
 // most starting with one of a few long beginnings, stage numbers in Persian or ASCII digits, and
 // one in five typed with the Arabic yeh and kaf (ي ك).
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

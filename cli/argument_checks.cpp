@@ -1,9 +1,9 @@
 #include "argument_checks.h"
 
-#include "data/agency_code.h"
-#include "data/connection.h"
-#include "data/settings.h"
-#include "data/store_files.h"
+#include "data/agency/agency_code.h"
+#include "data/services/settings.h"
+#include "data/store/connection.h"
+#include "data/store/store_files.h"
 
 #include <filesystem>
 #include <system_error>

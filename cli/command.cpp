@@ -1,7 +1,7 @@
 #include "command.h"
 
 #include "backup/store_in_use.h"
-#include "data/connection.h"
+#include "data/store/connection.h"
 
 #include <algorithm>
 #include <optional>

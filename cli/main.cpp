@@ -1,8 +1,8 @@
 #include "command_table.h"
 
-#include "data/clock.h"
-#include "data/connection.h"
-#include "data/data_error.h"
+#include "data/services/clock.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "row_printer.h"
 
-#include "data/dataset.h"
-#include "data/utf8_text.h"
+#include "data/store/dataset.h"
+#include "data/store/utf8_text.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 #include "transfer_output.h"
 
-#include "data/clock.h"
-#include "data/messages.h"
-#include "data/persian_date.h"
+#include "data/services/clock.h"
+#include "data/services/messages.h"
+#include "data/services/persian_date.h"
 
 namespace vajh::cli {
 

@@ -2,7 +2,9 @@
 # Checks that no source includes a header from a folder above its own. Each folder of src/ is one
 # library; a folder may include its own headers and those of the folders it is allowed to use, as
 # linked in src/*/CMakeLists.txt. Third-party headers of the core (OpenSSL, ICU, SQLite, libmdb,
-# libxlsxwriter) stay in .cpp files. Prints every offending line and exits 1 when there is one.
+# libxlsxwriter) stay in .cpp files. A library split into folders keeps them in layers too: each
+# folder may include its own headers and those of the folders listed before it in `inner`.
+# Prints every offending line and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +21,53 @@ declare -A allowed=(
   [app]="data transfer requests backup movein demo reports printing ui app"
 )
 
+# The folders inside a library, lowest first. In src/data the small services (errors, messages,
+# clock, settings, dates, amounts, files) use nothing else of data; the store engine uses the
+# services; the agency's lists use the engine and the services.
+declare -A inner=(
+  [data]="services store agency"
+)
+
 status=0
+
+# Inside a split library: every source lies in one of its folders, and a folder includes only
+# itself and the folders below it.
+check_inner() {
+  local library=$1 below="" folder hit file rest line target
+  while IFS= read -r file; do
+    echo "$file: a source outside the folders of src/$library (${inner[$library]})"
+    status=1
+  done < <(find "src/$library" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+  for dir in "src/$library"/*/; do
+    folder=$(basename "$dir")
+    if [[ " ${inner[$library]} " != *" $folder "* ]]; then
+      echo "src/$library/$folder: a folder the layer check does not know; add it to inner in scripts/check-layers.sh"
+      status=1
+    fi
+  done
+  for folder in ${inner[$library]}; do
+    below+=" $folder"
+    [[ -d "src/$library/$folder" ]] || continue
+    while IFS= read -r hit; do
+      file=${hit%%:*}
+      rest=${hit#*:}
+      line=${rest%%:*}
+      target=$(sed -E "s/.*#include \"$library\/([^/\"]+)\/.*/\1/" <<<"$rest")
+      if [[ "$target" == *'#include'* ]]; then
+        echo "$file:$line: names no folder of src/$library (${rest#*:})"
+        status=1
+      elif [[ " $below " != *" $target "* ]]; then
+        echo "$file:$line: src/$library/$folder may not include $library/$target/ (${rest#*:})"
+        status=1
+      fi
+    done < <(grep -rnE "^\s*#\s*include \"$library/" "src/$library/$folder" --include='*.h' --include='*.cpp' || true)
+  done
+}
+
+for library in "${!inner[@]}"; do
+  check_inner "$library"
+done
+
 for dir in src/*/; do
   folder=$(basename "$dir")
   if [[ -z "${allowed[$folder]+x}" ]]; then

@@ -24,8 +24,8 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE_DIRS = ["src"]
 # The Messages interface itself and its two implementations show what they are given.
-NOT_CALLERS = {"src/data/messages.cpp", "src/data/messages.h", "src/data/logged_messages.cpp",
-               "src/data/logged_messages.h", "src/ui/dialog_messages.cpp", "src/ui/dialog_messages.h"}
+NOT_CALLERS = {"src/data/services/messages.cpp", "src/data/services/messages.h", "src/data/services/logged_messages.cpp",
+               "src/data/services/logged_messages.h", "src/ui/dialog_messages.cpp", "src/ui/dialog_messages.h"}
 # Texts that may stand in the administrator's guide rather than the clerk's.
 ADMIN_ORIGINS = ("src/movein/", "src/ui/start/legacy_import_offer.cpp")
 
@@ -205,7 +205,7 @@ class Resolver:
 
 def clerk_explanations(source):
     """The clerk's sentences for engine and system errors."""
-    text = source.files["src/data/clerk_text.cpp"]
+    text = source.files["src/data/services/clerk_text.cpp"]
     sentences = []
     for match in re.finditer(r'((?:u"(?:[^"\\]|\\.)*"\s*)+)\}', text):
         sentences.append("".join(unescape(m.group(1)) for m in LITERAL.finditer(match.group(1))))
@@ -260,7 +260,7 @@ def problems_with(source, guide, admin):
     for sentence in explanations:
         for piece in pieces(sentence):
             if piece not in guide:
-                missing.append(f"src/data/clerk_text.cpp: «{piece}»")
+                missing.append(f"src/data/services/clerk_text.cpp: «{piece}»")
     return failures + sorted(set(missing)), shown, explanations
 
 
@@ -306,7 +306,7 @@ def main():
             if engine:
                 print(f"{name}:{line}\t{kind}\t(an error's own text: one of the explanations below)")
         for sentence in explanations:
-            print(f"src/data/clerk_text.cpp\texplanation\t{sentence!r}")
+            print(f"src/data/services/clerk_text.cpp\texplanation\t{sentence!r}")
     if not options.check:
         return 1 if failures else 0
     guide = pathlib.Path(options.guide).read_text(encoding="utf-8")

@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
           libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
           libsqlite3-dev mdbtools-dev libxlsxwriter-dev python3 qt6-translations-l10n
-          unzip help2man lintian)
-# unzip: the tests read workbooks back; help2man: the manual pages; lintian: the package check.
+          unzip help2man lintian clang-format)
+# unzip: the tests read workbooks back; help2man: the manual pages; lintian: the package check;
+# clang-format: the format check of changed lines (scripts/check-format.sh).
 # For walking through the program in a real X window and taking pictures of it: --window-tools.
 if [ "${1:-}" = "--window-tools" ]; then
   packages+=(xvfb xauth x11-apps imagemagick xdotool)

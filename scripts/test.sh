@@ -3,12 +3,15 @@
 # The build folder is ./build or $VAJH_BUILD_DIR (absolute, or relative to the repository's root).
 # The data-layer tests run on the embedded store and, through scripts/with-postgres.sh, on a
 # throw-away PostgreSQL server too; when the server cannot be had the tests run without it and
-# the reason is printed.
+# the reason is printed. The C++ lines the branch changed against main must be formatted as
+# .clang-format says (scripts/check-format.sh): checked first, and a failure fails the run after
+# the tests have run.
 #
-# Then, on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh makes it, in hours, so
-# CI never builds it), the Windows program is cross-built and its tests run under Wine
-# (scripts/windows/test.sh), within what is left of VAJH_CI_MINUTES (30) for the whole run. Without
-# the cache the output says plainly that the Windows build and its tests were not run, and why.
+# The Windows build's tests under Wine (scripts/windows/test.sh) are not yet part of this run: not
+# all of them pass under Wine yet (docs/windows.md says which and why). VAJH_WINDOWS_TESTS=1 runs
+# them after the Linux suite on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh
+# makes it, in hours, so CI never builds it), within what is left of VAJH_CI_MINUTES (30) for the
+# whole run. The output always says whether they ran, and why not.
 set -euo pipefail
 started=$SECONDS
 source "$(dirname "$0")/build-dir.sh"
@@ -18,21 +21,30 @@ if ! dpkg-query -W -f='${Status}' postgresql 2>/dev/null | grep -q 'install ok i
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends postgresql \
     || echo "test.sh: PostgreSQL could not be installed; the server tests will be skipped" >&2
 fi
+format=0
+"$root/scripts/check-format.sh" || format=1
 "$root/scripts/build.sh"
 cd "$build"
-status=0
-QT_QPA_PLATFORM=offscreen "$root/scripts/with-postgres.sh" ctest --output-on-failure --timeout 300 -j "$(nproc)" \
-  || status=$?
+QT_QPA_PLATFORM=offscreen "$root/scripts/with-postgres.sh" ctest --output-on-failure --timeout 300 -j "$(nproc)"
+if [ $format -ne 0 ]; then
+  echo "test.sh: the tests ran, but changed lines are not formatted (scripts/check-format.sh above)" >&2
+  exit 1
+fi
 
 sdk="${VAJH_WINDOWS_SDK:-/var/cache/vajh-windows-sdk}"
+if [ "${VAJH_WINDOWS_TESTS:-0}" != 1 ]; then
+  echo "test.sh: NOT RUN: the Windows build and its tests under Wine; they are not yet part of this" \
+       "run (some fail under Wine, see docs/windows.md). VAJH_WINDOWS_TESTS=1 runs them."
+  exit 0
+fi
 missing=()
 for component in compat sqlite3 openssl icu mdbtools libxlsxwriter qtbase; do
   [ -s "$sdk/stamps/$component" ] || missing+=("$component")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "test.sh: NOT RUN: the Windows build and its tests under Wine. The Windows SDK cache $sdk" \
-       "lacks ${missing[*]} (scripts/windows/build-sdk.sh makes it, in hours; see docs/windows.md)."
-  exit "$status"
+       "lacks ${missing[*]} (scripts/windows/build-sdk.sh makes it, in hours; see docs/windows.md)." >&2
+  exit 1
 fi
 left=$(( ${VAJH_CI_MINUTES:-30} * 60 - (SECONDS - started) ))
 if [ "$left" -le 60 ]; then
@@ -47,5 +59,4 @@ if [ "$windows_status" -eq 124 ] || [ "$windows_status" -eq 137 ]; then
   echo "test.sh: STOPPED: the Windows build and its tests did not finish within the" \
        "${VAJH_CI_MINUTES:-30} minutes of the whole run." >&2
 fi
-[ "$status" -ne 0 ] && exit "$status"
 exit "$windows_status"

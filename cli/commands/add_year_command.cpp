@@ -1,6 +1,6 @@
 #include "add_year_command.h"
 
-#include "data/store_schema.h"
+#include "data/store/store_schema.h"
 
 namespace vajh::cli {
 

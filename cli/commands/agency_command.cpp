@@ -1,10 +1,10 @@
 #include "agency_command.h"
 
-#include "data/agency_names.h"
 #include "argument_checks.h"
-#include "data/connection.h"
-#include "data/persian_date.h"
-#include "data/store_schema.h"
+#include "data/agency/agency_names.h"
+#include "data/services/persian_date.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 
 namespace vajh::cli {
 

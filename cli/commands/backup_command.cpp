@@ -3,8 +3,8 @@
 #include "argument_checks.h"
 
 #include "backup/store_backup.h"
-#include "data/clock.h"
-#include "data/connection.h"
+#include "data/services/clock.h"
+#include "data/store/connection.h"
 
 namespace vajh::cli {
 

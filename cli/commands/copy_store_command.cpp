@@ -3,7 +3,7 @@
 #include "argument_checks.h"
 
 #include "backup/store_copy.h"
-#include "data/connection.h"
+#include "data/store/connection.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #include "demo_command.h"
 
-#include "data/clock.h"
-#include "data/connection.h"
-#include "data/persian_date.h"
-#include "data/store_schema.h"
+#include "data/services/clock.h"
+#include "data/services/persian_date.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "demo/demo_agency.h"
 
 namespace vajh::cli {

@@ -1,7 +1,7 @@
 #include "encrypt_command.h"
 
 #include "argument_checks.h"
-#include "data/messages.h"
+#include "data/services/messages.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer_output.h"
 

@@ -1,9 +1,9 @@
 #include "export_absorption_command.h"
 
 #include "argument_checks.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/messages.h"
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 #include "transfer/transfer_export.h"
 #include "transfer_output.h"
 

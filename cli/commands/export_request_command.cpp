@@ -1,10 +1,10 @@
 #include "export_request_command.h"
 
 #include "argument_checks.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/messages.h"
-#include "data/store_schema.h"
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
 #include "transfer/transfer_export.h"
 #include "transfer_output.h"
 

@@ -1,9 +1,9 @@
 #include "import_mdb_command.h"
 
-#include "data/clock.h"
-#include "data/connection.h"
-#include "movein/legacy_import.h"
+#include "data/services/clock.h"
+#include "data/store/connection.h"
 #include "movein/isolated_mdb_reader.h"
+#include "movein/legacy_import.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "init_command.h"
 
-#include "data/connection.h"
-#include "data/persian_date.h"
-#include "data/store_schema.h"
+#include "data/services/persian_date.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 
 namespace vajh::cli {
 

@@ -1,6 +1,6 @@
 #include "query_command.h"
 
-#include "data/dataset.h"
+#include "data/store/dataset.h"
 #include "row_printer.h"
 
 #include <QRegularExpression>

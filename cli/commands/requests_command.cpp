@@ -1,7 +1,7 @@
 #include "requests_command.h"
 
-#include "data/dataset.h"
-#include "data/store_schema.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
 #include "reports/report_documents.h"
 #include "requests/request_book.h"
 #include "row_printer.h"

@@ -3,8 +3,8 @@
 #include "argument_checks.h"
 
 #include "backup/store_restore.h"
-#include "data/clock.h"
-#include "data/connection.h"
+#include "data/services/clock.h"
+#include "data/store/connection.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "set_access_code_command.h"
 
-#include "data/connection.h"
-#include "data/settings.h"
-#include "data/access_code.h"
+#include "data/services/access_code.h"
+#include "data/services/settings.h"
+#include "data/store/connection.h"
 
 #include <cstdio>
 

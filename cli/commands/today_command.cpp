@@ -1,6 +1,6 @@
 #include "today_command.h"
 
-#include "data/persian_date.h"
+#include "data/services/persian_date.h"
 
 namespace vajh::cli {
 

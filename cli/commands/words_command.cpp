@@ -1,6 +1,6 @@
 #include "words_command.h"
 
-#include "data/whole_number.h"
+#include "data/services/whole_number.h"
 #include "requests/amount_in_words.h"
 
 #include <limits>

@@ -1,8 +1,8 @@
 #include "app/single_instance.h"
 
 #include "app/local_listener.h"
-#include "data/file_lock.h"
-#include "data/store_files.h"
+#include "data/services/file_lock.h"
+#include "data/store/store_files.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

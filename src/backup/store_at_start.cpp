@@ -1,9 +1,9 @@
 #include "backup/store_at_start.h"
 
 #include "backup/store_backup.h"
-#include "data/clock.h"
-#include "data/data_error.h"
-#include "data/messages.h"
+#include "data/services/clock.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
 
 #include <QThread>
 

@@ -1,10 +1,10 @@
 #include "backup/store_backup.h"
 
-#include "data/data_error.h"
-#include "data/file_moves.h"
-#include "data/persian_date.h"
-#include "data/store_files.h"
-#include "data/support_log.h"
+#include "data/services/data_error.h"
+#include "data/services/file_moves.h"
+#include "data/services/persian_date.h"
+#include "data/services/support_log.h"
+#include "data/store/store_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 #include "backup/store_copy.h"
 
 #include "backup/store_in_use.h"
-#include "data/column_store.h"
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/file_moves.h"
-#include "data/snapshot_reader.h"
-#include "data/store_files.h"
-#include "data/store_schema.h"
-#include "data/test_pause.h"
+#include "data/services/data_error.h"
+#include "data/services/file_moves.h"
+#include "data/services/test_pause.h"
+#include "data/store/column_store.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/snapshot_reader.h"
+#include "data/store/store_files.h"
+#include "data/store/store_schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "backup/store_in_use.h"
 
 #include "backup/store_backup.h"
-#include "data/data_error.h"
-#include "data/file_lock.h"
-#include "data/store_files.h"
+#include "data/services/data_error.h"
+#include "data/services/file_lock.h"
+#include "data/store/store_files.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,15 +2,15 @@
 
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
-#include "data/canonical_path.h"
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/file_moves.h"
-#include "data/store_files.h"
-#include "data/store_schema.h"
-#include "data/test_pause.h"
-#include "data/whole_file.h"
+#include "data/services/canonical_path.h"
+#include "data/services/data_error.h"
+#include "data/services/file_moves.h"
+#include "data/services/test_pause.h"
+#include "data/services/whole_file.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/store_files.h"
+#include "data/store/store_schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "demo/demo_agency.h"
 
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
+#include "data/agency/credit_source_list.h"
+#include "data/services/data_error.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "movein/store_contents.h"
-#include "data/credit_source_list.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/persian_date.h"
+#include "data/services/persian_date.h"
 
 #include <QString>
 

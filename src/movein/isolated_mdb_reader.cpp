@@ -1,6 +1,6 @@
 #include "movein/isolated_mdb_reader.h"
 
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 #include "movein/legacy_table_dump.h"
 #include "movein/process_limits.h"
 

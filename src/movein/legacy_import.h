@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/field.h"
+#include "data/store/field.h"
 #include "movein/legacy_table_reader.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "movein/legacy_table_dump.h"
 
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 #include "movein/legacy_tables_in_memory.h"
 
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #include "movein/mdb_table_reader.h"
 
-#include "data/data_error.h"
-#include "data/library_on_demand.h"
+#include "data/services/data_error.h"
+#include "data/services/library_on_demand.h"
 
 #include <QDir>
 #include <QFileInfo>

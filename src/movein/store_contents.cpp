@@ -1,9 +1,9 @@
 #include "movein/store_contents.h"
 
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

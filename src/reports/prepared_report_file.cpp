@@ -1,6 +1,6 @@
 #include "reports/prepared_report_file.h"
 
-#include "data/whole_file.h"
+#include "data/services/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>

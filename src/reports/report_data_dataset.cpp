@@ -1,7 +1,7 @@
 // Copies a dataset's shown rows into a report table; kept apart so the engine needs no store.
 #include "reports/report_data.h"
 
-#include "data/dataset.h"
+#include "data/store/dataset.h"
 
 namespace vajh {
 

@@ -1,7 +1,7 @@
 #include "reports/report_expressions.h"
 
-#include "data/amount.h"
-#include "data/number_format.h"
+#include "data/services/amount.h"
+#include "data/services/number_format.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "reports/fitted_text.h"
 
-#include "data/support_log.h"
-#include "data/whole_file.h"
+#include "data/services/support_log.h"
+#include "data/services/whole_file.h"
 
 #include <QBuffer>
 #include <QFileInfo>

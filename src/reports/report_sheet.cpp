@@ -1,6 +1,6 @@
 #include "reports/report_sheet.h"
 
-#include "data/amount.h"
+#include "data/services/amount.h"
 #include "reports/report_expressions.h"
 
 #include <QTextDocumentFragment>

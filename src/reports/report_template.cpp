@@ -1,7 +1,7 @@
 #include "reports/report_template.h"
 
-#include "data/connection.h"
-#include "data/data_error.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
 
 #include <QDir>
 #include <QFile>

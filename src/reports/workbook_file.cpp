@@ -1,9 +1,9 @@
 #include "reports/workbook_file.h"
 
-#include "data/amount.h"
-#include "data/data_error.h"
-#include "data/library_on_demand.h"
-#include "data/support_log.h"
+#include "data/services/amount.h"
+#include "data/services/data_error.h"
+#include "data/services/library_on_demand.h"
+#include "data/services/support_log.h"
 
 #include <QDir>
 #include <QFile>

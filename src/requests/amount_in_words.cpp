@@ -1,6 +1,6 @@
 #include "requests/amount_in_words.h"
 
-#include "data/amount.h"
+#include "data/services/amount.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "requests/fund_request_tables.h"
 
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/store_schema.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
 
 namespace vajh {
 

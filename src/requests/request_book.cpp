@@ -1,9 +1,9 @@
 #include "requests/request_book.h"
 
-#include "data/amount.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/store_schema.h"
+#include "data/services/amount.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
 
 namespace vajh::RequestBook {
 

@@ -1,7 +1,7 @@
 #include "requests/request_header.h"
 
-#include "data/columns.h"
-#include "data/dataset.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 
 namespace vajh {
 

@@ -1,10 +1,10 @@
 #include "requests/request_lines.h"
 
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/dataset.h"
-#include "data/store_dialect.h"
-#include "data/store_schema.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "data/store/store_dialect.h"
+#include "data/store/store_schema.h"
 #include "requests/request_book.h"
 
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "transfer/transfer_cipher.h"
 
-#include "data/clerk_text.h"
-#include "data/library_on_demand.h"
-#include "data/messages.h"
-#include "data/whole_file.h"
+#include "data/services/clerk_text.h"
+#include "data/services/library_on_demand.h"
+#include "data/services/messages.h"
+#include "data/services/whole_file.h"
 #include "transfer/transfer_random.h"
 
 #include <QFile>

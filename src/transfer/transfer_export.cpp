@@ -1,11 +1,11 @@
 #include "transfer/transfer_export.h"
 
-#include "data/columns.h"
-#include "data/connection.h"
-#include "data/dataset.h"
-#include "data/messages.h"
-#include "data/support_log.h"
-#include "data/whole_file.h"
+#include "data/services/messages.h"
+#include "data/services/support_log.h"
+#include "data/services/whole_file.h"
+#include "data/store/columns.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_text.h"
 

@@ -1,6 +1,6 @@
 #include "transfer/transfer_text.h"
 
-#include "data/number_format.h"
+#include "data/services/number_format.h"
 
 #include <unicode/ucnv.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/messages.h"
+#include "data/services/messages.h"
 
 #include <QPointer>
 #include <QWidget>

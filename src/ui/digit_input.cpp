@@ -1,6 +1,6 @@
 #include "ui/digit_input.h"
 
-#include "data/number_format.h"
+#include "data/services/number_format.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -1,6 +1,6 @@
 #include "ui/filter_builder.h"
 
-#include "data/filter_expression.h"
+#include "data/store/filter_expression.h"
 
 namespace vajh {
 

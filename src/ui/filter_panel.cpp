@@ -1,7 +1,7 @@
 #include "ui/filter_panel.h"
 
-#include "data/data_error.h"
-#include "data/dataset.h"
+#include "data/services/data_error.h"
+#include "data/store/dataset.h"
 #include "ui/accessible_names.h"
 #include "ui/colours.h"
 #include "ui/digit_input.h"

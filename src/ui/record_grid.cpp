@@ -1,7 +1,7 @@
 #include "ui/record_grid.h"
 
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "ui/colours.h"
 #include "ui/run_guarded.h"
 

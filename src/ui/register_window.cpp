@@ -1,13 +1,13 @@
 #include "ui/register_window.h"
 
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/data_error.h"
-#include "data/dataset_model.h"
-#include "data/filter_expression.h"
-#include "data/messages.h"
-#include "data/number_format.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/services/number_format.h"
+#include "data/store/columns.h"
+#include "data/store/dataset_model.h"
+#include "data/store/filter_expression.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/application_title.h"
 #include "ui/colours.h"
 #include "ui/command_button.h"
@@ -16,8 +16,8 @@
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"
 #include "ui/run_guarded.h"
-#include "ui/wait_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QEvent>

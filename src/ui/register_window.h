@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/store/dataset.h"
 #include "ui/filter_panel.h"
 #include "ui/modal_window.h"
-#include "data/dataset.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "ui/run_guarded.h"
 
-#include "data/data_error.h"
-#include "data/messages.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
 
 namespace vajh {
 

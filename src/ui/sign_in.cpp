@@ -1,6 +1,6 @@
 #include "ui/sign_in.h"
 
-#include "data/agency_names.h"
+#include "data/agency/agency_names.h"
 #include "reports/report_documents.h"
 
 namespace vajh {

@@ -1,12 +1,12 @@
+#include "data/store/dataset.h"
+#include "support/transfer_read_back.h"
+#include "support/widget_lookup.h"
+#include "support/window_fixture.h"
+#include "transfer/transfer_cipher.h"
 #include "ui/absorption/absorption_register.h"
 #include "ui/absorption/absorption_report_options.h"
 #include "ui/absorption/amount_grid.h"
-#include "data/dataset.h"
-#include "support/window_fixture.h"
 #include "ui/transfer/export_panel.h"
-#include "transfer/transfer_cipher.h"
-#include "support/transfer_read_back.h"
-#include "support/widget_lookup.h"
 
 #include <QListWidget>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "ui/absorption/absorption_report_options.h"
+#include "data/store/dataset.h"
 #include "support/widget_lookup.h"
-#include "data/dataset.h"
 #include "support/window_fixture.h"
+#include "ui/absorption/absorption_report_options.h"
 #include "ui/reports/report_preview.h"
 
 #include <QTableView>

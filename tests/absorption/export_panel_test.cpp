@@ -1,14 +1,14 @@
-#include "data/dataset.h"
-#include "data/persian_date.h"
-#include "data/store_schema.h"
+#include "data/services/persian_date.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
+#include "support/test_context.h"
 #include "support/test_store.h"
-#include "transfer/transfer_export.h"
 #include "support/transfer_read_back.h"
-#include "ui/transfer/export_panel.h"
+#include "support/widget_lookup.h"
+#include "transfer/transfer_export.h"
 #include "ui/dialog_messages.h"
 #include "ui/folder_chooser.h"
-#include "support/test_context.h"
-#include "support/widget_lookup.h"
+#include "ui/transfer/export_panel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ui/start/legacy_import_offer.h"
-#include "data/connection.h"
-#include "data/messages.h"
+#include "data/services/messages.h"
+#include "data/store/connection.h"
 #include "support/fake_legacy_reader.h"
+#include "ui/start/legacy_import_offer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,17 +3,17 @@
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
 
+#include "app/startup.h"
+#include "data/services/persian_date.h"
 #include "ui/absorption/absorption_register.h"
+#include "ui/hover_colours.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/fixed_information.h"
 #include "ui/registers/project_register.h"
 #include "ui/requests/fund_request_editor.h"
 #include "ui/start/main_menu.h"
-#include "ui/start/start_window.h"
 #include "ui/start/sibling_programs.h"
-#include "app/startup.h"
-#include "data/persian_date.h"
-#include "ui/hover_colours.h"
+#include "ui/start/start_window.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "support/test_store.h"
 
 #include "app/startup.h"
-#include "data/columns.h"
-#include "data/persian_date.h"
+#include "data/services/persian_date.h"
+#include "data/store/columns.h"
 #include "demo/demo_agency.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"

@@ -2,12 +2,12 @@
 #include "support/widget_lookup.h"
 #include "support/test_context.h"
 
-#include "data/agency_names.h"
+#include "app/startup.h"
+#include "data/agency/agency_code.h"
+#include "data/agency/agency_names.h"
+#include "ui/hover_colours.h"
 #include "ui/start/main_menu.h"
 #include "ui/start/start_window.h"
-#include "app/startup.h"
-#include "data/agency_code.h"
-#include "ui/hover_colours.h"
 
 #include <QApplication>
 #include <QCursor>

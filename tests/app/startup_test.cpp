@@ -1,14 +1,14 @@
 #include "support/test_store.h"
 #include "support/test_context.h"
 
+#include "app/startup.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "requests/fund_request_tables.h"
 #include "ui/start/main_menu.h"
 #include "ui/start/start_window.h"
-#include "app/startup.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/messages.h"
-#include "requests/fund_request_tables.h"
 #include "ui/wait_dialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "support/tool_runner.h"
-#include "data/messages.h"
+#include "data/services/messages.h"
 #include "support/fake_legacy_reader.h"
+#include "support/tool_runner.h"
 #include "ui/start/legacy_import_offer.h"
 
 #include <QDir>

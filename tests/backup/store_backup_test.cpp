@@ -1,10 +1,10 @@
 #include "backup/store_at_start.h"
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
-#include "data/clock.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/messages.h"
+#include "data/services/clock.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/connection.h"
 #include "support/test_store.h"
 
 #include <QCoreApplication>

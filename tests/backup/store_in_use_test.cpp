@@ -1,6 +1,6 @@
 #include "backup/store_in_use.h"
-#include "data/data_error.h"
-#include "data/file_lock.h"
+#include "data/services/data_error.h"
+#include "data/services/file_lock.h"
 #include "support/test_files.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "backup/store_backup.h"
 #include "backup/store_in_use.h"
 #include "backup/store_restore.h"
-#include "data/connection.h"
-#include "data/data_error.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
 #include "support/test_files.h"
 #include "support/test_store.h"
 

@@ -1,5 +1,5 @@
-#include "data/settings.h"
-#include "data/access_code.h"
+#include "data/services/access_code.h"
+#include "data/services/settings.h"
 #include "support/tool_runner.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "data/amount.h"
-#include "data/data_error.h"
+#include "data/services/amount.h"
+#include "data/services/data_error.h"
 
 #include <QtTest>
 

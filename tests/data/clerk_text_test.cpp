@@ -1,5 +1,5 @@
-#include "data/clerk_text.h"
-#include "data/data_error.h"
+#include "data/services/clerk_text.h"
+#include "data/services/data_error.h"
 
 #include <QRegularExpression>
 #include <QSet>

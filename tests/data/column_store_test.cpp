@@ -1,4 +1,4 @@
-#include "data/column_store.h"
+#include "data/store/column_store.h"
 
 #include <QtTest>
 

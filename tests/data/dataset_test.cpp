@@ -1,10 +1,10 @@
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/dataset_model.h"
-#include "data/filter_expression.h"
-#include "data/store_schema.h"
-#include "data/text_collation.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
+#include "data/store/filter_expression.h"
+#include "data/store/store_schema.h"
+#include "data/store/text_collation.h"
 #include "support/test_store.h"
 
 #include <QRandomGenerator>
@@ -596,19 +596,25 @@ private Q_SLOTS:
         for (int i = 0; i < 150; ++i)
             numbers.append(i % 7 == 0 ? numbers.at(random.bounded(int(numbers.size()))) : digits(random.bounded(1, 17)));
         QTest::newRow("numbers") << "cod_tarh" << numbers;
-        QTest::newRow("numbers longer than a key") << "cod_tarh" << (QStringList(numbers) << "12345678901234567" << digits(18));
+        QTest::newRow("numbers longer than a key")
+            << "cod_tarh" << (QStringList(numbers) << "12345678901234567" << digits(18));
         QTest::newRow("numbers and a word") << "cod_tarh" << (QStringList(numbers) << QString::fromUtf8("۱۲") << "12a");
 
-        const QStringList beginnings{QString::fromUtf8("احداث"), QString::fromUtf8("احداث سا"), QString::fromUtf8("احداث ساخ"),
-                                     QString::fromUtf8("احداث ساختمان اد"), QString::fromUtf8("احداث ساختمان ادا"),
+        const QStringList beginnings{QString::fromUtf8("احداث"),
+                                     QString::fromUtf8("احداث سا"),
+                                     QString::fromUtf8("احداث ساخ"),
+                                     QString::fromUtf8("احداث ساختمان اد"),
+                                     QString::fromUtf8("احداث ساختمان ادا"),
                                      QString::fromUtf8("احداث ساختمان اداری شهرستان")};
-        const QStringList endings = QString::fromUtf8("|ی|ي| ی| ي|ک|ك| ۱۲| 12|‌ی| یک| يك|أ|ا|اٌ|آ| ب| پ|ب|A|a|-").split('|');
+        const QStringList endings =
+            QString::fromUtf8("|ی|ي| ی| ي|ک|ك| ۱۲| 12|‌ی| یک| يك|أ|ا|اٌ|آ| ب| پ|ب|A|a|-").split('|');
         QStringList titles{QString(), ""};
         for (int i = 0; i < 250; ++i) {
             if (i % 5 == 0 && titles.size() > 2)
                 titles.append(titles.at(random.bounded(int(titles.size())))); // entered again
             else
-                titles.append(beginnings.at(random.bounded(int(beginnings.size()))) + endings.at(random.bounded(int(endings.size())))
+                titles.append(beginnings.at(random.bounded(int(beginnings.size())))
+                              + endings.at(random.bounded(int(endings.size())))
                               + endings.at(random.bounded(int(endings.size()))));
         }
         QTest::newRow("titles") << "onvan_tarh" << titles;
@@ -641,8 +647,9 @@ private Q_SLOTS:
         QCOMPARE(projects.rowCount(), expected.size());
         for (int row = 0; row < projects.rowCount(); ++row)
             QVERIFY2(projects.valueAt(row, id).toLongLong() == expected.at(row).second,
-                     qPrintable(QStringLiteral("row %1: %2, expected %3").arg(row).arg(projects.valueAt(row, column).toString(),
-                                                                                  expected.at(row).first.toString())));
+                     qPrintable(QStringLiteral("row %1: %2, expected %3")
+                                    .arg(row)
+                                    .arg(projects.valueAt(row, column).toString(), expected.at(row).first.toString())));
     }
 
     void filterWorksOnTheSnapshot()

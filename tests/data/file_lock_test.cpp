@@ -1,4 +1,4 @@
-#include "data/file_lock.h"
+#include "data/services/file_lock.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "data/data_error.h"
-#include "data/filter_expression.h"
-#include "data/text_fold.h"
+#include "data/services/data_error.h"
+#include "data/store/filter_expression.h"
+#include "data/store/text_fold.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -243,17 +243,20 @@ private Q_SLOTS:
     // unit by unit is the text fold() gives.
     void foldChangesAgreesWithFolding()
     {
-        const QString pieces = QString::fromUtf8("سلام پل یکي ك ک ۱۲٣4 ‌ - aZß İ ﬁ Σς ǅ 😀 𐐀 ٔ ");
+        const QString pieces =
+            QString::fromUtf8("سلام پل یکي ك ک ۱۲٣4 ‌ - aZß İ ﬁ Σς ǅ 😀 𐐀 ٔ ");
         QRandomGenerator random(1403);
         for (int i = 0; i < 20000; ++i) {
             QString text;
             const int length = random.bounded(0, 6);
             for (int k = 0; k < length; ++k) {
                 const qsizetype at = random.bounded(int(pieces.size()));
-                text += pieces.at(at).isSurrogate() ? pieces.mid(at - (pieces.at(at).isLowSurrogate() ? 1 : 0), 2) : pieces.mid(at, 1);
+                text += pieces.at(at).isSurrogate() ? pieces.mid(at - (pieces.at(at).isLowSurrogate() ? 1 : 0), 2)
+                                                    : pieces.mid(at, 1);
             }
             // Beyond the basic plane a text is always folded, changed or not.
-            const bool beyondBasicPlane = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+            const bool beyondBasicPlane =
+                std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
             if (beyondBasicPlane)
                 QVERIFY(TextMatch::foldChanges(text));
             else
@@ -266,7 +269,8 @@ private Q_SLOTS:
             if (QChar::isSurrogate(unit))
                 continue;
             const QString text = QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("b");
-            QVERIFY2(TextMatch::foldChanges(text) == (TextMatch::fold(text) != text), qPrintable(QString::number(unit, 16)));
+            QVERIFY2(TextMatch::foldChanges(text) == (TextMatch::fold(text) != text),
+                     qPrintable(QString::number(unit, 16)));
             QString byUnits(text.size(), QChar());
             if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
                 QVERIFY2(byUnits == TextMatch::fold(text), qPrintable(QString::number(unit, 16)));

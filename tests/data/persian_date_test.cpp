@@ -1,5 +1,5 @@
-#include "data/clock.h"
-#include "data/persian_date.h"
+#include "data/services/clock.h"
+#include "data/services/persian_date.h"
 
 #include <QtTest>
 

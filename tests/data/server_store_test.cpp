@@ -1,9 +1,9 @@
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/settings.h"
-#include "data/store_dialect.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/services/settings.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "data/store/store_dialect.h"
+#include "data/store/store_schema.h"
 #include "support/test_store.h"
 
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "data/store_files.h"
+#include "data/store/store_files.h"
 #include "support/test_files.h"
 
 #include <QDir>

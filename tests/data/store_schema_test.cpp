@@ -1,8 +1,8 @@
-#include "data/agency_code.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/settings.h"
-#include "data/store_schema.h"
+#include "data/agency/agency_code.h"
+#include "data/services/data_error.h"
+#include "data/services/settings.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "support/test_files.h"
 #include "support/test_store.h"
 

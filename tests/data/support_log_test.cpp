@@ -1,7 +1,7 @@
 // The support log: what it records, how it stays small, and that it never stands in the way.
-#include "data/clock.h"
-#include "data/logged_messages.h"
-#include "data/support_log.h"
+#include "data/services/clock.h"
+#include "data/services/logged_messages.h"
+#include "data/services/support_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "data/utf8_text.h"
+#include "data/store/utf8_text.h"
 
 #include <QtTest>
 

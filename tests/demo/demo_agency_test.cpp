@@ -1,6 +1,6 @@
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "demo/demo_agency.h"
 #include "support/test_store.h"
 

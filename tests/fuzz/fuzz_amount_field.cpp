@@ -1,7 +1,7 @@
 // What a grid cell or entry box hands the data layer: any text becomes a value the column holds
 // exactly (amounts within 18 digits, integers within 32 bits, text within its size) or DataError.
-#include "data/data_error.h"
-#include "data/field.h"
+#include "data/services/data_error.h"
+#include "data/store/field.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The filter engine: any text either compiles against a register's columns or is refused with
 // DataError; a compiled filter evaluates over rows of every kind of value without failing.
-#include "data/data_error.h"
-#include "data/filter_expression.h"
+#include "data/services/data_error.h"
+#include "data/store/filter_expression.h"
 
 #include <cstddef>
 #include <cstdint>

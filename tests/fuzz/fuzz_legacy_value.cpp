@@ -1,6 +1,6 @@
 // The move-in's value conversion: any value the old file can hold becomes exactly the value the
 // store keeps (no rounding, cutting or wrapping), or is refused with DataError.
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 #include "movein/legacy_import.h"
 
 #include <QRegularExpression>

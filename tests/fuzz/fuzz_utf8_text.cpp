@@ -1,7 +1,7 @@
 // The snapshot's UTF-8 conversions: decoding any bytes either declines (anything but one- to
 // three-byte characters) or gives exactly what Qt's decoder gives; encoding any UTF-16 gives what
 // Qt's encoder gives once lone surrogates are replaced. Neither reads or writes outside its room.
-#include "data/utf8_text.h"
+#include "data/store/utf8_text.h"
 
 #include <QString>
 

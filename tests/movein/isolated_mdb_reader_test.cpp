@@ -1,4 +1,4 @@
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 #include "movein/isolated_mdb_reader.h"
 #include "movein/mdb_table_reader.h"
 #include "support/test_files.h"

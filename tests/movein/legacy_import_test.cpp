@@ -1,9 +1,9 @@
 #include "backup/store_in_use.h"
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
-#include "support/fake_legacy_reader.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "movein/legacy_import.h"
+#include "support/fake_legacy_reader.h"
 #include "support/test_store.h"
 
 #include <QDir>

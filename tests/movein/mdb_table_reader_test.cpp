@@ -1,5 +1,5 @@
-#include "data/connection.h"
-#include "data/data_error.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
 #include "movein/legacy_import.h"
 #include "movein/mdb_table_reader.h"
 #include "support/test_store.h"

@@ -1,13 +1,13 @@
 #include "support/register_support.h"
 #include "support/widget_lookup.h"
 
-#include "data/dataset.h"
-#include "data/dataset_model.h"
-#include "data/access_code.h"
-#include "data/credit_source_list.h"
+#include "data/agency/credit_source_list.h"
+#include "data/services/access_code.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
+#include "ui/record_grid.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/reports/report_preview.h"
-#include "ui/record_grid.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 #include "support/widget_lookup.h"
 
-#include "data/dataset.h"
+#include "data/store/dataset.h"
 #include "ui/registers/fixed_information.h"
 
 #include <QLineEdit>

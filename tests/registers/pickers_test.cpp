@@ -1,8 +1,8 @@
 #include "support/window_fixture.h"
 #include "support/widget_lookup.h"
 
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "ui/registers/distinct_project_picker.h"
 #include "ui/registers/project_picker.h"
 #include "ui/registers/source_picker.h"

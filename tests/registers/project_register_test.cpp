@@ -1,13 +1,13 @@
 #include "support/register_support.h"
 #include "support/widget_lookup.h"
 
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
+#include "ui/record_grid.h"
 #include "ui/registers/distinct_project_picker.h"
 #include "ui/registers/project_register.h"
 #include "ui/registers/source_picker.h"
 #include "ui/reports/report_preview.h"
-#include "ui/record_grid.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Bad input typed into the windows' filter boxes: quotes, wildcards and text in number boxes match
 // literally (or match nothing), show no message and leave the store byte for byte as it was.
-#include "ui/app_context.h"
 #include "app/startup.h"
-#include "data/connection.h"
+#include "data/store/connection.h"
 #include "support/window_fixture.h"
 #include "ui/absorption/absorption_register.h"
+#include "ui/app_context.h"
 #include "ui/registers/credit_source_register.h"
 #include "ui/registers/distinct_project_picker.h"
 #include "ui/registers/project_register.h"

@@ -4,10 +4,10 @@
 //
 //   crash_loop STORE SEED [OPERATIONS]    (OPERATIONS 0: create the store when missing, then stop)
 
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/dataset.h"
+#include "data/store/store_schema.h"
 
 #include <QCoreApplication>
 #include <QStringList>

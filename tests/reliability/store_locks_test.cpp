@@ -1,6 +1,6 @@
-#include "data/connection.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 #include "printing/paper_printing.h"
-#include "data/store_schema.h"
 #include "support/test_context.h"
 #include "support/test_store.h"
 #include "transfer/transfer_export.h"

@@ -1,6 +1,6 @@
 // The five documents over store data: what each prints, page by page.
-#include "data/amount.h"
-#include "data/data_error.h"
+#include "data/services/amount.h"
+#include "data/services/data_error.h"
 #include "reports/report_documents.h"
 #include "reports/report_layout.h"
 #include "requests/amount_in_words.h"

@@ -1,5 +1,5 @@
 // Laying reports out into pages: pagination, repeated bands, sums, groups and text resolution.
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 #include "reports/report_layout.h"
 
 #include <QDir>

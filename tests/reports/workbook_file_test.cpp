@@ -1,6 +1,6 @@
 // Writing a document's sheet as an Excel workbook: amounts never rounded, whole or not at all.
-#include "data/clock.h"
-#include "data/support_log.h"
+#include "data/services/clock.h"
+#include "data/services/support_log.h"
 #include "reports/workbook_file.h"
 #include "support/workbook_reader.h"
 

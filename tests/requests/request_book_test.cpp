@@ -1,6 +1,6 @@
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/field.h"
+#include "data/services/data_error.h"
+#include "data/store/dataset.h"
+#include "data/store/field.h"
 #include "requests/request_book.h"
 #include "support/test_store.h"
 

@@ -1,5 +1,5 @@
-#include "data/dataset.h"
-#include "data/data_error.h"
+#include "data/services/data_error.h"
+#include "data/store/dataset.h"
 #include "requests/request_lines.h"
 #include "support/test_store.h"
 

@@ -1,7 +1,7 @@
 #include "support/window_fixture.h"
 
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "ui/reports/report_preview.h"
 #include "ui/requests/fund_request_editor.h"
 #include "ui/requests/request_list.h"

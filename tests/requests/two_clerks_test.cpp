@@ -2,7 +2,7 @@
 #include "support/test_store.h"
 #include "support/widget_lookup.h"
 
-#include "data/dataset.h"
+#include "data/store/dataset.h"
 #include "requests/request_book.h"
 #include "ui/registers/project_picker.h"
 #include "ui/registers/source_picker.h"

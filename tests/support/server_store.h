@@ -2,7 +2,7 @@
 
 #include "support/test_store.h"
 
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/app_context.h"
-#include "data/clock.h"
-#include "data/messages.h"
-#include "data/settings.h"
+#include "data/services/clock.h"
+#include "data/services/messages.h"
+#include "data/services/settings.h"
 #include "support/typing.h"
+#include "ui/app_context.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

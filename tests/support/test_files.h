@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/data_error.h"
+#include "data/services/data_error.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 #include "support/test_store.h"
 
-#include "data/connection.h"
-#include "data/data_error.h"
-#include "data/store_schema.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+#include "data/store/store_schema.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/store_dialect.h"
+#include "data/store/store_dialect.h"
 
 #include <QString>
 #include <QTemporaryDir>

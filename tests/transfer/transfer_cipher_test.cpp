@@ -1,8 +1,8 @@
 #include "support/test_files.h"
 
-#include "data/library_on_demand.h"
-#include "data/data_error.h"
-#include "data/messages.h"
+#include "data/services/data_error.h"
+#include "data/services/library_on_demand.h"
+#include "data/services/messages.h"
 #include "transfer/transfer_cipher.h"
 #include "transfer/transfer_random.h"
 

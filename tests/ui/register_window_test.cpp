@@ -4,7 +4,7 @@
 #include "support/toolkit_colour.h"
 #include "support/test_register.h"
 
-#include "data/dataset_model.h"
+#include "data/store/dataset_model.h"
 #include "ui/colours.h"
 #include "ui/hover_colours.h"
 #include "ui/record_grid.h"

@@ -1,20 +1,20 @@
 #include "ui/absorption/absorption_register.h"
 
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "transfer/transfer_export.h"
 #include "ui/absorption/absorption_report_options.h"
 #include "ui/absorption/amount_grid.h"
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/messages.h"
-#include "ui/transfer/export_panel.h"
-#include "transfer/transfer_export.h"
-#include "ui/command_button.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/colours.h"
+#include "ui/command_button.h"
 #include "ui/filter_panel.h"
 #include "ui/run_guarded.h"
-#include "ui/wait_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/transfer/export_panel.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QFrame>

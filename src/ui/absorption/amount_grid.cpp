@@ -1,9 +1,9 @@
 #include "ui/absorption/amount_grid.h"
 
-#include "data/amount.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/messages.h"
+#include "data/services/amount.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/dataset.h"
 #include "ui/digit_input.h"
 #include "ui/run_guarded.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/dataset_model.h"
+#include "data/store/dataset_model.h"
 #include "ui/record_grid.h"
 
 #include <QPersistentModelIndex>

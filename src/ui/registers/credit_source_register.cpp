@@ -1,12 +1,12 @@
 #include "ui/registers/credit_source_register.h"
 
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/messages.h"
-#include "data/access_code.h"
-#include "data/credit_source_list.h"
+#include "data/agency/credit_source_list.h"
+#include "data/services/access_code.h"
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 #include "reports/report_documents.h"
+#include "ui/app_context.h"
 #include "ui/colours.h"
 #include "ui/record_grid.h"
 

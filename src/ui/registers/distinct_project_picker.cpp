@@ -1,7 +1,7 @@
 #include "ui/registers/distinct_project_picker.h"
 
-#include "data/columns.h"
-#include "data/dataset.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 #include "requests/request_book.h"
 
 namespace vajh {

@@ -1,17 +1,17 @@
 #include "ui/registers/fixed_information.h"
 
-#include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/data_error.h"
-#include "data/dataset.h"
-#include "data/messages.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
+#include "ui/application_title.h"
 #include "ui/command_button.h"
 #include "ui/digit_input.h"
-#include "ui/application_title.h"
 #include "ui/run_guarded.h"
-#include "ui/wait_dialog.h"
 #include "ui/screen_fit.h"
+#include "ui/wait_dialog.h"
 
 #include <QAction>
 #include <QFocusEvent>

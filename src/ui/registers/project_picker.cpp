@@ -1,8 +1,8 @@
 #include "ui/registers/project_picker.h"
 
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/filter_expression.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/filter_expression.h"
 
 namespace vajh {
 namespace {

@@ -1,16 +1,16 @@
 #include "ui/registers/project_register.h"
 
+#include "data/services/messages.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/filter_expression.h"
+#include "reports/report_documents.h"
 #include "ui/app_context.h"
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/filter_expression.h"
-#include "data/messages.h"
+#include "ui/colours.h"
+#include "ui/record_grid.h"
 #include "ui/registers/distinct_project_picker.h"
 #include "ui/registers/picker_window.h"
 #include "ui/registers/source_picker.h"
-#include "reports/report_documents.h"
-#include "ui/colours.h"
-#include "ui/record_grid.h"
 #include "ui/run_guarded.h"
 
 #include <QFrame>

@@ -2,8 +2,8 @@
 
 #include "ui/reports/printing_module.h"
 
-#include "data/clock.h"
-#include "data/data_error.h"
+#include "data/services/clock.h"
+#include "data/services/data_error.h"
 #include "reports/prepared_report_file.h"
 #include "reports/report_documents.h"
 #include "reports/report_painter.h"

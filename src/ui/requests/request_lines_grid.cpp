@@ -1,8 +1,8 @@
 #include "ui/requests/request_lines_grid.h"
 
-#include "data/columns.h"
-#include "data/dataset.h"
-#include "data/dataset_model.h"
+#include "data/store/columns.h"
+#include "data/store/dataset.h"
+#include "data/store/dataset_model.h"
 #include "ui/colours.h"
 #include "ui/digit_input.h"
 #include "ui/record_grid.h"

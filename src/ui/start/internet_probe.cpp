@@ -1,6 +1,6 @@
 #include "ui/start/internet_probe.h"
 
-#include "data/settings.h"
+#include "data/services/settings.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "ui/start/legacy_import_offer.h"
 
-#include "data/data_error.h"
-#include "data/messages.h"
-#include "movein/legacy_import.h"
+#include "data/services/data_error.h"
+#include "data/services/messages.h"
 #include "movein/isolated_mdb_reader.h"
+#include "movein/legacy_import.h"
 
 #include <QApplication>
 #include <QDir>

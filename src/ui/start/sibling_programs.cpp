@@ -1,6 +1,6 @@
 #include "ui/start/sibling_programs.h"
 
-#include "data/settings.h"
+#include "data/services/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

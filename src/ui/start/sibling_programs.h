@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/setting_keys.h"
+#include "data/services/setting_keys.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,18 +1,18 @@
 #include "ui/start/start_window.h"
 
-#include "ui/app_context.h"
-#include "ui/start/internet_probe.h"
-#include "ui/start/main_menu.h"
-#include "ui/start/pictures.h"
-#include "data/agency_code.h"
-#include "data/messages.h"
-#include "data/settings.h"
+#include "data/agency/agency_code.h"
+#include "data/services/messages.h"
+#include "data/services/settings.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/colours.h"
 #include "ui/digit_input.h"
 #include "ui/hover_colours.h"
 #include "ui/run_guarded.h"
 #include "ui/screen_fit.h"
+#include "ui/start/internet_probe.h"
+#include "ui/start/main_menu.h"
+#include "ui/start/pictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "ui/transfer/export_panel.h"
 
-#include "ui/app_context.h"
-#include "data/clock.h"
-#include "data/messages.h"
-#include "data/persian_date.h"
+#include "data/services/clock.h"
+#include "data/services/messages.h"
+#include "data/services/persian_date.h"
 #include "ui/accessible_names.h"
+#include "ui/app_context.h"
 #include "ui/command_button.h"
 #include "ui/run_guarded.h"
 

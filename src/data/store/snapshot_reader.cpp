@@ -1,0 +1,256 @@
+#include "data/store/snapshot_reader.h"
+
+#include "data/services/amount.h"
+#include "data/services/data_error.h"
+#include "data/store/connection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace vajh::SnapshotReader {
+namespace {
+
+// The handle of the shared connection: rows are read with SQLite's own calls, which hand over
+// each value in its stored type and texts as UTF-8, without a QVariant per cell.
+sqlite3 *storeHandle()
+{
+    const QVariant handle = Connection::database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DataError(QStringLiteral("The store's connection gives no SQLite handle"));
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        throw DataError(QStringLiteral("The store is not open"));
+    return db;
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &m_statement, nullptr) != SQLITE_OK)
+            throw error();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool step()
+    {
+        const int result = sqlite3_step(m_statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw error();
+    }
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    DataError error() const { return DataError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+QString cellText(sqlite3_stmt *statement, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+// Each cell is taken as the statement's value and read with the value calls: the column calls
+// would each lock the connection and check for a failed allocation again. The connection is used
+// from this one thread only.
+void readCell(sqlite3_stmt *statement, int column, const Field &field, ColumnStore &store)
+{
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) {
+        store.addNull(column);
+        return;
+    }
+    switch (field.type) {
+    case FieldType::Text: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        if (!text)
+            throw DataError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))));
+        store.addUtf8(column, QByteArrayView(text, sqlite3_value_bytes(value)));
+        return;
+    }
+    case FieldType::AutoNumber:
+    case FieldType::Integer: {
+        const sqlite3_int64 number = sqlite3_value_int64(value);
+        const bool fits = field.type == FieldType::AutoNumber || (number >= INT_MIN && number <= INT_MAX);
+        if (type != SQLITE_INTEGER || !fits)
+            throw DataError(invalidIntegerMessage(cellText(statement, column), field));
+        store.addNumber(column, number);
+        return;
+    }
+    case FieldType::Amount: {
+        const sqlite3_int64 number = sqlite3_value_int64(value);
+        if (type != SQLITE_INTEGER || !isAmount(number))
+            throw DataError(invalidAmountMessage(cellText(statement, column), field));
+        store.addNumber(column, number);
+        return;
+    }
+    }
+}
+
+FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
+{
+    FieldList fields;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement, i)).section(QLatin1Char('.'), -1);
+        Field field{name, FieldType::Text, 0};
+        for (const Field &f : tableFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                field = Field{name, f.type, f.size};
+        fields.append(field);
+    }
+    return fields;
+}
+
+// An optional minus and one to eighteen ASCII digits, and nothing else; nullopt otherwise.
+std::optional<qlonglong> plainWholeNumber(QStringView text)
+{
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    qlonglong number = 0;
+    for (const QChar ch : digits) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        number = number * 10 + (ch.unicode() - u'0');
+    }
+    return text.startsWith(u'-') ? -number : number;
+}
+
+// The reader for stores other than the embedded one: rows through QSqlQuery, exact decimals as text
+// so an amount of eighteen digits never passes through a double.
+void readValue(const QVariant &value, int column, const Field &field, ColumnStore &store)
+{
+    if (value.isNull()) {
+        store.addNull(column);
+        return;
+    }
+    if (field.type == FieldType::Text) {
+        store.addText(column, value.toString());
+        return;
+    }
+    const QString text = value.toString();
+    if (field.type == FieldType::Amount) {
+        // The server hands amounts back as plain digits: those are read at once, anything else
+        // (a fraction of zeros, blanks) as a typed amount is.
+        std::optional<qlonglong> amount = plainWholeNumber(text);
+        if (!amount || !isAmount(*amount))
+            amount = parseAmount(text);
+        if (!amount)
+            throw DataError(invalidAmountMessage(text, field));
+        store.addNumber(column, *amount);
+        return;
+    }
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok || (field.type == FieldType::Integer && (number < INT_MIN || number > INT_MAX)))
+        throw DataError(invalidIntegerMessage(text, field));
+    store.addNumber(column, number);
+}
+
+FieldList recordFields(const QSqlRecord &record, const FieldList &tableFields)
+{
+    FieldList fields;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i).section(QLatin1Char('.'), -1);
+        Field field{name, FieldType::Text, 0};
+        for (const Field &f : tableFields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                field = f; // the table's own spelling: the server hands names back folded
+        fields.append(field);
+    }
+    return fields;
+}
+
+// On the server the rows come in batches of a cursor: the driver reads a forward-only query one
+// row per round trip, and a whole result at once would hold every row twice. The cursor is held
+// past the statement (outside a transaction) and closed however the reading ends.
+class ServerCursor
+{
+public:
+    static constexpr int kBatch = 10000;
+
+    explicit ServerCursor(const QString &sql) : m_name(QStringLiteral("vajh_snapshot_%1").arg(++s_serial))
+    {
+        QSqlQuery declare(Connection::database());
+        if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, sql)))
+            throw DataError(declare.lastError().text());
+    }
+    ~ServerCursor() { QSqlQuery(Connection::database()).exec(QStringLiteral("CLOSE ") + m_name); }
+    ServerCursor(const ServerCursor &) = delete;
+    ServerCursor &operator=(const ServerCursor &) = delete;
+
+    // The next rows, in one result the driver holds whole.
+    QSqlQuery fetch() const
+    {
+        QSqlQuery batch(Connection::database());
+        batch.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!batch.exec(QStringLiteral("FETCH %1 FROM %2").arg(kBatch).arg(m_name)))
+            throw DataError(batch.lastError().text());
+        return batch;
+    }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+};
+
+ColumnStore readThroughQuery(const QString &sql, FieldList &fields, const FieldList &tableFields)
+{
+    const ServerCursor cursor(sql);
+    std::optional<ColumnStore> store;
+    for (bool more = true; more;) {
+        QSqlQuery batch = cursor.fetch();
+        if (!store) {
+            if (fields.isEmpty())
+                fields = recordFields(batch.record(), tableFields);
+            store.emplace(fields);
+        }
+        const int columns = int(fields.size());
+        int rows = 0;
+        while (batch.next()) {
+            for (int column = 0; column < columns; ++column)
+                readValue(batch.value(column), column, fields.at(column), *store);
+            store->finishRow();
+            ++rows;
+        }
+        more = rows == ServerCursor::kBatch;
+    }
+    return std::move(*store);
+}
+
+} // namespace
+
+ColumnStore read(const QString &sql, FieldList &fields, const FieldList &tableFields)
+{
+    if (Connection::config().isServer())
+        return readThroughQuery(sql, fields, tableFields);
+    Statement statement(storeHandle(), sql);
+    if (fields.isEmpty())
+        fields = statementFields(statement.get(), tableFields);
+    ColumnStore store(fields);
+    const int columns = int(fields.size());
+    while (statement.step()) {
+        for (int column = 0; column < columns; ++column)
+            readCell(statement.get(), column, fields.at(column), store);
+        store.finishRow();
+    }
+    return store;
+}
+
+} // namespace vajh::SnapshotReader
