@@ -19,6 +19,7 @@
 #include <windows.h>
 // ocidl.h first: MinGW's netlistmgr.h uses the connection-point interfaces without including it.
 #include <ocidl.h>
+
 #include <netlistmgr.h>
 #else
 #include <netdb.h>

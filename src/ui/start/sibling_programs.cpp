@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+
 #include <shellapi.h>
 #endif
 
