@@ -38,7 +38,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QCOMPARE(runTool(dir.path(), {"set-access-code", "1111"}).exitCode, 0);
         const QString ini = dir.filePath("vajh.ini");
+#ifndef Q_OS_WIN // Windows has no owner and group bits: the file takes the access list of its folder.
         QCOMPARE(QFile::permissions(ini) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
         const QByteArray before = fileDigest(ini);
 
         // Root keeps the file and the folder; the tool runs without privileges.

@@ -229,6 +229,9 @@ private Q_SLOTS:
 
     void settingsFileIsOwnerOnly()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no owner and group bits: the file takes the access list of its folder");
+#endif
         QTemporaryDir dir;
         const QString path = dir.filePath("vajh.ini");
         const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -272,7 +275,8 @@ private Q_SLOTS:
 
         settings.setValue(Setting::StoreHost, "db.example");
         settings.setSecret(Setting::AccessCode, "8642");
-        QVERIFY(readAll(path).contains("[store]\nhost=db.example"));
+        // QSettings ends its lines with CR LF on Windows.
+        QVERIFY(readAll(path).replace("\r\n", "\n").contains("[store]\nhost=db.example"));
         Settings reread(path);
         QCOMPARE(reread.value(Setting::StoreHost).toString(), "db.example");
         QVERIFY(reread.checkSecret(Setting::AccessCode, "8642"));
@@ -316,9 +320,10 @@ private Q_SLOTS:
         settings.setSecret("access/code", "8642");
         QVERIFY(settings.checkSecret("access/code", "8642", "1234"));
         QVERIFY(!settings.checkSecret("access/code", "1234", "1234"));
-        QFile file(settings.filePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.readAll().contains("8642"));
+        // Read and closed at once: Windows puts no file in place of one still open.
+        const QByteArray text = readAll(settings.filePath());
+        QVERIFY(text.contains("[access]"));
+        QVERIFY(!text.contains("8642"));
         // The same secret set twice gets a different salt.
         const QString first = settings.value("access/code").toString();
         settings.setSecret("access/code", "8642");

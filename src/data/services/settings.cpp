@@ -1,5 +1,6 @@
 #include "data/services/settings.h"
 
+#include "data/services/clerk_text.h"
 #include "data/services/data_error.h"
 #include "data/services/library_on_demand.h"
 #include "data/services/whole_file.h"
@@ -9,7 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -73,13 +74,15 @@ bool everyLineReadable(const QByteArray &text)
     return true;
 }
 
-// A new empty file beside `path` under a name of its own, closed; removed when the object goes.
-std::unique_ptr<QTemporaryFile> sideFile(const QString &path)
+// A new empty folder beside `path` under a name of its own, removed with all it holds when the
+// object goes. The side files are written under names that do not exist yet inside it: QSettings and
+// QSaveFile put a finished file in place by renaming it over its name, which Windows refuses while
+// another handle holds that file open, and a QTemporaryFile keeps its own open until it is destroyed.
+std::unique_ptr<QTemporaryDir> sideFolder(const QString &path)
 {
-    auto side = std::make_unique<QTemporaryFile>(path + QStringLiteral(".new-XXXXXX"));
-    if (!side->open())
-        throw DataError(notWritten(path, WholeFile::reasonOf(*side)));
-    side->close();
+    auto side = std::make_unique<QTemporaryDir>(path + QStringLiteral(".new-XXXXXX"));
+    if (!side->isValid())
+        throw DataError(notWritten(path, ClerkText::fromEngine(side->errorString())));
     return side;
 }
 
@@ -143,26 +146,27 @@ QVariant Settings::value(const QString &key, const QVariant &defaultValue) const
 // not report a file its own side file left short or empty on a full disk.
 QByteArray Settings::serialised(const QVariantMap &values) const
 {
-    const auto written = sideFile(m_path);
+    const auto side = sideFolder(m_path);
+    const QString written = side->filePath(QStringLiteral("written.ini"));
     {
-        QSettings file(written->fileName(), QSettings::IniFormat);
+        QSettings file(written, QSettings::IniFormat);
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             file.setValue(it.key(), it.value());
         file.sync();
         if (file.status() != QSettings::NoError)
             throw DataError(notWritten(m_path, QStringLiteral("نوشتن فایل کمکی کنار آن انجام نشد.")));
     }
-    QFile text(written->fileName());
+    QFile text(written);
     if (!text.open(QIODevice::ReadOnly))
         throw DataError(notWritten(m_path, WholeFile::reasonOf(text)));
     const QByteArray bytes = text.readAll();
     // Read back under a name QSettings has not seen, so its cache of files cannot answer for the disk.
-    const auto check = sideFile(m_path);
+    const QString check = side->filePath(QStringLiteral("check.ini"));
     QString reason;
-    if (!WholeFile::write(check->fileName(), bytes, &reason))
+    if (!WholeFile::write(check, bytes, &reason))
         throw DataError(notWritten(m_path, reason));
     QSettings::Status status = QSettings::NoError;
-    if (asReadBack(readValues(check->fileName(), &status)) != asReadBack(values) || status != QSettings::NoError)
+    if (asReadBack(readValues(check, &status)) != asReadBack(values) || status != QSettings::NoError)
         throw DataError(notWritten(m_path, QStringLiteral("فایل کمکی کنار آن کامل نوشته نشد.")));
     return bytes;
 }
