@@ -110,7 +110,7 @@ private Q_SLOTS:
         const QByteArray server = "[store]\ndriver=postgresql\nhost=db.agency.local\n\n[programs]\nsender=/opt/sender\n";
         QTest::newRow("a link to the settings") << server << true << "پیوند";
         QTest::newRow("a line without =") << server + "this line has no equals sign\n" << false << "خوانده نشد";
-        QTest::newRow("binary content") << server + QByteArray("\x00\xff\xfe[\x01=\x02\n\x00\x00", 12) << false
+        QTest::newRow("binary content") << server + QByteArray("\x00\xff\xfe[\x01=\x02\n\x00\x00", 10) << false
                                         << "خوانده نشد";
     }
 
