@@ -1,6 +1,7 @@
 #include "transfer/transfer_cipher.h"
 
 #include "data/services/clerk_text.h"
+#include "data/services/file_moves.h"
 #include "data/services/library_on_demand.h"
 #include "data/services/messages.h"
 #include "data/services/whole_file.h"
@@ -9,14 +10,9 @@
 #include <QFile>
 #include <QSaveFile>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 #include <openssl/blowfish.h>
+#include <openssl/crypto.h>
 #include <openssl/sha.h>
 
 #include <cstring>
@@ -32,14 +28,11 @@ namespace {
 // Mixed into every key; the treasury's reader uses the same text, so it is part of the format.
 constexpr char16_t kKeyText[] = u"QUILMOTE";
 
-// Zeroes memory that held a key or plain text, in a way the compiler may not leave out.
+// Zeroes memory that held a key or plain text, in a way the compiler may not leave out. Every
+// caller has used libcrypto before, so it is loaded by then.
 void wipeMemory(void *data, size_t size)
 {
-#ifdef Q_OS_WIN
-    SecureZeroMemory(data, size);
-#else
-    explicit_bzero(data, size);
-#endif
+    VAJH_LIBCRYPTO(OPENSSL_cleanse)(data, size);
 }
 
 void cleanse(QByteArray &bytes)
@@ -72,12 +65,8 @@ void writeAll(QIODevice &device, const char *data, qsizetype size)
 // sync before the file is renamed into place has little left to wait for.
 void startWriteBack(QIODevice &device)
 {
-#ifdef Q_OS_LINUX
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->flush() && file->handle() >= 0)
-        sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-    Q_UNUSED(device);
-#endif
+    if (auto *file = qobject_cast<QFileDevice *>(&device))
+        FileMoves::startWriteBack(*file);
 }
 
 // Runs `data` through the mode in chunks of one buffer, the way both directions stream a file.

@@ -1,38 +1,12 @@
 #include "data/services/whole_file.h"
 
 #include "data/services/clerk_text.h"
+#include "data/services/file_moves.h"
 
 #include <QSaveFile>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <cstring>
-
 namespace vajh::WholeFile {
 namespace {
-
-// The file's bytes on the disk itself, so a disk that fills only when the cache is written out
-// says so here rather than after the file was put in place.
-bool syncToDisk(QSaveFile &file, QString *reason)
-{
-#ifdef Q_OS_WIN
-    // The C library's descriptor Qt gives wraps the file's own handle.
-    const bool synced = ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())));
-    if (!synced && reason)
-        *reason = ClerkText::fromEngine(qt_error_string(int(::GetLastError())));
-#else
-    const bool synced = ::fsync(file.handle()) == 0;
-    if (!synced && reason)
-        *reason = ClerkText::fromEngine(QString::fromLocal8Bit(std::strerror(errno)));
-#endif
-    return synced;
-}
 
 bool fail(QSaveFile &file, QString *reason, const QString &why)
 {
@@ -74,7 +48,7 @@ bool commit(QSaveFile &file, qint64 expectedSize, QString *reason)
                     ClerkText::withReason(QStringLiteral("فایل کامل نوشته نشد."),
                                           QStringLiteral("%1 of %2 bytes written").arg(written).arg(expectedSize)));
     QString syncReason;
-    if (!syncToDisk(file, &syncReason))
+    if (!FileMoves::syncFile(file, &syncReason))
         return fail(file, reason, syncReason);
     if (!file.commit()) {
         if (reason)

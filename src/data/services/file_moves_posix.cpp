@@ -1,58 +1,17 @@
 #include "data/services/file_moves.h"
 
+#include "data/services/clerk_text.h"
+
 #include <QFile>
 
-#ifdef Q_OS_WIN
-#include <QDir>
-
-#include <windows.h>
-#else
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
+// The renames and syncs on POSIX systems: rename, renameat2, fsync.
 namespace vajh::FileMoves {
-
-#ifdef Q_OS_WIN
-
-namespace {
-
-const wchar_t *wide(const QString &path)
-{
-    return reinterpret_cast<const wchar_t *>(path.utf16());
-}
-
-bool move(const QString &from, const QString &to, DWORD flags, QString *error)
-{
-    const QString source = QDir::toNativeSeparators(from);
-    const QString target = QDir::toNativeSeparators(to);
-    if (::MoveFileExW(wide(source), wide(target), flags | MOVEFILE_WRITE_THROUGH))
-        return true;
-    *error = qt_error_string(int(::GetLastError()));
-    return false;
-}
-
-} // namespace
-
-bool renameReplacing(const QString &from, const QString &to, QString *error)
-{
-    return move(from, to, MOVEFILE_REPLACE_EXISTING, error);
-}
-
-bool renameWithoutReplacing(const QString &from, const QString &to, QString *error)
-{
-    return move(from, to, 0, error);
-}
-
-void syncFolder(const QString &)
-{
-    // MOVEFILE_WRITE_THROUGH has already made the rename durable; a folder cannot be synced there.
-}
-
-#else
 
 namespace {
 
@@ -99,6 +58,22 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
+bool syncFile(QFileDevice &file, QString *reason)
+{
+    const bool synced = ::fsync(file.handle()) == 0;
+    if (!synced && reason)
+        *reason = ClerkText::fromEngine(systemReason());
+    return synced;
+}
+
+void startWriteBack(QFileDevice &file)
+{
+#ifdef Q_OS_LINUX
+    if (file.flush() && file.handle() >= 0)
+        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
 #endif
+}
 
 } // namespace vajh::FileMoves
