@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-
 #include <openssl/blowfish.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
