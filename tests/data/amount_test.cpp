@@ -27,6 +27,14 @@ private Q_SLOTS:
         QTest::newRow("not whole: grouped") << QVariant("1,000") << 0LL << false;
         QTest::newRow("not whole: NUL inside") << QVariant(QString::fromUtf8("12\0" "34", 5)) << 0LL << false;
         QTest::newRow("blank before the fraction") << QVariant("1 .0") << 0LL << false;
+        QTest::newRow("a point and no fraction") << QVariant("5.") << 5LL << false;
+        QTest::newRow("plus sign") << QVariant("+7") << 7LL << false;
+        QTest::newRow("not whole: two points") << QVariant("1.2.00") << 0LL << false;
+        QTest::newRow("not whole: fraction alone") << QVariant(".00") << 0LL << false;
+        QTest::newRow("not whole: a sign alone") << QVariant("-") << 0LL << false;
+        QTest::newRow("not whole: Arabic-Indic digits") << QVariant(QStringLiteral("٥٠")) << 0LL << false;
+        QTest::newRow("not whole: Arabic-Indic digit before the point")
+            << QVariant(QStringLiteral("1٥.0")) << 0LL << false;
         QTest::newRow("nineteen digits as text") << QVariant("1000000000000000000") << 0LL << true;
         QTest::newRow("past 64 bits as text") << QVariant("99999999999999999999") << 0LL << true;
         QTest::newRow("nineteen digits as a number") << QVariant(kMaxAmount + 1) << 0LL << true;

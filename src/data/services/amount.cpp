@@ -4,8 +4,7 @@
 #include "data/services/number_format.h"
 #include "data/services/whole_number.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <limits>
 
 namespace vajh {
@@ -21,12 +20,14 @@ struct WholeText
 
 WholeText readWhole(const QString &text)
 {
-    // A zero fraction is dropped before the digits are read: "12.00" is 12.
-    static const QRegularExpression zeroFraction(QStringLiteral("[0-9]\\.0*$"));
+    // A zero fraction is dropped before the digits are read: "12.00" and "12." are 12.
     QString whole = text.trimmed();
-    const QRegularExpressionMatch fraction = zeroFraction.match(whole);
-    if (fraction.hasMatch())
-        whole.truncate(fraction.capturedStart() + 1);
+    if (const qsizetype point = whole.lastIndexOf(u'.'); point > 0 && whole.at(point - 1).isDigit()
+        && whole.at(point - 1).unicode() < 0x80) {
+        const QStringView fraction = QStringView(whole).sliced(point + 1);
+        if (std::all_of(fraction.begin(), fraction.end(), [](QChar ch) { return ch == u'0'; }))
+            whole.truncate(point);
+    }
     if (!spellsWholeNumber(whole))
         return {};
     return {true, wholeNumber(whole)};

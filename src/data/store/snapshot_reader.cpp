@@ -117,21 +117,6 @@ FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
     return fields;
 }
 
-// An optional minus and one to eighteen ASCII digits, and nothing else; nullopt otherwise.
-std::optional<qlonglong> plainWholeNumber(QStringView text)
-{
-    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
-    if (digits.isEmpty() || digits.size() > 18)
-        return std::nullopt;
-    qlonglong number = 0;
-    for (const QChar ch : digits) {
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
-        number = number * 10 + (ch.unicode() - u'0');
-    }
-    return text.startsWith(u'-') ? -number : number;
-}
-
 // The reader for stores other than the embedded one: rows through QSqlQuery, exact decimals as text
 // so an amount of eighteen digits never passes through a double.
 void readValue(const QVariant &value, int column, const Field &field, ColumnStore &store)
@@ -146,11 +131,7 @@ void readValue(const QVariant &value, int column, const Field &field, ColumnStor
     }
     const QString text = value.toString();
     if (field.type == FieldType::Amount) {
-        // The server hands amounts back as plain digits: those are read at once, anything else
-        // (a fraction of zeros, blanks) as a typed amount is.
-        std::optional<qlonglong> amount = plainWholeNumber(text);
-        if (!amount || !isAmount(*amount))
-            amount = parseAmount(text);
+        const std::optional<qlonglong> amount = parseAmount(text);
         if (!amount)
             throw DataError(invalidAmountMessage(text, field));
         store.addNumber(column, *amount);
