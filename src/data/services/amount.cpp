@@ -22,8 +22,8 @@ WholeText readWhole(const QString &text)
 {
     // A zero fraction is dropped before the digits are read: "12.00" and "12." are 12.
     QString whole = text.trimmed();
-    if (const qsizetype point = whole.lastIndexOf(u'.'); point > 0 && whole.at(point - 1).isDigit()
-        && whole.at(point - 1).unicode() < 0x80) {
+    const qsizetype point = whole.lastIndexOf(u'.');
+    if (point > 0 && whole.at(point - 1) >= u'0' && whole.at(point - 1) <= u'9') {
         const QStringView fraction = QStringView(whole).sliced(point + 1);
         if (std::all_of(fraction.begin(), fraction.end(), [](QChar ch) { return ch == u'0'; }))
             whole.truncate(point);
