@@ -35,35 +35,44 @@ void *LibraryOnDemand::address(const char *name) const
     return found;
 }
 
-// The versioned names are those of the series the build was made against (the Debian package
-// depends on them; the Windows program carries them in its own folder).
-const LibraryOnDemand &libcrypto()
+namespace {
+
+// A library's file on each system: the versioned names are those of the series the build was made
+// against (the Debian package depends on them; the Windows program carries them in its own folder,
+// so there is no package to name there).
+struct LibraryFiles
+{
+    const char *posix;
+    const char *debianPackage;
+    const char *windows;
+};
+
+LibraryOnDemand onThisSystem(const LibraryFiles &files)
 {
 #ifdef Q_OS_WIN
-    static const LibraryOnDemand library("libcrypto-3-x64.dll", nullptr);
+    return LibraryOnDemand(files.windows, nullptr);
 #else
-    static const LibraryOnDemand library("libcrypto.so.3", "libssl3");
+    return LibraryOnDemand(files.posix, files.debianPackage);
 #endif
+}
+
+} // namespace
+
+const LibraryOnDemand &libcrypto()
+{
+    static const LibraryOnDemand library = onThisSystem({"libcrypto.so.3", "libssl3", "libcrypto-3-x64.dll"});
     return library;
 }
 
 const LibraryOnDemand &libmdb()
 {
-#ifdef Q_OS_WIN
-    static const LibraryOnDemand library("libmdb-3.dll", nullptr);
-#else
-    static const LibraryOnDemand library("libmdb.so.3", "libmdb3");
-#endif
+    static const LibraryOnDemand library = onThisSystem({"libmdb.so.3", "libmdb3", "libmdb-3.dll"});
     return library;
 }
 
 const LibraryOnDemand &libxlsxwriter()
 {
-#ifdef Q_OS_WIN
-    static const LibraryOnDemand library("libxlsxwriter.dll", nullptr);
-#else
-    static const LibraryOnDemand library("libxlsxwriter.so.4", "libxlsxwriter4");
-#endif
+    static const LibraryOnDemand library = onThisSystem({"libxlsxwriter.so.4", "libxlsxwriter4", "libxlsxwriter.dll"});
     return library;
 }
 
