@@ -4,7 +4,8 @@
 # to the configuration. The configure output is kept in configure.log inside the build folder.
 set -euo pipefail
 source "$(dirname "$0")/build-dir.sh"
-options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+source "$(dirname "$0")/compiler-cache.sh"
+options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cache_options[@]}")
 if [ -n "${VAJH_SANITIZE:-}" ]; then
   options+=(-DVAJH_SANITIZE="$VAJH_SANITIZE")
 fi

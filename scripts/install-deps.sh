@@ -24,7 +24,7 @@ fi
 # its installer, what the SDK script builds its libraries with and the tools of the icon.
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-             wine wine64 nsis dpkg-dev autoconf automake libtool make perl tcl librsvg2-bin icoutils xvfb xauth)
+             wine wine64 nsis ccache dpkg-dev autoconf automake libtool make perl tcl librsvg2-bin icoutils xvfb xauth)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -28,12 +28,15 @@ done
 # --- build -------------------------------------------------------------------------------------
 host_cmake="$(dirname "$(dirname "$(find /usr/lib -path '*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake' | head -n 1)")")"
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" PKG_CONFIG_SYSROOT_DIR=""
+# A cold build of the program and its tests takes some 30 minutes here; through the compiler cache a
+# fresh clone of sources built before takes a few.
+source "$root/scripts/compiler-cache.sh"
 mkdir -p "$build"
 log="$build/configure.log"
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" -DVAJH_WINDOWS_PREFIX="$prefix" \
      -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
-     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" >"$log" 2>&1; then
+     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh" "${cache_options[@]}" >"$log" 2>&1; then
   tail -n 30 "$log" >&2
   fail "configuring failed; the whole output is in $log"
 fi
