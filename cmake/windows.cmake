@@ -30,3 +30,24 @@ function(vajh_windows_resource target description)
 endfunction()
 vajh_windows_resource(vajh "${PROJECT_DESCRIPTION}")
 vajh_windows_resource(vajh-tool "vajh-tool: the command-line tool of vajh")
+
+# What the Windows program finds beside itself: Qt's texts in Persian (ui/qt_translation.h looks
+# there first) and, in fonts/, the free faces the Linux package depends on, so documents look the
+# same on both systems (reports/font_choice.cpp). scripts/windows/build.sh packs them from here; the
+# programs of the build folder and every test folder get them too, so the tests see what a desk sees.
+set(vajh_qt_translation /usr/share/qt6/translations/qtbase_fa.qm)
+set(vajh_windows_fonts
+  /usr/share/fonts/truetype/farsiweb/nazli.ttf /usr/share/fonts/truetype/farsiweb/nazlib.ttf
+  /usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf
+  /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf)
+foreach(file ${vajh_qt_translation} ${vajh_windows_fonts})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing (scripts/install-deps.sh installs qt6-translations-l10n, fonts-farsiweb and fonts-noto-core)")
+  endif()
+endforeach()
+get_property(vajh_program_folders GLOBAL PROPERTY vajh_test_folders)
+list(PREPEND vajh_program_folders ${PROJECT_BINARY_DIR})
+foreach(folder ${vajh_program_folders})
+  file(COPY ${vajh_qt_translation} DESTINATION ${folder})
+  file(COPY ${vajh_windows_fonts} DESTINATION ${folder}/fonts)
+endforeach()

@@ -101,29 +101,16 @@ done
 "$triple-strip" --strip-unneeded $(find "$package" -iname '*.dll' -o -iname '*.exe')
 say "from Windows itself: $(printf '%s\n' "${system_dlls[@]}" | sort -f -u | tr '\n' ' ')"
 
-# Qt's own texts in Persian, from Debian's package of Qt's translations.
-downloads="$build/downloads"
-qm="$downloads/usr/share/qt6/translations/qtbase_fa.qm"
-if [ ! -f "$qm" ]; then
-  mkdir -p "$downloads"
-  (cd "$downloads" && rm -f qt6-translations-l10n_*.deb && apt-get download qt6-translations-l10n >/dev/null)
-  dpkg-deb -x "$downloads"/qt6-translations-l10n_*.deb "$downloads"
-fi
-# Beside the program, where the program looks first (ui/qt_translation.h).
-cp "$qm" "$package/"
+# Qt's own texts in Persian, beside the program where it looks first (ui/qt_translation.h); the
+# build folder holds them as cmake/windows.cmake put them there.
+cp "$build/qtbase_fa.qm" "$package/"
 
 # The templates an agency may adapt (a same-named file in the working folder is used instead).
 mkdir -p "$package/reports"
 cp "$root"/reports/*.json "$root/reports/README.md" "$package/reports/"
 
 # The free faces the Linux package depends on: the documents look the same on both systems.
-mkdir -p "$package/fonts"
-for font in /usr/share/fonts/truetype/farsiweb/nazli.ttf /usr/share/fonts/truetype/farsiweb/nazlib.ttf \
-            /usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf \
-            /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf; do
-  [ -f "$font" ] || fail "$font is missing (fonts-farsiweb, fonts-noto-core)"
-  cp "$font" "$package/fonts/"
-done
+cp -r "$build/fonts" "$package/"
 
 mkdir -p "$package/docs"
 cp "$root/README.md" "$root/docs/guide-fa.md" "$package/docs/"

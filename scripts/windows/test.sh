@@ -18,5 +18,13 @@ export HOME="$build/wine-home"
 mkdir -p "$HOME"
 # A first run makes the prefix (some seconds); the tests then start at once.
 "$here/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
+# The temporary folder on the drive of the sources: the window tests' screens are described by a
+# file named with a path without drive (Qt's platform argument cannot hold one), which the
+# programs a test starts in its temporary folder must find too.
+temp="$build/wine-temp"
+mkdir -p "$temp"
+for name in TEMP TMP; do
+  "$here/wine-run.sh" reg add 'HKCU\Environment' /v "$name" /t REG_SZ /d "Z:${temp//\//\\}" /f >/dev/null 2>&1
+done
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -459,7 +459,7 @@ private Q_SLOTS:
         test::child<QLineEdit>(panel, ExportPanel::absorption().fileNameBox)->setText(missing + QStringLiteral("/1234_jazb.txt"));
         test::child<QPushButton>(panel, ExportPanel::absorption().acceptButton)->click();
         QCOMPARE(messages().shown.size(), 1);
-        QVERIFY(messages().lastText().contains(missing + QStringLiteral("/1234_jazb.txt")));
+        QVERIFY(messages().lastText().contains(QDir::toNativeSeparators(missing + QStringLiteral("/1234_jazb.txt"))));
         QVERIFY(messages().lastText().contains(QStringLiteral("وجود ندارد")));
         QVERIFY(QDir(folder.path()).isEmpty());
         QVERIFY(test::child<ExportPanel>(&window(), ExportPanel::absorption().name)->isVisible());

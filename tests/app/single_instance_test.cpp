@@ -98,19 +98,23 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("sub"));
+        QStringList spellings{dir.filePath("sub/../kelbor.db"), dir.filePath("./kelbor.db")};
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link the file system follows
         QVERIFY(QFile::link(dir.path(), dir.filePath("link")));
+        spellings << dir.filePath("link/kelbor.db");
+#endif
         const QString store = dir.filePath("kelbor.db");
         const QString key = SingleInstance::keyForStore(store);
-        for (const QString &spelling : {dir.filePath("sub/../kelbor.db"), dir.filePath("./kelbor.db"), dir.filePath("link/kelbor.db")})
+        for (const QString &spelling : std::as_const(spellings))
             QCOMPARE(SingleInstance::keyForStore(spelling), key);
         // The lock lies beside the store, where every copy looks, whatever its temporary folder.
-        QCOMPARE(SingleInstance::lockPathForStore(dir.filePath("link/kelbor.db")),
+        QCOMPARE(SingleInstance::lockPathForStore(spellings.constLast()),
                  QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath("kelbor.db.lock"));
 
         auto first = SingleInstance::forStore(store);
         QVERIFY(first->tryStart());
         QVERIFY(QFile::exists(SingleInstance::lockPathForStore(store)));
-        auto second = SingleInstance::forStore(dir.filePath("link/kelbor.db"));
+        auto second = SingleInstance::forStore(spellings.constLast());
         QVERIFY(!second->tryStart());
     }
 
@@ -118,6 +122,9 @@ private Q_SLOTS:
     // is the store file's own, not the link's.
     void aLinkedStoreFileSharesItsGuard()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("office") && QDir(dir.path()).mkpath("desk"));
         const QString store = dir.filePath("office/kelbor.db");

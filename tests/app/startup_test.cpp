@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().kind, usable ? Messages::Kind::Info : Messages::Kind::Error);
         QVERIFY2(messages.shown.first().text.contains(firstMessage), qPrintable(messages.shown.first().text));
-        QVERIFY(messages.shown.first().text.contains(QFileInfo(store).absoluteFilePath()));
+        QVERIFY(messages.shown.first().text.contains(QDir::toNativeSeparators(QFileInfo(store).absoluteFilePath())));
         // Only once: the next start finds the store (or refuses the file again).
         ScriptedMessages next;
         QCOMPARE(Startup::prepareStore(next), usable);

@@ -40,7 +40,9 @@ private Q_SLOTS:
         program.start(QStringLiteral(VAJH_PROGRAM), {"--version"});
         QVERIFY(program.waitForFinished());
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("vajh " VAJH_VERSION "\n"));
+        // The program writes text lines as its system ends them (CR LF on Windows).
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).replace("\r\n", "\n"),
+                 QStringLiteral("vajh " VAJH_VERSION "\n"));
 
         QTemporaryDir dir;
         const auto tool = runTool(dir.path(), {"--version"});
@@ -62,6 +64,9 @@ private Q_SLOTS:
     // Without a display the program says so in one line and ends, where Qt would abort.
     void noDisplayIsOneLine()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows session always has a display");
+#endif
         QTemporaryDir dir;
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -119,7 +124,9 @@ private Q_SLOTS:
 
         // The next start runs to its first window and ends the ordinary way.
         QProcess second;
-        prepareProgram(second, dir.path(), {"QT_PLUGIN_PATH=" VAJH_PLUGIN_FOLDER, "QT_QPA_GENERIC_PLUGINS=exposeexit"});
+        // The plugin's folder before the ones the test was given (where the Windows build's are).
+        const QString plugins = QStringLiteral(VAJH_PLUGIN_FOLDER) + QDir::listSeparator() + qEnvironmentVariable("QT_PLUGIN_PATH");
+        prepareProgram(second, dir.path(), {"QT_PLUGIN_PATH=" + plugins, "QT_QPA_GENERIC_PLUGINS=exposeexit"});
         second.start(QStringLiteral(VAJH_PROGRAM), {});
         QVERIFY(second.waitForStarted());
         const QString pid = QString::number(second.processId()); // known only while it runs

@@ -108,7 +108,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("reason");
         const QByteArray server = "[store]\ndriver=postgresql\nhost=db.agency.local\n\n[programs]\nsender=/opt/sender\n";
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link the file system follows
         QTest::newRow("a link to the settings") << server << true << "پیوند";
+#endif
         QTest::newRow("a line without =") << server + "this line has no equals sign\n" << false << "خوانده نشد";
         QTest::newRow("binary content") << server + QByteArray("\x00\xff\xfe[\x01=\x02\n\x00\x00", 10) << false
                                         << "خوانده نشد";

@@ -264,6 +264,10 @@ private Q_SLOTS:
         QFETCH(bool, server);
         if (server)
             VAJH_REQUIRE_SERVER();
+#ifdef Q_OS_WIN
+        else
+            QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
         QTemporaryDir dir;
         std::unique_ptr<ServerDatabase> database;
         if (server) {

@@ -65,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out.count(vajh::kTransferEncryptedText), 2);
         QCOMPARE(run.out, "a.txt\n" + vajh::kTransferEncryptedText + "\nc.txt\n" + vajh::kTransferEncryptedText + "\n");
-        QCOMPARE(run.err, "b.txt: " + vajh::transferFailureText("No such file or directory") + "\n");
+        QCOMPARE(run.err, "b.txt: " + vajh::transferFailureText(vajh::test::missingFileText()) + "\n");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt", "c.txt"}));
         QCOMPARE(runTool(dir.path(), {"decrypt", "c.txt", "c.plain"}).exitCode, 0);
         QCOMPARE(readAll(dir.filePath("c.plain")), QByteArray("3\r\n"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "nothing.txt" << "فایل یا پوشه پیدا نشد. [No such file or directory]";
+        QTest::newRow("missing") << "nothing.txt" << "فایل یا پوشه پیدا نشد. [" + vajh::test::missingFileText() + "]";
         QTest::newRow("shorter than its header") << "short.txt" << "فایل انتقال نیست";
     }
 

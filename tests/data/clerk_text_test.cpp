@@ -150,6 +150,12 @@ private Q_SLOTS:
         QTest::newRow("file missing") << "No such file or directory" << Meaning::FileMissing << "پیدا نشد";
         QTest::newRow("file name") << "File name too long" << Meaning::FileNameRefused << "این نام را نپذیرفت";
         QTest::newRow("system disk full") << "No space left on device" << Meaning::DiskFull << disk;
+        // Windows words them its own way, and Wine its own again.
+        QTest::newRow("Windows: access") << "Access is denied." << Meaning::FilePermission << "اجازه دسترسی";
+        QTest::newRow("Windows: file missing") << "The system cannot find the file specified." << Meaning::FileMissing << "پیدا نشد";
+        QTest::newRow("Wine: file missing") << "File not found." << Meaning::FileMissing << "پیدا نشد";
+        QTest::newRow("Windows: folder missing") << "The system cannot find the path specified." << Meaning::FileMissing << "پیدا نشد";
+        QTest::newRow("Windows: disk full") << "There is not enough space on the disk." << Meaning::DiskFull << disk;
         QTest::newRow("transfer failed") << "An error occurred while processing the file: No space left on device"
                                          << Meaning::DiskFull << disk;
 
@@ -210,9 +216,12 @@ private Q_SLOTS:
     {
         const QString withCopy = ClerkText::storeUnusable("/s/kelbor.db", "/s/backups", "/s/backups/kelbor-2026-12-11.db",
                                                           "database disk image is malformed");
-        QVERIFY2(withCopy.contains("«/s/kelbor.db»"), qPrintable(withCopy));
-        QVERIFY2(withCopy.contains("«/s/backups»"), qPrintable(withCopy));
-        QVERIFY2(withCopy.contains("vajh-tool restore \"/s/backups/kelbor-2026-12-11.db\""), qPrintable(withCopy));
+        // Paths are shown with the system's separators.
+        const auto quoted = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
+        QVERIFY2(withCopy.contains("«" + quoted("/s/kelbor.db") + "»"), qPrintable(withCopy));
+        QVERIFY2(withCopy.contains("«" + quoted("/s/backups") + "»"), qPrintable(withCopy));
+        QVERIFY2(withCopy.contains("vajh-tool restore \"" + quoted("/s/backups/kelbor-2026-12-11.db") + "\""),
+                 qPrintable(withCopy));
         QVERIFY2(withCopy.endsWith("[database disk image is malformed]"), qPrintable(withCopy));
         const QString withoutCopy = ClerkText::storeUnusable("/s/kelbor.db", "/s/backups", {}, "file is not a database");
         QVERIFY2(withoutCopy.contains("هنوز نسخه‌ای نیست"), qPrintable(withoutCopy));

@@ -9,6 +9,16 @@
 using namespace vajh;
 using vajh::test::touchFile;
 
+namespace {
+// QFile::link makes a shell shortcut on Windows, not a link the file system follows: the rows about
+// links are this system's.
+#ifdef Q_OS_WIN
+constexpr bool kFileSystemLinks = false;
+#else
+constexpr bool kFileSystemLinks = true;
+#endif
+} // namespace
+
 // The files that make up a store and lie beside it: which names no verb may write, where a link
 // leads, and what stopped operations leave behind.
 class StoreFilesTest : public QObject
@@ -32,9 +42,11 @@ private Q_SLOTS:
         QTest::newRow("a restore's copy") << "kelbor.db.restore-9-00" << true;
         QTest::newRow("a copy's side file") << "kelbor.db.copy-3-1" << true;
         QTest::newRow("another spelling") << "sub/../kelbor.db-wal" << true;
-        QTest::newRow("a link to the log") << "wal-link" << true;
-        QTest::newRow("the log of the linked store's file") << "real/kelbor.db-wal" << true;
-        QTest::newRow("the mark of the linked store's file") << "real/kelbor.db.in-use" << true;
+        if (kFileSystemLinks) {
+            QTest::newRow("a link to the log") << "wal-link" << true;
+            QTest::newRow("the log of the linked store's file") << "real/kelbor.db-wal" << true;
+            QTest::newRow("the mark of the linked store's file") << "real/kelbor.db.in-use" << true;
+        }
         QTest::newRow("a name that only begins alike") << "kelbor.db.txt" << false;
         QTest::newRow("a side tag alone") << "kelbor.db.new-" << false;
         QTest::newRow("another store's log") << "sub/kelbor.db-wal" << false;
@@ -49,9 +61,11 @@ private Q_SLOTS:
         QDir folder(dir.path());
         QVERIFY(folder.mkpath("sub") && folder.mkpath("real") && folder.mkpath("backups"));
         touchFile(folder.filePath("real/kelbor.db"));
-        // The working folder's store is a link to a store file in another folder.
-        QVERIFY(QFile::link(folder.filePath("real/kelbor.db"), folder.filePath("kelbor.db")));
-        QVERIFY(QFile::link(folder.filePath("kelbor.db-wal"), folder.filePath("wal-link")));
+        if (kFileSystemLinks) {
+            // The working folder's store is a link to a store file in another folder.
+            QVERIFY(QFile::link(folder.filePath("real/kelbor.db"), folder.filePath("kelbor.db")));
+            QVERIFY(QFile::link(folder.filePath("kelbor.db-wal"), folder.filePath("wal-link")));
+        }
         QCOMPARE(StoreFiles::isStoreOrCompanion(folder.filePath(name), folder.filePath("kelbor.db")), guarded);
         // Relative spellings come to the same answer.
         QDir::setCurrent(dir.path());
@@ -60,6 +74,8 @@ private Q_SLOTS:
 
     void marksAndLocksFollowALinkToTheStoreFile()
     {
+        if (!kFileSystemLinks)
+            QSKIP("QFile::link makes a shell shortcut on Windows");
         QTemporaryDir dir;
         QDir folder(dir.path());
         QVERIFY(folder.mkpath("a") && folder.mkpath("b"));

@@ -163,6 +163,9 @@ private Q_SLOTS:
 
     void aReaderThatMisbehavesEndsInAMessage()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the misbehaving readers are shell scripts; the watch over them is the same code on both systems");
+#endif
         QFETCH(QByteArray, body);
         QFETCH(QString, said);
         QTemporaryDir dir;

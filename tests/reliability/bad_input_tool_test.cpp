@@ -206,6 +206,10 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
+#ifdef Q_OS_WIN
+        if (setup == Setup::ReadOnlyFolder || setup == Setup::ReadOnlyExport)
+            QSKIP("a folder's read-only mark does not stop writing into it on Windows");
+#endif
         QTemporaryDir dir;
         const bool unprivileged = prepare(dir.path(), setup);
         const QByteArray before = folderDigest(dir.path());

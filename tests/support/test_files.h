@@ -27,6 +27,14 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// The system's own words for a file that is not there, as a program reading one is told them
+// ("No such file or directory" on Linux; Windows and Wine word it otherwise).
+inline QString missingFileText()
+{
+    QFile file(QStringLiteral("no file by this name.none"));
+    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+}
+
 // A file's SHA-256, or nothing when it cannot be read: tells whether a run changed it.
 inline QByteArray fileDigest(const QString &path)
 {

@@ -73,7 +73,12 @@ private Q_SLOTS:
         QFETCH(bool, besideProgram);
         QFETCH(bool, inQtsFolder);
         QFETCH(int, found);
+#ifdef Q_OS_WIN
+        // The build puts it beside the programs and the tests, as the package does.
+        const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(kQtTranslation);
+#else
         const QString installed = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(kQtTranslation);
+#endif
         QVERIFY2(QFile::exists(installed), "Debian's qt6-translations-l10n is not installed");
         QTemporaryDir program;
         QTemporaryDir qt;

@@ -26,7 +26,7 @@ const auto &phrasings()
     using enum Meaning;
     static const std::array<Phrasing, 33> table {{
         {DiskFull, {"database or disk is full", "no space left on device", "disk full", "could not extend file",
-                    "disk quota exceeded", "could not write to file"},
+                    "disk quota exceeded", "could not write to file", "not enough space on the disk"},
          u"جای خالی دیسک تمام شده است و چیزی نوشته نشد. فضای دیسک را آزاد کنید و دوباره امتحان کنید."},
         {StoreDamaged, {"database disk image is malformed", "file is not a database", "malformed database schema",
                         "file is encrypted or is not a database"},
@@ -94,9 +94,10 @@ const auto &phrasings()
         {StoreNotOpened, {"unable to open database file", "cannot be opened", "cannot be used", "cannot be read",
                           "cannot be created", "could not find file", "the store is not open", "no sqlite handle"},
          u"فایل اطلاعات برنامه باز نشد."},
-        {FilePermission, {"permission denied", "access denied", "operation not permitted"},
+        {FilePermission, {"permission denied", "access denied", "access is denied", "operation not permitted"},
          u"اجازه دسترسی به این فایل یا پوشه داده نشده است."},
-        {FileMissing, {"no such file or directory", "cannot find the path", "cannot find the file"},
+        {FileMissing, {"no such file or directory", "cannot find the path", "cannot find the file", "file not found",
+                       "path not found"},
          u"فایل یا پوشه پیدا نشد."},
         {FileNameRefused, {"file name too long", "invalid argument", "is a directory", "not a directory"},
          u"سیستم فایل این نام را نپذیرفت."},
