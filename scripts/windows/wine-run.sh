@@ -8,7 +8,7 @@ sdk="${VAJH_WINDOWS_SDK:-/var/cache/vajh-windows-sdk}"
 prefix="$sdk/mingw64"
 runtime_dir="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
 export WINEPATH="Z:$prefix/bin;Z:$runtime_dir;Z:/usr/x86_64-w64-mingw32/lib${WINEPATH:+;$WINEPATH}"
-export QT_PLUGIN_PATH="Z:$prefix/plugins"
+export QT_PLUGIN_PATH="${QT_PLUGIN_PATH:+$QT_PLUGIN_PATH;}Z:$prefix/plugins"
 # Qt Test on Windows writes its results to the debugger unless the standard error is a console;
 # under ctest it is a pipe.
 export QT_FORCE_STDERR_LOGGING=1

@@ -82,7 +82,7 @@ bool LocalListener::send(const QString &path, const QByteArray &message)
     // just started, this one, hands it the right.
     AllowSetForegroundWindow(ASFW_ANY);
     socket.write(message);
-    const bool sent = socket.waitForBytesWritten(1000);
+    const bool sent = message.isEmpty() || socket.waitForBytesWritten(1000); // nothing to write is written
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(1000);

@@ -9,7 +9,36 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using vajh::SingleInstance;
+
+namespace {
+
+// Runs `work` in a thread of its own while this one goes on serving events, as a copy in a process
+// of its own would: a Windows pipe keeps no bytes for a listener that is not reading, so a second
+// copy on the listener's own thread would wait for itself.
+template <typename Work>
+auto besideThisThread(Work work)
+{
+    std::atomic<bool> finished = false;
+    decltype(work()) result{};
+    std::thread other([&] {
+        result = work();
+        finished = true;
+    });
+    QTest::qWaitFor([&] { return finished.load(); }, 20000);
+    other.join();
+    return result;
+}
+
+bool secondCopyStarts(const QString &key)
+{
+    return besideThisThread([&key] { return SingleInstance(key).tryStart(); });
+}
+
+} // namespace
 
 // One running copy per store: a second copy is refused and the first is asked to come forward.
 class SingleInstanceTest : public QObject
@@ -26,13 +55,11 @@ private Q_SLOTS:
         QVERIFY(first.tryStart());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
 
-        SingleInstance second(key);
-        QVERIFY(!second.tryStart());
-        QVERIFY(raised.wait(5000));
+        QVERIFY(!secondCopyStarts(key));
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
 
         // A third try is refused as well, and asks again.
-        SingleInstance third(key);
-        QVERIFY(!third.tryStart());
+        QVERIFY(!secondCopyStarts(key));
         QTRY_COMPARE(raised.count(), 2);
     }
 
@@ -45,14 +72,15 @@ private Q_SLOTS:
         QVERIFY(first.tryStart());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         const QString socketPath = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(key);
-        QVERIFY(vajh::LocalListener::send(socketPath, QByteArray(100000, 'x')));
-        QVERIFY(vajh::LocalListener::send(socketPath, QByteArray()));
+        QVERIFY(
+            besideThisThread([&socketPath] { return vajh::LocalListener::send(socketPath, QByteArray(100000, 'x')); }));
+        QVERIFY(besideThisThread([&socketPath] { return vajh::LocalListener::send(socketPath, QByteArray()); }));
         QTest::qWait(100);
         QCOMPARE(raised.count(), 0);
 
-        SingleInstance second(key);
-        QVERIFY(!second.tryStart());
-        QVERIFY(raised.wait(5000));
+        QVERIFY(!secondCopyStarts(key));
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+        QTest::qWait(100);
         QCOMPARE(raised.count(), 1);
     }
 

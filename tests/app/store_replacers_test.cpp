@@ -212,8 +212,13 @@ private Q_SLOTS:
         QFETCH(QString, racer);
         if (replacer.startsWith("import") && !QFile::exists(jetSample()))
             QSKIP("the Jet 4 sample files are not beside the clone (../shared/fixtures/jet4)");
-        if (racer == "program" && !QDir("/proc/self/fd").exists())
-            QSKIP("which files the program has open is read from /proc");
+#ifdef Q_OS_LINUX
+        const bool openFilesKnown = QDir("/proc/self/fd").exists();
+#else
+        const bool openFilesKnown = false;
+#endif
+        if (racer == "program" && !openFilesKnown)
+            QSKIP("which files the program has open is read from Linux's /proc");
         QTemporaryDir dir;
         QTemporaryDir other;
         const Replacer operation = replacerFor(replacer, dir, other);

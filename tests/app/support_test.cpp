@@ -125,7 +125,8 @@ private Q_SLOTS:
         // The next start runs to its first window and ends the ordinary way.
         QProcess second;
         // The plugin's folder before the ones the test was given (where the Windows build's are).
-        const QString plugins = QStringLiteral(VAJH_PLUGIN_FOLDER) + QDir::listSeparator() + qEnvironmentVariable("QT_PLUGIN_PATH");
+        const QString plugins =
+            QStringLiteral(VAJH_PLUGIN_FOLDER) + QDir::listSeparator() + qEnvironmentVariable("QT_PLUGIN_PATH");
         prepareProgram(second, dir.path(), {"QT_PLUGIN_PATH=" + plugins, "QT_QPA_GENERIC_PLUGINS=exposeexit"});
         second.start(QStringLiteral(VAJH_PROGRAM), {});
         QVERIFY(second.waitForStarted());
@@ -136,9 +137,11 @@ private Q_SLOTS:
         const QString stamp = QStringLiteral("2017-05-10 10:00:00 [") + pid + "] ";
         QVERIFY2(text.contains(stamp + "vajh " VAJH_VERSION " started in " + QDir::toNativeSeparators(dir.path())),
                  qPrintable(text));
-        QVERIFY2(text.contains(stamp + "store opened: " + dir.filePath("kelbor.db") + "\n"), qPrintable(text));
+        QVERIFY2(text.contains(stamp + "store opened: " + QDir::toNativeSeparators(dir.filePath("kelbor.db")) + "\n"),
+                 qPrintable(text));
         // The first start of the day copied the store.
-        QVERIFY2(text.contains("] file written: " + dir.filePath("backups/kelbor-")), qPrintable(text));
+        QVERIFY2(text.contains("] file written: " + QDir::toNativeSeparators(dir.filePath("backups/kelbor-"))),
+                 qPrintable(text));
         QVERIFY2(text.endsWith(stamp + "vajh ended (exit code 0)\n"), qPrintable(text));
     }
 };

@@ -69,7 +69,9 @@ private Q_SLOTS:
             return QImage(QDir(dir.path()).filePath(QStringLiteral("%1/%2").arg(folder, name)));
         };
         const QColor offLineRed(255, 0, 0);
+#ifndef Q_OS_WIN // there Windows' own word that the internet is reachable is taken before any address is tried
         QVERIFY(pixelsOf(picture("offline", "TForm2.png"), offLineRed) > 0);
+#endif
         QCOMPARE(pixelsOf(picture("online", "TForm2.png"), offLineRed), 0);
 
         const QImage editor = picture("offline", "TForm8.png");

@@ -109,7 +109,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "nothing.txt" << "فایل یا پوشه پیدا نشد. [" + vajh::test::missingFileText() + "]";
+        QTest::newRow("missing") << "nothing.txt"
+                                 << "فایل یا پوشه پیدا نشد. [" + vajh::test::missingFileText() + "]";
         QTest::newRow("shorter than its header") << "short.txt" << "فایل انتقال نیست";
     }
 

@@ -152,9 +152,11 @@ private Q_SLOTS:
         QTest::newRow("system disk full") << "No space left on device" << Meaning::DiskFull << disk;
         // Windows words them its own way, and Wine its own again.
         QTest::newRow("Windows: access") << "Access is denied." << Meaning::FilePermission << "اجازه دسترسی";
-        QTest::newRow("Windows: file missing") << "The system cannot find the file specified." << Meaning::FileMissing << "پیدا نشد";
+        QTest::newRow("Windows: file missing")
+            << "The system cannot find the file specified." << Meaning::FileMissing << "پیدا نشد";
         QTest::newRow("Wine: file missing") << "File not found." << Meaning::FileMissing << "پیدا نشد";
-        QTest::newRow("Windows: folder missing") << "The system cannot find the path specified." << Meaning::FileMissing << "پیدا نشد";
+        QTest::newRow("Windows: folder missing")
+            << "The system cannot find the path specified." << Meaning::FileMissing << "پیدا نشد";
         QTest::newRow("Windows: disk full") << "There is not enough space on the disk." << Meaning::DiskFull << disk;
         QTest::newRow("transfer failed") << "An error occurred while processing the file: No space left on device"
                                          << Meaning::DiskFull << disk;

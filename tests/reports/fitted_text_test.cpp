@@ -141,7 +141,9 @@ private Q_SLOTS:
         }();
         QVERIFY2(rightmostInk >= image.width() - 1 - int(kPixelsPerMm), qPrintable(QString::number(rightmostInk)));
         if (tooTall)
-            QVERIFY(inkedRows.first() <= int(kPixelsPerMm)); // from the top, not centred: the first line prints
+            // From the top, not centred: the first line prints. Its ink starts within 1.5 mm of the
+            // box's top (Windows' font engine sets the same face some 0.2 mm lower than Linux's).
+            QVERIFY2(inkedRows.first() <= int(1.5 * kPixelsPerMm), qPrintable(QString::number(inkedRows.first())));
     }
 };
 

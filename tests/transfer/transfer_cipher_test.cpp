@@ -222,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.first().kind, Messages::Kind::Error);
         // In Persian with the reason; the system's words and the step's own failure text in brackets.
         QCOMPARE(messages.lastText(), "فایل انتقال ساخته نشد و فایل متنی سر جای خود ماند. فایل یا پوشه پیدا نشد. "
-                                      "[" + test::missingFileText() + "] [" + kTransferFailedText + "]");
+                                      "[" + test::missingFileText()
+                                          + "] [" + kTransferFailedText + "]");
         QVERIFY(!QFile::exists(transfer));
         // Nothing was drawn: the next file still gets the run's first salt.
         QCOMPARE(random.draw(), TransferRandom().draw());

@@ -127,6 +127,9 @@ private Q_SLOTS:
 
     void thePrintDialogIsPersian()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Qt's print dialog is Windows' own there, in the language of the clerk's Windows");
+#endif
         QPrinter printer;
         QPrintDialog dialog(&printer);
         QStringList texts;
