@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -74,11 +73,44 @@ QString backUp(const QString &source, const QString &side)
 }
 
 // The files of `folder` whose names match, oldest first by the time they were written.
-QFileInfoList filesMatching(const QDir &folder, const QRegularExpression &pattern)
+// The two rotations of backups/: the day's copies (kelbor-yyyy-MM-dd.db) and the copies made on
+// request (kelbor-yyyy-MM-dd-HHmmss.db, then -N when one second made several).
+enum class CopyKind { None, Daily, Moment };
+
+// Names are read by a plain scan, not by regular expressions: pruning runs on the day's copy's
+// thread, and in the Windows build a QRegularExpression used on a thread other than the main one
+// left the process hanging at its end (in the C++ library's unloading, after the regular
+// expressions' thread-local stack had been made for that thread).
+CopyKind copyKindOf(QStringView name)
+{
+    const QStringView prefix = u"kelbor-";
+    const QStringView suffix = u".db";
+    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() < prefix.size() + suffix.size())
+        return CopyKind::None;
+    const QStringView stamp = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto digitsAt = [stamp](qsizetype from, qsizetype count) {
+        if (count <= 0 || from + count > stamp.size())
+            return false;
+        return std::all_of(stamp.begin() + from, stamp.begin() + from + count,
+                           [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    };
+    const auto dashAt = [stamp](qsizetype at) { return at < stamp.size() && stamp.at(at) == u'-'; };
+    if (!digitsAt(0, 4) || !dashAt(4) || !digitsAt(5, 2) || !dashAt(7) || !digitsAt(8, 2))
+        return CopyKind::None;
+    if (stamp.size() == 10)
+        return CopyKind::Daily;
+    if (!dashAt(10) || !digitsAt(11, 6))
+        return CopyKind::None;
+    if (stamp.size() == 17 || (dashAt(17) && digitsAt(18, stamp.size() - 18)))
+        return CopyKind::Moment;
+    return CopyKind::None;
+}
+
+QFileInfoList copiesOfKind(const QDir &folder, CopyKind kind)
 {
     QFileInfoList matching;
     for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name))
-        if (pattern.match(file.fileName()).hasMatch())
+        if (copyKindOf(file.fileName()) == kind)
             matching.append(file);
     std::stable_sort(matching.begin(), matching.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified() < b.lastModified();
@@ -160,15 +192,13 @@ QString copyNow(const QString &storePath, const QDateTime &now, const QString &t
 
 void prune(const QString &folder, int keep, const QStringList &spared)
 {
-    static const QRegularExpression dailyPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}\\.db$"));
-    static const QRegularExpression momentPattern(QStringLiteral("^kelbor-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.db$"));
     QStringList keptFiles;
     for (const QString &path : spared)
         if (!path.isEmpty())
             keptFiles.append(QFileInfo(path).absoluteFilePath());
     const QDir dir(folder);
-    for (const QRegularExpression *pattern : {&dailyPattern, &momentPattern}) {
-        QFileInfoList files = filesMatching(dir, *pattern);
+    for (const CopyKind kind : {CopyKind::Daily, CopyKind::Moment}) {
+        QFileInfoList files = copiesOfKind(dir, kind);
         // The spared files count towards the copies kept, but are never the ones removed.
         const auto isSpared = [&](const QFileInfo &file) { return keptFiles.contains(file.absoluteFilePath()); };
         const qsizetype sparedHere = std::count_if(files.cbegin(), files.cend(), isSpared);

@@ -190,6 +190,49 @@ private Q_SLOTS:
         QCOMPARE(backups(store).filter(QRegularExpression("-\\d{6}\\.db$")).size(), StoreBackup::kKeptDaily);
     }
 
+    // Only the copies of the two rotations are ever pruned: any other file in backups/ (a damaged
+    // store kept aside, a file the clerk put there) stays, however old.
+    void onlyCopiesArePruned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isCopy");
+        QTest::newRow("a day's copy") << "kelbor-2020-01-01.db" << true;
+        QTest::newRow("a copy made on request") << "kelbor-2020-01-01-120000.db" << true;
+        QTest::newRow("a second copy in that second") << "kelbor-2020-01-01-120000-12.db" << true;
+        QTest::newRow("a damaged store kept aside") << "kelbor-damaged-2020-01-01-120000.db" << false;
+        QTest::newRow("a one-digit month") << "kelbor-2020-1-01.db" << false;
+        QTest::newRow("five digits of time") << "kelbor-2020-01-01-12000.db" << false;
+        QTest::newRow("a dash without a number") << "kelbor-2020-01-01-120000-.db" << false;
+        QTest::newRow("another ending") << "kelbor-2020-01-01.db.bak" << false;
+        QTest::newRow("Persian digits") << "kelbor-۲۰۲۰-۰۱-۰۱.db" << false;
+        QTest::newRow("another name") << "store-2020-01-01.db" << false;
+        QTest::newRow("the prefix alone") << "kelbor-.db" << false;
+    }
+
+    void onlyCopiesArePruned()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, isCopy);
+        TestStore store;
+        QDir folder(StoreBackup::folderFor(store.path()));
+        QVERIFY(folder.mkpath("."));
+        const QDateTime longAgo = QDateTime::currentDateTime().addYears(-2);
+        const auto place = [&](const QString &file, const QDateTime &written) {
+            QFile made(folder.filePath(file));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(made.setFileTime(written, QFileDevice::FileModificationTime));
+        };
+        place(name, longAgo); // the oldest file of all
+        for (int i = 0; i < StoreBackup::kKeptDaily; ++i) {
+            place(QStringLiteral("kelbor-2021-01-%1.db").arg(i + 1, 2, 10, QLatin1Char('0')), longAgo.addDays(i + 1));
+            place(QStringLiteral("kelbor-2021-02-%1-120000.db").arg(i + 1, 2, 10, QLatin1Char('0')),
+                  longAgo.addDays(i + 1));
+        }
+        QVERIFY(QFile::exists(StoreBackup::daily(store.path(), day(0))));
+        QVERIFY(QFile::exists(StoreBackup::copyNow(store.path(), day(0, QTime(9, 0)))));
+        QCOMPARE(QFile::exists(folder.filePath(name)), !isCopy);
+    }
+
     void aFailedCopyOnlyWarnsAtStart()
     {
         TestStore store;
