@@ -7,8 +7,8 @@
 # .clang-format says (scripts/check-format.sh): checked first, and a failure fails the run after
 # the tests have run.
 #
-# The Windows build's tests under Wine (scripts/windows/test.sh) are not yet part of this run: not
-# all of them pass under Wine yet (docs/windows.md says which and why). VAJH_WINDOWS_TESTS=1 runs
+# The Windows build's tests under Wine (scripts/windows/test.sh) are not yet part of this run: they
+# pass, but now and then a test program does not end under Wine (docs/windows.md says what is known). VAJH_WINDOWS_TESTS=1 runs
 # them after the Linux suite on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh
 # makes it, in hours, so CI never builds it), within what is left of VAJH_CI_MINUTES (30) for the
 # whole run. The output always says whether they ran, and why not.
@@ -34,7 +34,7 @@ fi
 sdk="${VAJH_WINDOWS_SDK:-/var/cache/vajh-windows-sdk}"
 if [ "${VAJH_WINDOWS_TESTS:-0}" != 1 ]; then
   echo "test.sh: NOT RUN: the Windows build and its tests under Wine; they are not yet part of this" \
-       "run (some fail under Wine, see docs/windows.md). VAJH_WINDOWS_TESTS=1 runs them."
+       "run (now and then a test program does not end under Wine, see docs/windows.md). VAJH_WINDOWS_TESTS=1 runs them."
   exit 0
 fi
 missing=()
