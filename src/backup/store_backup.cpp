@@ -72,7 +72,6 @@ QString backUp(const QString &source, const QString &side)
     return reason;
 }
 
-// The files of `folder` whose names match, oldest first by the time they were written.
 // The two rotations of backups/: the day's copies (kelbor-yyyy-MM-dd.db) and the copies made on
 // request (kelbor-yyyy-MM-dd-HHmmss.db, then -N when one second made several).
 enum class CopyKind { None, Daily, Moment };
@@ -106,6 +105,7 @@ CopyKind copyKindOf(QStringView name)
     return CopyKind::None;
 }
 
+// The copies of one rotation in `folder`, oldest first by the time they were written.
 QFileInfoList copiesOfKind(const QDir &folder, CopyKind kind)
 {
     QFileInfoList matching;
