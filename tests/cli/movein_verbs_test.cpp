@@ -125,7 +125,10 @@ private Q_SLOTS:
         damaged.close();
         const auto run = runTool(dir.path(), {"import-mdb", damaged.fileName()});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("از کار افتاد") && run.err.contains("kelbor.mdb"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("kelbor.mdb"), qPrintable(run.err));
+#ifndef Q_OS_WIN // the Windows build of the library reads past that byte and refuses the file instead
+        QVERIFY2(run.err.contains("از کار افتاد"), qPrintable(run.err));
+#endif
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 };
