@@ -153,8 +153,10 @@ private Q_SLOTS:
         if (said != "از کار افتاد" || crashesHere)
             QVERIFY2(message.contains(said), qPrintable(message));
         QVERIFY(clock.elapsed() < 15000);
+        // The caller's window was drawn while it waited (under a loaded Wine a wait can take 300 ms).
+        const QString waited = QStringLiteral("%1 waits in %2 ms").arg(waits).arg(clock.elapsed());
         if (said == "تمام نشد")
-            QVERIFY(waits > 10); // the caller's window was drawn while it waited
+            QVERIFY2(waits > 10, qPrintable(waited));
     }
 
     // Whatever the reading process does, the program hears of it in Persian, on time.
