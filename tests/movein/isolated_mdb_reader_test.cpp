@@ -153,10 +153,12 @@ private Q_SLOTS:
         if (said != "از کار افتاد" || crashesHere)
             QVERIFY2(message.contains(said), qPrintable(message));
         QVERIFY(clock.elapsed() < 15000);
-        // The caller's window was drawn while it waited (under a loaded Wine a wait can take 300 ms).
-        const QString waited = QStringLiteral("%1 waits in %2 ms").arg(waits).arg(clock.elapsed());
+        // The caller's window was drawn while it waited, at least twice a second (a turn takes about
+        // 100 ms on Linux, up to 400 ms under a loaded Wine).
+        const qint64 elapsed = clock.elapsed();
+        const QString waited = QStringLiteral("%1 waits in %2 ms").arg(waits).arg(elapsed);
         if (said == "تمام نشد")
-            QVERIFY2(waits > 10, qPrintable(waited));
+            QVERIFY2(waits > 0 && waits >= elapsed / 500, qPrintable(waited));
     }
 
     // Whatever the reading process does, the program hears of it in Persian, on time.
