@@ -79,6 +79,24 @@ Section
 SectionEnd
 
 Section "Uninstall"
+  ; A copy still running keeps its files in use, and they would stay behind: the clerk is asked to
+  ; close it first (a silent uninstall stops there). Windows refuses to delete a program that runs,
+  ; so the programs go first, the clerk's one before the tool, and nothing else is removed until
+  ; both are gone.
+  retryProgram:
+  ClearErrors
+  Delete "$INSTDIR\vajh.exe"
+  ${If} ${Errors}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "برنامه ${TITLE} هنوز باز است. آن را ببندید و دوباره امتحان کنید." /SD IDCANCEL IDRETRY retryProgram
+    Abort
+  ${EndIf}
+  retryTool:
+  ClearErrors
+  Delete "$INSTDIR\vajh-tool.exe"
+  ${If} ${Errors}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "ابزار vajh-tool هنوز در کار است. کار آن را تمام کنید و دوباره امتحان کنید." /SD IDCANCEL IDRETRY retryTool
+    Abort
+  ${EndIf}
   !include "${UNINSTALL_LIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
