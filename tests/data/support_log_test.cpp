@@ -94,7 +94,8 @@ private Q_SLOTS:
         SupportLog::start(dir.path(), m_clock);
         ScriptedMessages shown;
         shown.questionAnswers = {true};
-        shown.inputAnswers = {QStringLiteral("4826")};
+        // Typed text no process number or time in the log can hold by chance.
+        shown.inputAnswers = {QStringLiteral("typed-4826")};
         shown.folderAnswers = {QStringLiteral("/home/clerk/out")};
         LoggedMessages messages(shown);
         messages.info(QStringLiteral("فایل تازه‌ای ساخته شد"));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(messages.question(QStringLiteral("حذف شود؟")));
         QString code;
         QVERIFY(messages.inputText(QStringLiteral("رمز"), QStringLiteral("رمز را وارد کنید"), code, true));
-        QCOMPARE(code, QStringLiteral("4826"));
+        QCOMPARE(code, QStringLiteral("typed-4826"));
         QCOMPARE(messages.chooseFolder(QStringLiteral("پوشه"), QStringLiteral("انتخاب کنید"), QString()),
                  QStringLiteral("/home/clerk/out"));
         QCOMPARE(shown.shown.size(), 6);
@@ -117,7 +118,7 @@ private Q_SLOTS:
               QStringLiteral("answer: given"), QStringLiteral("folder chooser: پوشه"),
               QStringLiteral("answer: /home/clerk/out")})
             QVERIFY2(log.contains(line), qPrintable(line + QStringLiteral("\n---\n") + log));
-        QVERIFY(!log.contains(QStringLiteral("4826")));
+        QVERIFY(!log.contains(QStringLiteral("typed")));
     }
 
 private:
