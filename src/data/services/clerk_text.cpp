@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QLatin1StringView>
-#include <QRegularExpression>
 
 #include <array>
 #include <initializer_list>
