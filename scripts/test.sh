@@ -7,11 +7,12 @@
 # .clang-format says (scripts/check-format.sh): checked first, and a failure fails the run after
 # the tests have run.
 #
-# The Windows build's tests under Wine (scripts/windows/test.sh) are not yet part of this run: they
-# pass, but now and then a test program does not end under Wine (docs/windows.md says what is known). VAJH_WINDOWS_TESTS=1 runs
-# them after the Linux suite on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh
-# makes it, in hours, so CI never builds it), within what is left of VAJH_CI_MINUTES (30) for the
-# whole run. The output always says whether they ran, and why not.
+# Then, on a machine with the Windows SDK cache (scripts/windows/build-sdk.sh makes it, in hours,
+# so CI never builds it), the Windows build and its tests under Wine (scripts/windows/test.sh),
+# within what is left of VAJH_CI_MINUTES (30) for the whole run. Without the cache the output says
+# so and the run stands on the Linux suite. VAJH_WINDOWS_TESTS=1 insists on them (a missing cache
+# fails the run), VAJH_WINDOWS_TESTS=0 leaves them out. The output always says whether they ran,
+# and why not.
 set -euo pipefail
 started=$SECONDS
 source "$(dirname "$0")/build-dir.sh"
@@ -32,9 +33,9 @@ if [ $format -ne 0 ]; then
 fi
 
 sdk="${VAJH_WINDOWS_SDK:-/var/cache/vajh-windows-sdk}"
-if [ "${VAJH_WINDOWS_TESTS:-0}" != 1 ]; then
-  echo "test.sh: NOT RUN: the Windows build and its tests under Wine; they are not yet part of this" \
-       "run (now and then a test program does not end under Wine, see docs/windows.md). VAJH_WINDOWS_TESTS=1 runs them."
+wanted="${VAJH_WINDOWS_TESTS:-}"
+if [ "$wanted" = 0 ]; then
+  echo "test.sh: NOT RUN: the Windows build and its tests under Wine (VAJH_WINDOWS_TESTS=0)."
   exit 0
 fi
 missing=()
@@ -44,7 +45,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "test.sh: NOT RUN: the Windows build and its tests under Wine. The Windows SDK cache $sdk" \
        "lacks ${missing[*]} (scripts/windows/build-sdk.sh makes it, in hours; see docs/windows.md)." >&2
-  exit 1
+  [ "$wanted" = 1 ] && exit 1
+  exit 0
 fi
 left=$(( ${VAJH_CI_MINUTES:-30} * 60 - (SECONDS - started) ))
 if [ "$left" -le 60 ]; then

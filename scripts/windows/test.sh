@@ -16,6 +16,9 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 export WINEPREFIX="$build/wine"
 export HOME="$build/wine-home"
 mkdir -p "$HOME"
+# Whatever Wine still runs for this prefix when the tests end (the console hosts of killed children
+# linger under Wine) is stopped with it.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # A first run makes the prefix (some seconds); the tests then start at once.
 "$here/wine-run.sh" wineboot --init >/dev/null 2>&1 || true
 # The temporary folder on the drive of the sources: the window tests' screens are described by a

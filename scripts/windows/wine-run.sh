@@ -21,4 +21,30 @@ done
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/vajh-wine-$(id -un)}"
-exec wine "$@"
+
+# Wine's own helpers (its services, the desktop, the console host of a console program started by
+# the program) inherit the standard output and error of the process that started them, and some
+# outlive it: the console host of a child that was killed stays until Wine shuts down. A caller
+# that reads through pipes, as ctest does, would then wait for Wine rather than for the program.
+# So unless both are a terminal, the program writes into files, which are passed on as they grow,
+# and this script ends with the program.
+if [ -t 1 ] && [ -t 2 ]; then
+  exec wine "$@"
+fi
+output="$(mktemp -d "${TMPDIR:-/tmp}/vajh-wine-run.XXXXXX")"
+trap 'rm -rf "$output"' EXIT
+: >"$output/stdout"
+: >"$output/stderr"
+wine "$@" <&0 >"$output/stdout" 2>"$output/stderr" &
+program=$!
+trap 'kill -TERM "$program" 2>/dev/null' TERM INT HUP
+tail -s 0.1 -c +1 -f --pid="$program" "$output/stdout" &
+tail -s 0.1 -c +1 -f --pid="$program" "$output/stderr" >&2 &
+status=0
+wait "$program" || status=$?
+# A signal ends the wait early: wait again for the program itself, then for the last of its output.
+while kill -0 "$program" 2>/dev/null; do
+  wait "$program" || status=$?
+done
+wait
+exit "$status"

@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace vajh {
 namespace {
@@ -24,6 +26,8 @@ constexpr qint64 kKeptComplaints = 16 * 1024;
 // Its output is the file's tables; a stream many times the file is no sound reading.
 constexpr qint64 kOutputPerFileByte = 16;
 constexpr qint64 kLeastOutput = 64 * kMiB;
+// How often the limits are checked and the caller hears from the wait.
+constexpr std::chrono::milliseconds kTurn{100};
 
 QString shown(const QString &file)
 {
@@ -58,31 +62,51 @@ QByteArray readInChild(const QString &file, const IsolatedMdbReader::Limits &lim
     const QDeadlineTimer deadline(limits.time);
     QByteArray output;
     QByteArray complaints;
-    const auto keepLastComplaints = [&] {
+    QString stopped;
+    // The wait is an event loop, not a blocking wait on the process: the caller's window is served
+    // all along, and the turns below come on time however slowly the system reports on the process.
+    QEventLoop waiting;
+    const auto stop = [&](const QString &why) {
+        stopped = why;
+        child.kill();
+        child.waitForFinished();
+        waiting.quit();
+    };
+    QObject::connect(&child, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &waiting, [&] {
+        output += child.readAllStandardOutput();
+        if (output.size() > mostOutput && stopped.isEmpty())
+            stop(QStringLiteral("خواندن فایل %1 بیش از اندازه داده داد و متوقف شد؛ فایل آسیب دیده است. "
+                                "چیزی منتقل نشد.")
+                     .arg(shown(file)));
+    });
+    QObject::connect(&child, &QProcess::readyReadStandardError, &waiting, [&] {
         complaints += child.readAllStandardError();
         if (complaints.size() > 2 * kKeptComplaints)
             complaints = complaints.right(kKeptComplaints);
-    };
-    while (!child.waitForFinished(100)) {
-        output += child.readAllStandardOutput();
-        keepLastComplaints();
-        const bool late = deadline.hasExpired();
-        if (late || output.size() > mostOutput) {
-            child.kill();
-            child.waitForFinished();
-            throw DataError(late ? QStringLiteral("خواندن فایل %1 در %2 ثانیه تمام نشد و متوقف شد؛ فایل آسیب دیده است "
-                                                  "یا این برنامه نمی‌تواند آن را بخواند. چیزی منتقل نشد.")
-                                       .arg(shown(file))
-                                       .arg(limits.time.count())
-                                 : QStringLiteral("خواندن فایل %1 بیش از اندازه داده داد و متوقف شد؛ فایل آسیب دیده است. "
-                                                  "چیزی منتقل نشد.")
-                                       .arg(shown(file)));
-        }
-        if (whileWaiting)
+    });
+    QTimer turns;
+    turns.setInterval(kTurn);
+    QObject::connect(&turns, &QTimer::timeout, &waiting, [&] {
+        if (!stopped.isEmpty())
+            return;
+        if (deadline.hasExpired())
+            stop(QStringLiteral(
+                     "خواندن فایل %1 در %2 ثانیه تمام نشد و متوقف شد؛ فایل آسیب دیده است "
+                     "یا این برنامه نمی‌تواند آن را بخواند. چیزی منتقل نشد.")
+                     .arg(shown(file))
+                     .arg(limits.time.count()));
+        else if (whileWaiting)
             whileWaiting();
-    }
+    });
+    turns.start();
+    if (child.state() != QProcess::NotRunning)
+        waiting.exec();
+    turns.stop();
+    if (!stopped.isEmpty())
+        throw DataError(stopped);
     output += child.readAllStandardOutput();
-    keepLastComplaints();
+    complaints += child.readAllStandardError();
     if (child.exitStatus() != QProcess::NormalExit)
         throw DataError(QStringLiteral("خواننده فایل %1 از کار افتاد (فایل آسیب دیده است، یا خواندنش بیش از %2 مگابایت "
                                        "حافظه می‌خواست). چیزی منتقل نشد.")

@@ -26,8 +26,9 @@ public:
     // Room enough for a sound file of that size, none for a runaway.
     static Limits limitsFor(const QString &file);
 
-    // `tool` is vajh-tool (by default the one beside the running program); `whileWaiting` is called
-    // every tenth of a second until the reading has ended (a window keeps drawing). Throws DataError
+    // `tool` is vajh-tool (by default the one beside the running program). The wait runs an event
+    // loop, so the caller's windows keep drawing; `whileWaiting` is called every tenth of a second
+    // until the reading has ended. Throws DataError
     // (in Persian) when the file could not be read, and the reason.
     explicit IsolatedMdbReader(const QString &file, const QString &tool = {},
                                const std::function<void()> &whileWaiting = {});

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vajh;
@@ -140,6 +141,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         int waits = 0;
+        bool served = false; // an event of the caller's, delivered during the wait
+        QTimer::singleShot(0, [&] { served = true; });
         const QString message = dataErrorOf([&] {
             IsolatedMdbReader reader(damaged, {3s, 512ll * 1024 * 1024}, QStringLiteral(VAJH_TOOL), [&] { ++waits; });
         });
@@ -153,8 +156,9 @@ private Q_SLOTS:
         if (said != "از کار افتاد" || crashesHere)
             QVERIFY2(message.contains(said), qPrintable(message));
         QVERIFY(clock.elapsed() < 15000);
-        // The caller's window was drawn while it waited, at least twice a second (a turn takes about
-        // 100 ms on Linux, up to 400 ms under a loaded Wine).
+        // The caller's window was served while it waited, and heard from the wait at least twice a
+        // second (a turn every tenth of a second).
+        QVERIFY(served);
         const qint64 elapsed = clock.elapsed();
         const QString waited = QStringLiteral("%1 waits in %2 ms").arg(waits).arg(elapsed);
         if (said == "تمام نشد")

@@ -69,9 +69,8 @@ bool run(const QString &storePath, Messages &messages, const QDateTime &now, QWi
     try {
         ImportProgress progress(parent);
         progress.showReading(legacyFile);
-        std::unique_ptr<LegacyTableReader> reader = readers
-            ? readers(legacyFile)
-            : std::make_unique<IsolatedMdbReader>(legacyFile, QString(), [] { QCoreApplication::processEvents(); });
+        std::unique_ptr<LegacyTableReader> reader =
+            readers ? readers(legacyFile) : std::make_unique<IsolatedMdbReader>(legacyFile);
         LegacyImport import(*reader);
         import.setProgress([&](const QString &table, qint64 done, qint64 total) { progress.show(table, done, total); });
         const LegacyImportReport report = import.run(storePath, false, now);
