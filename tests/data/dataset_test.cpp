@@ -618,6 +618,21 @@ private Q_SLOTS:
                               + endings.at(random.bounded(int(endings.size()))));
         }
         QTest::newRow("titles") << "onvan_tarh" << titles;
+
+        // Long beginnings read at once, up to letters that may join the mark after them (ا و ی ه
+        // and hamza or madda above, written apart): the texts differ right after such a letter.
+        const QStringList joining = QString::fromUtf8("ا|و|ی|ه|ي").split('|');
+        const QStringList after = QStringList{QString(QChar(0x0654)), QString(QChar(0x0653)), QString::fromUtf8("ب"),
+                                              QString::fromUtf8("ٌ"),  QString::fromUtf8(" "), QString()};
+        QStringList marked;
+        for (int i = 0; i < 300; ++i)
+            marked.append(beginnings.at(random.bounded(3, int(beginnings.size())))
+                          + beginnings.at(random.bounded(int(beginnings.size())))
+                          + joining.at(random.bounded(int(joining.size()))) + after.at(random.bounded(int(after.size())))
+                          + endings.at(random.bounded(int(endings.size()))));
+        QTest::newRow("long beginnings, then a letter and a mark") << "onvan_tarh" << marked;
+        // Enough rows that the sort first puts them in buckets by their first weight.
+        QTest::newRow("many titles") << "onvan_tarh" << realisticTitles(40000, 1405);
     }
 
     void textSortGivesTheFullComparisonsOrder()
@@ -634,14 +649,11 @@ private Q_SLOTS:
         QList<std::pair<QVariant, qlonglong>> expected;
         for (int row = 0; row < projects.rowCount(); ++row)
             expected.append({projects.valueAt(row, column), projects.valueAt(row, id).toLongLong()});
-        std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
-            if (a.first.isNull() || b.first.isNull()) {
-                if (a.first.isNull() != b.first.isNull())
-                    return a.first.isNull();
-            } else if (const int order = compareText(a.first.toString(), b.first.toString()); order != 0) {
-                return order < 0;
-            }
-            return a.second < b.second;
+        // Ties keep the snapshot's order: the table's own (on the server not always that of ID).
+        std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+            if (a.first.isNull() || b.first.isNull())
+                return a.first.isNull() && !b.first.isNull();
+            return compareText(a.first.toString(), b.first.toString()) < 0;
         });
         projects.setSort(sort);
         QCOMPARE(projects.rowCount(), expected.size());

@@ -162,7 +162,7 @@ private:
     std::vector<quint16> m_weights;
     std::vector<quint16> m_walk;
     std::vector<bool> m_starts;
-    std::vector<bool> m_seconds;  // units that end some contraction
+    std::vector<quint8> m_seconds; // units that end some contraction (bytes: read in the inner loop)
     std::vector<quint32> m_pairs; // first and second unit of every contraction and prefix rule
 };
 
@@ -179,7 +179,7 @@ public:
     explicit WeightWalk(QStringView text, qsizetype from = 0) : m_table(weights()), m_text(text), m_at(from) {}
     qsizetype position() const { return m_at; }
     // The next weight; 0 at the end; WeightTable::kComplex when ICU must decide.
-    quint16 next()
+    Q_ALWAYS_INLINE quint16 next()
     {
         const WeightTable &table = m_table;
         while (m_at < m_text.size()) {
@@ -199,7 +199,7 @@ public:
 private:
     // A contraction may reach over marks without a weight (discontiguous matching), so the first
     // unit after them decides.
-    bool continuesContraction(char16_t first) const
+    Q_ALWAYS_INLINE bool continuesContraction(char16_t first) const
     {
         const WeightTable &table = m_table;
         for (qsizetype at = m_at; at < m_text.size(); ++at) {
@@ -229,14 +229,6 @@ int compareText(QStringView a, QStringView b)
 
 namespace TextOrder {
 
-bool Key::operator<(const Key &other) const
-{
-    for (int i = 0; i < kWords - 1; ++i)
-        if (words[i] != other.words[i])
-            return words[i] < other.words[i];
-    return words[kWords - 1] < other.words[kWords - 1];
-}
-
 Key key(QStringView text, qsizetype *from)
 {
     Key key;
@@ -250,6 +242,29 @@ Key key(QStringView text, qsizetype *from)
     if (from)
         *from = walk.position();
     return key;
+}
+
+qsizetype sharedWeights(QStringView text, qsizetype shared)
+{
+    const WeightTable &table = weights();
+    shared = std::min(shared, text.size());
+    qsizetype cut = 0;
+    for (qsizetype at = 0; at < shared; ++at) {
+        const char16_t unit = text[at].unicode();
+        const quint16 weight = table.walkAt(unit);
+        if (weight == WeightTable::kComplex)
+            break;
+        if (weight == WeightTable::kStartsContraction) {
+            // Whether it begins one depends on the next unit with a weight: that must lie within.
+            qsizetype next = at + 1;
+            while (next < shared && table.at(text[next].unicode()) == WeightTable::kIgnorable)
+                ++next;
+            if (next >= shared || table.isContraction(unit, text[next].unicode()))
+                break;
+        }
+        cut = at + 1;
+    }
+    return cut;
 }
 
 int compareKeys(const Key &a, const Key &b)

@@ -25,7 +25,12 @@ struct Key
     static constexpr int kWeights = kWords * 4;
     quint64 words[kWords] {};
 
-    bool operator<(const Key &other) const; // by the weights as numbers
+    // By the weights as numbers. Inline: it is the comparison of every sort by a text column.
+    bool operator<(const Key &other) const
+    {
+        static_assert(kWords == 2);
+        return words[0] != other.words[0] ? words[0] < other.words[0] : words[1] < other.words[1];
+    }
     bool operator==(const Key &other) const = default;
     bool reachesComplex() const { return (words[kWords - 1] & 0xFFFF) == 0xFFFF; }
     bool reachesEnd() const { return (words[kWords - 1] & 0xFFFF) == 0; }
@@ -37,6 +42,10 @@ Key key(QStringView text, qsizetype *from = nullptr);
 // weights, or a character the table does not cover).
 int compareKeys(const Key &a, const Key &b);
 int compare(QStringView a, QStringView b); // always agrees with compareText
+// The longest beginning of `text` (at most `shared` units) whose weights a walk reads without
+// looking at any unit from `shared` on, and without anything ICU must decide: texts that agree on
+// their first `shared` units have the same weights for that beginning, whatever follows.
+qsizetype sharedWeights(QStringView text, qsizetype shared);
 } // namespace TextOrder
 
 } // namespace vajh

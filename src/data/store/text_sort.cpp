@@ -3,6 +3,7 @@
 #include "data/store/text_collation.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -10,10 +11,12 @@ namespace vajh {
 
 struct TextSort::Item
 {
+    // 32 bytes, so that the sort moves little: texts longer than kLongest go by the full comparison.
+    static constexpr qsizetype kLongest = 0xFFFF;
     TextOrder::Key key;   // the text's weights from the last `from` on
     const char16_t *text; // the whole text
-    qint32 size;
-    qint32 from; // where the weights after `key` start
+    quint16 size;
+    quint16 from; // where the weights after `key` start
     int row;
 
     QStringView whole() const { return QStringView(text, size); }
@@ -22,7 +25,7 @@ struct TextSort::Item
     {
         qsizetype next = from;
         key = TextOrder::key(whole(), &next);
-        from = qint32(next);
+        from = quint16(next);
         return !key.reachesComplex();
     }
 };
@@ -79,10 +82,11 @@ bool TextSort::sortAsNumbers(QVector<int> &rows) const
     return true;
 }
 
-// Rows whose first weights stop at a character the keys cannot hold, and nulls, are ordered by
-// the full comparison; the two orders are then merged.
+// Rows whose first weights stop at a character the keys cannot hold, texts longer than an item
+// reaches, and nulls are ordered by the full comparison; the two orders are then merged.
 void TextSort::sortByWeights(QVector<int> &rows) const
 {
+    static_assert(sizeof(Item) == 32);
     std::vector<Item> keyed;
     std::vector<int> others;
     keyed.reserve(size_t(rows.size()));
@@ -92,8 +96,8 @@ void TextSort::sortByWeights(QVector<int> &rows) const
             continue;
         }
         const QStringView text = m_store.text(row, m_column);
-        Item item{{}, text.utf16(), qint32(text.size()), 0, row};
-        if (item.advance())
+        Item item{{}, text.utf16(), quint16(text.size()), 0, row};
+        if (text.size() <= Item::kLongest && item.advance())
             keyed.push_back(item);
         else
             others.push_back(row);
@@ -115,7 +119,6 @@ void TextSort::sortByWeights(QVector<int> &rows) const
 // runs wait on a list rather than in nested calls: a long text may take many rounds.
 void TextSort::refine(Iterator begin, Iterator end) const
 {
-    const auto byKey = [](const Item &a, const Item &b) { return a.key < b.key; };
     Runs pending{{begin, end}};
     while (!pending.empty()) {
         const auto [from, to] = pending.back();
@@ -126,7 +129,7 @@ void TextSort::refine(Iterator begin, Iterator end) const
                 resolveTies(from, to, pending);
             continue;
         }
-        std::sort(from, to, byKey);
+        sortByKeys(from, to);
         for (Iterator run = from; run != to;) {
             const Iterator runEnd =
                 std::find_if(run + 1, to, [run](const Item &item) { return !(item.key == run->key); });
@@ -137,13 +140,48 @@ void TextSort::refine(Iterator begin, Iterator end) const
     }
 }
 
+// Many items are first put in buckets by their first weight, in place, so that each is then
+// sorted within a bucket that fits the processor's caches.
+void TextSort::sortByKeys(Iterator begin, Iterator end)
+{
+    const auto byKey = [](const Item &a, const Item &b) { return a.key < b.key; };
+    constexpr qsizetype kBucketsFrom = 1 << 15;
+    if (end - begin < kBucketsFrom) {
+        std::sort(begin, end, byKey);
+        return;
+    }
+    const auto firstWeight = [](const Item &item) { return size_t(item.key.words[0] >> 48); };
+    std::vector<quint32> next(0x10001, 0); // counts, then where each bucket's next item goes
+    for (Iterator item = begin; item != end; ++item)
+        ++next[firstWeight(*item) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    const std::vector<quint32> bounds = next; // bucket w is [bounds[w], bounds[w + 1])
+    for (size_t weight = 0; weight < 0x10000; ++weight) {
+        while (next[weight] < bounds[weight + 1]) {
+            Item &item = begin[next[weight]];
+            const size_t belongs = firstWeight(item);
+            if (belongs == weight)
+                ++next[weight];
+            else
+                std::swap(item, begin[next[belongs]++]);
+        }
+        if (bounds[weight + 1] - bounds[weight] > 1)
+            std::sort(begin + bounds[weight], begin + bounds[weight + 1], byKey);
+    }
+}
+
 // Items with equal keys: the very same text (a title entered many times) goes by `after` without
 // reading it further; texts whose weights ended together by the full comparison; the others get
 // their next keys and wait in `pending` to be sorted on them.
 void TextSort::resolveTies(Iterator begin, Iterator end, Runs &pending) const
 {
     const QStringView first = begin->whole();
-    if (std::all_of(begin + 1, end, [first](const Item &item) { return item.whole() == first; })) {
+    // Texts of a run share their weights so far, mostly by the same beginning: two of them that
+    // differ are told apart soonest from their ends.
+    const auto same = [first](const Item &item) {
+        return item.size == first.size() && std::equal(first.rbegin(), first.rend(), item.whole().rbegin());
+    };
+    if (std::all_of(begin + 1, end, same)) {
         std::sort(begin, end, [this](const Item &a, const Item &b) { return m_after(a.row, b.row); });
         return;
     }
@@ -151,6 +189,7 @@ void TextSort::resolveTies(Iterator begin, Iterator end, Runs &pending) const
         sortByTexts(begin, end);
         return;
     }
+    skipShared(begin, end);
     constexpr int kAhead = 8; // the texts lie apart in memory: ask for them before they are read
     bool keyed = true;
     for (Iterator item = begin; item != end; ++item) {
@@ -162,6 +201,28 @@ void TextSort::resolveTies(Iterator begin, Iterator end, Runs &pending) const
         pending.emplace_back(begin, end);
     else
         std::sort(begin, end, [this](const Item &a, const Item &b) { return m_inOrder(a.row, b.row); });
+}
+
+// Texts of a run that go on alike for a while (a beginning many titles share) skip what they all
+// share at once, rather than eight weights a round: the same units, read each on its own, have the
+// same weights.
+void TextSort::skipShared(Iterator begin, Iterator end)
+{
+    constexpr qsizetype kWorthSkipping = TextOrder::Key::kWeights;
+    const QStringView first = begin->whole().sliced(begin->from);
+    qsizetype shared = first.size();
+    for (Iterator item = begin + 1; item != end && shared >= kWorthSkipping; ++item) {
+        const QStringView rest = item->whole().sliced(item->from);
+        const qsizetype most = std::min(shared, rest.size());
+        shared = std::mismatch(first.begin(), first.begin() + most, rest.begin()).first - first.begin();
+    }
+    if (shared < kWorthSkipping)
+        return;
+    shared = TextOrder::sharedWeights(first, shared);
+    if (shared < kWorthSkipping)
+        return;
+    for (Iterator item = begin; item != end; ++item)
+        item->from += quint16(shared);
 }
 
 // Texts with the same weights throughout: the collation's finer levels decide, then `after`.

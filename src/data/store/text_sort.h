@@ -17,8 +17,10 @@ namespace vajh {
 //   text, since the collation orders such texts character by character;
 // - any other column sorts on keys of eight collation weights at a time (TextOrder::Key): rows
 //   whose keys tie get their next eight weights, so a long beginning many titles share is read
-//   once per row and compared eight weights at a stroke. Rows holding the very same text go by
-//   `after` at once, texts whose weights end alike by the full comparison.
+//   once per row and compared eight weights at a stroke; when the tied texts go on with the same
+//   characters, all of those are passed at once. Many rows are first put in buckets by their
+//   first weight. Rows holding the very same text go by `after` at once, texts whose weights end
+//   alike by the full comparison.
 class TextSort
 {
 public:
@@ -37,6 +39,8 @@ private:
     void refine(Iterator begin, Iterator end) const;
     using Runs = std::vector<std::pair<Iterator, Iterator>>;
     void resolveTies(Iterator begin, Iterator end, Runs &pending) const;
+    static void skipShared(Iterator begin, Iterator end);
+    static void sortByKeys(Iterator begin, Iterator end);
     void sortByTexts(Iterator begin, Iterator end) const;
 
     const ColumnStore &m_store;
