@@ -289,17 +289,24 @@ int compareKeys(const Key &a, const Key &b)
 
 // ICU compares every primary weight before any secondary one, so the first primary weight that
 // differs decides; when all are equal (or one is not in the table) ICU compares in full.
-int compare(QStringView a, QStringView b)
+int compareWeights(QStringView a, qsizetype fromA, QStringView b, qsizetype fromB)
 {
-    WeightWalk left(a), right(b);
+    WeightWalk left(a, fromA), right(b, fromB);
     while (true) {
         const quint16 x = left.next();
         const quint16 y = right.next();
         if (x == WeightTable::kComplex || y == WeightTable::kComplex || (x == 0 && y == 0))
-            return compareText(a, b);
+            return 0;
         if (x != y)
             return x < y ? -1 : 1;
     }
+}
+
+int compare(QStringView a, QStringView b)
+{
+    if (const int order = compareWeights(a, 0, b, 0); order != 0)
+        return order;
+    return compareText(a, b);
 }
 
 } // namespace TextOrder

@@ -42,6 +42,9 @@ Key key(QStringView text, qsizetype *from = nullptr);
 // weights, or a character the table does not cover).
 int compareKeys(const Key &a, const Key &b);
 int compare(QStringView a, QStringView b); // always agrees with compareText
+// Compares the weights of `a` from `fromA` on with those of `b` from `fromB` on: -1 or 1 at the
+// first that differ, 0 when only the texts can decide (equal to their ends, or ICU's to say).
+int compareWeights(QStringView a, qsizetype fromA, QStringView b, qsizetype fromB);
 // The longest beginning of `text` (at most `shared` units) whose weights a walk reads without
 // looking at any unit from `shared` on, and without anything ICU must decide: texts that agree on
 // their first `shared` units have the same weights for that beginning, whatever follows.

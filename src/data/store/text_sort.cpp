@@ -189,6 +189,15 @@ void TextSort::resolveTies(Iterator begin, Iterator end, Runs &pending) const
         sortByTexts(begin, end);
         return;
     }
+    if (end - begin == 2) {
+        // Two texts are compared on from where their keys end, to the first weight that differs.
+        const int order = TextOrder::compareWeights(begin->whole(), begin->from, end[-1].whole(), end[-1].from);
+        if (order == 0)
+            sortByTexts(begin, end);
+        else if (order > 0)
+            std::swap(begin[0], begin[1]);
+        return;
+    }
     skipShared(begin, end);
     constexpr int kAhead = 8; // the texts lie apart in memory: ask for them before they are read
     bool keyed = true;
