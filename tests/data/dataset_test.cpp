@@ -683,6 +683,54 @@ private Q_SLOTS:
         QCOMPARE(column(projects, "cod_tarh"), QStringList{"9"});
     }
 
+    // `like` over the snapshot finds what it finds in each text alone, whether the text is read as
+    // it is (no change by folding, or only non-joiners for blanks) or from the folded copy.
+    void likeOverTheSnapshotAgreesWithEachText()
+    {
+        const QString nj = QString(QChar(0x200C));
+        const QStringList texts{QString::fromUtf8("لوله") + nj + QString::fromUtf8("کشی آب"),
+                                QString::fromUtf8("لوله کشی آب"),
+                                QString::fromUtf8("لوله") + nj + QString::fromUtf8("كشي آب"), // with Arabic forms too
+                                nj + QString::fromUtf8("کشی"),
+                                QString::fromUtf8("می") + nj + QString::fromUtf8("شود") + nj,
+                                QString::fromUtf8("پل") + nj + nj + QString::fromUtf8("دوم"),
+                                QString::fromUtf8("Road") + nj + QString::fromUtf8("راه"),
+                                QString::fromUtf8("لوله"),
+                                QString()};
+        const QStringList patterns{QString::fromUtf8("*لوله کشی*"),
+                                   QString::fromUtf8("*لوله") + nj + QString::fromUtf8("کشی*"),
+                                   QString::fromUtf8("لوله کشی*"),
+                                   QString::fromUtf8("* کشی*"),
+                                   QString::fromUtf8("*") + nj + QString::fromUtf8("کشی"),
+                                   QString::fromUtf8("*کشی"),
+                                   QString::fromUtf8("*شود "),
+                                   QString::fromUtf8("می شود") + nj,
+                                   QString::fromUtf8("*پل  دوم*"),
+                                   QString::fromUtf8("*پل دوم*"),
+                                   QString::fromUtf8("road راه"),
+                                   QString::fromUtf8("* *"),
+                                   QString::fromUtf8("*") + nj + QString::fromUtf8("*"),
+                                   QString::fromUtf8("لوله"),
+                                   QString::fromUtf8("*")};
+        TestStore store;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            store.insert("list_tarh", {{"cod_tarh", QString::number(i)},
+                                       {"onvan_tarh", texts.at(i).isNull() ? QVariant() : QVariant(texts.at(i))}});
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.setSort("cod_tarh");
+        projects.open();
+        for (const QString &pattern : patterns) {
+            QString quoted = pattern;
+            projects.setFilter(QStringLiteral("onvan_tarh like '%1'").arg(quoted.replace('\'', "''")));
+            QStringList expected;
+            for (const QString &text : texts)
+                if (!text.isNull() && TextMatch::like(text, pattern))
+                    expected.append(text);
+            QCOMPARE(column(projects, "onvan_tarh"), expected);
+        }
+    }
+
     // The folded copy that `like` reads follows every change of the snapshot.
     void likeSeesEditsAppendsAndDeletes()
     {

@@ -186,10 +186,13 @@ struct ColumnStore::Column
     int sharedTries = 0;
 
     // The folded copy for `like`, made row by row as filters ask: a handle for each text folding
-    // changes, kNull for the others (and for nulls); foldedKnown tells the rows looked at.
+    // changes, kNull for the others (and for nulls); foldedKnown tells the rows looked at, and
+    // nonJoinersOnly the texts folding changes only by a blank for each non-joiner, which are
+    // matched as they are rather than copied.
     std::unique_ptr<Arena> foldedArena;
     std::vector<quint32> folded;
     std::vector<bool> foldedKnown;
+    std::vector<bool> nonJoinersOnly;
 
     bool isText() const { return type == FieldType::Text; }
 };
@@ -283,13 +286,14 @@ QVector<QVariant> ColumnStore::rowValues(int row) const
 // have no case) are read from the column itself. A row is looked at when a filter first asks for
 // it, while the filter has its text at hand, so the first `like` of a snapshot reads each text
 // once instead of twice.
-QStringView ColumnStore::folded(int row, int column) const
+TextMatch::FoldedText ColumnStore::folded(int row, int column) const
 {
     auto &c = const_cast<Column &>(m_columns[size_t(column)]);
     if (c.foldedKnown.empty()) {
         c.foldedArena = std::make_unique<Arena>();
         c.folded.assign(size_t(m_rowCount), Arena::kNull);
         c.foldedKnown.assign(size_t(m_rowCount), false);
+        c.nonJoinersOnly.assign(size_t(m_rowCount), false);
     }
     if (!c.foldedKnown[size_t(row)]) {
         c.foldedKnown[size_t(row)] = true;
@@ -303,11 +307,17 @@ QStringView ColumnStore::folded(int row, int column) const
                 to = c.foldedArena->reserve(size);
                 std::memcpy(to, foldedText.utf16(), size_t(size) * sizeof(char16_t));
             }
-            c.folded[size_t(row)] = c.foldedArena->keep(size);
+            // Otherwise the room reserved is left to the next text.
+            if (TextMatch::differsByNonJoinersOnly(original, QStringView(to, size)))
+                c.nonJoinersOnly[size_t(row)] = true;
+            else
+                c.folded[size_t(row)] = c.foldedArena->keep(size);
         }
     }
     const quint32 handle = c.folded[size_t(row)];
-    return handle == Arena::kNull ? text(row, column) : c.foldedArena->view(handle);
+    if (handle != Arena::kNull)
+        return {c.foldedArena->view(handle)};
+    return {text(row, column), bool(c.nonJoinersOnly[size_t(row)])};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,6 +456,8 @@ void ColumnStore::changed(Column &column)
     column.folded.shrink_to_fit();
     column.foldedKnown.clear();
     column.foldedKnown.shrink_to_fit();
+    column.nonJoinersOnly.clear();
+    column.nonJoinersOnly.shrink_to_fit();
 }
 
 } // namespace vajh

@@ -44,7 +44,7 @@ public:
     bool isNull(int row, int column) const override;
     qlonglong number(int row, int column) const override;
     QStringView text(int row, int column) const override;
-    QStringView folded(int row, int column) const override;
+    TextMatch::FoldedText folded(int row, int column) const override;
     QVector<QVariant> rowValues(int row) const;
     void cells(int row, std::span<Cell> cells) const; // one for each column
 

@@ -16,6 +16,10 @@ namespace vajh {
 
 namespace TextMatch {
 
+namespace {
+constexpr char16_t kNonJoiner = 0x200C;
+} // namespace
+
 // Besides case, yeh and kaf: the zero-width non-joiner and a blank are the same letter gap
 // ("لوله‌کشی" and "لوله کشی"), and Persian and Arabic-Indic digits are the ASCII digits the filter
 // boxes hold.
@@ -27,7 +31,7 @@ QString fold(QStringView text)
             ch = QChar(0x06CC);
         else if (ch == QChar(0x0643)) // Arabic kaf
             ch = QChar(0x06A9);
-        else if (ch == QChar(0x200C)) // zero-width non-joiner: the letter gap a blank also makes
+        else if (ch == QChar(kNonJoiner)) // zero-width non-joiner: the letter gap a blank also makes
             ch = QLatin1Char(' ');
     }
     return folded;
@@ -56,19 +60,60 @@ LikePattern::LikePattern(QStringView pattern)
     m_runs.append(run);
 }
 
+bool differsByNonJoinersOnly(QStringView text, QStringView folded)
+{
+    if (text.size() != folded.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != folded[i] && !(text[i] == kNonJoiner && folded[i] == QLatin1Char(' ')))
+            return false;
+    return true;
+}
+
 namespace {
+// Folded texts compare unit for unit.
+struct SameUnits
+{
+    bool operator()(QStringView text, QStringView run) const { return text == run; }
+    qsizetype find(QStringView text, QChar first, qsizetype from) const { return text.indexOf(first, from); }
+};
+
+// The text itself, where a non-joiner stands for the blank folding would put there.
+struct NonJoinersAsBlanks
+{
+    bool operator()(QStringView text, QStringView run) const
+    {
+        if (text.size() != run.size())
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != run[i] && !(run[i] == QLatin1Char(' ') && text[i] == kNonJoiner))
+                return false;
+        return true;
+    }
+    qsizetype find(QStringView text, QChar first, qsizetype from) const
+    {
+        if (first != QLatin1Char(' '))
+            return text.indexOf(first, from);
+        for (; from < text.size(); ++from)
+            if (text[from] == QLatin1Char(' ') || text[from] == kNonJoiner)
+                return from;
+        return -1;
+    }
+};
+
 // Where `run` first stands in `text` from `from` on, or -1: its first character is looked for with
 // the library's vector search, and the rest compared where it is found.
-qsizetype findRun(QStringView text, QStringView run, qsizetype from)
+template <typename Same>
+qsizetype findRun(QStringView text, QStringView run, qsizetype from, const Same &same)
 {
     const QChar first = run.front();
     const QStringView rest = run.sliced(1);
     const qsizetype last = text.size() - run.size();
     while (from <= last) {
-        from = text.indexOf(first, from);
+        from = same.find(text, first, from);
         if (from < 0 || from > last)
             return -1;
-        if (text.sliced(from + 1, rest.size()) == rest)
+        if (same(text.sliced(from + 1, rest.size()), rest))
             return from;
         ++from;
     }
@@ -76,15 +121,27 @@ qsizetype findRun(QStringView text, QStringView run, qsizetype from)
 }
 } // namespace
 
+bool LikePattern::matchesFolded(QStringView folded) const
+{
+    return matchesWith(folded, SameUnits());
+}
+
+bool LikePattern::matches(const FoldedText &text) const
+{
+    return text.nonJoinersAsBlanks ? matchesWith(text.text, NonJoinersAsBlanks()) : matchesWith(text.text, SameUnits());
+}
+
 // With wildcards the text must start with the first run and end with the last; the runs between
 // are found left to right, each as early as it occurs (the earliest place never loses a match).
-bool LikePattern::matchesFolded(QStringView text) const
+template <typename Same>
+bool LikePattern::matchesWith(QStringView text, const Same &same) const
 {
     if (!m_wildcard)
-        return text == m_runs.front();
+        return same(text, m_runs.front());
     const QString &head = m_runs.front();
     const QString &tail = m_runs.back();
-    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+    if (text.size() < head.size() + tail.size() || !same(text.first(head.size()), head)
+        || !same(text.last(tail.size()), tail))
         return false;
     qsizetype at = head.size();
     const qsizetype end = text.size() - tail.size();
@@ -92,7 +149,7 @@ bool LikePattern::matchesFolded(QStringView text) const
         const QString &run = m_runs.at(i);
         if (run.isEmpty())
             continue;
-        const qsizetype found = findRun(text, run, at);
+        const qsizetype found = findRun(text, run, at, same);
         if (found < 0 || found + run.size() > end)
             return false;
         at = found + run.size();
@@ -337,7 +394,7 @@ struct FilterExpression::Node
         if (rows.isNull(row, a.column))
             return false;
         if (a.columnType == FieldType::Text)
-            return pattern.matchesFolded(rows.folded(row, a.column));
+            return pattern.matches(rows.folded(row, a.column));
         return pattern.matchesFolded(QString::number(rows.number(row, a.column)));
     }
 
@@ -413,10 +470,10 @@ public:
         m_scratch = cell.toString();
         return m_scratch;
     }
-    QStringView folded(int row, int column) const override
+    TextMatch::FoldedText folded(int row, int column) const override
     {
         m_folded = TextMatch::fold(text(row, column));
-        return m_folded;
+        return {m_folded};
     }
 
 private:

@@ -12,6 +12,19 @@
 
 namespace vajh {
 
+namespace TextMatch {
+// A text as `like` compares it: its folded form, or the text itself when the only change folding
+// makes is a blank for each zero-width non-joiner (Persian words are full of them), which the
+// match then takes as blanks. Such texts need no folded copy.
+struct FoldedText
+{
+    QStringView text;
+    bool nonJoinersAsBlanks = false;
+};
+// Whether `text` differs from `folded` (its fold, unit for unit) only by non-joiners for blanks.
+bool differsByNonJoinersOnly(QStringView text, QStringView folded);
+} // namespace TextMatch
+
 // What a filter reads of the rows it tests: typed cells by row and column. The dataset answers from
 // its snapshot (with a folded copy of each text column, made once); a plain row of values answers
 // by itself.
@@ -24,7 +37,7 @@ public:
     virtual qlonglong number(int row, int column) const = 0; // numeric columns
     virtual QStringView text(int row, int column) const = 0; // text columns
     // Text columns as `like` compares them (TextMatch::fold). Valid until the next call.
-    virtual QStringView folded(int row, int column) const = 0;
+    virtual TextMatch::FoldedText folded(int row, int column) const = 0;
 };
 
 // A dataset filter: comparisons (= <> < > <= >=, like with * and % for any run of characters), and,
@@ -76,12 +89,16 @@ public:
     LikePattern() = default;
     explicit LikePattern(QStringView pattern);
     bool matchesFolded(QStringView folded) const;
+    bool matches(const FoldedText &text) const;
     // Whether every text this pattern matches, `wider` matches too: `wider` asks for one run
     // anywhere ("*run*") and some literal run of this pattern holds it. False when unsure.
     bool narrows(const LikePattern &wider) const;
     bool operator==(const LikePattern &other) const = default;
 
 private:
+    template <typename Same>
+    bool matchesWith(QStringView text, const Same &same) const;
+
     QStringList m_runs;      // the literal runs between wildcards
     bool m_wildcard = false; // false: the whole text must equal m_runs[0]
 };
