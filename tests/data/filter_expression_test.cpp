@@ -237,10 +237,21 @@ private Q_SLOTS:
         }
     }
 
-    // The folded copy keeps only texts folding changes: telling them without folding must never
-    // miss one, and agrees with folding exactly on the basic plane, whatever the text mixes (case that folds to two letters, dotted I, Persian and
+    // The folded copy keeps only texts folding changes by more than a blank for each non-joiner:
+    // telling them without folding must never miss one, and agrees with folding exactly on the basic plane, whatever the text mixes (case that folds to two letters, dotted I, Persian and
     // Arabic digits and letters, the non-joiner, characters beyond the basic plane); a text folded
     // unit by unit is the text fold() gives.
+    // What folding changes in a text, told by folding it.
+    static TextMatch::FoldChange changeOf(const QString &text)
+    {
+        const QString folded = TextMatch::fold(text);
+        if (folded == text)
+            return TextMatch::FoldChange::None;
+        QString blanks = text;
+        blanks.replace(QChar(0x200C), QLatin1Char(' '));
+        return folded == blanks ? TextMatch::FoldChange::NonJoinersOnly : TextMatch::FoldChange::Other;
+    }
+
     void foldChangesAgreesWithFolding()
     {
         const QString pieces =
@@ -258,9 +269,9 @@ private Q_SLOTS:
             const bool beyondBasicPlane =
                 std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
             if (beyondBasicPlane)
-                QVERIFY(TextMatch::foldChanges(text));
+                QCOMPARE(TextMatch::foldChange(text), TextMatch::FoldChange::Other);
             else
-                QCOMPARE(TextMatch::foldChanges(text), TextMatch::fold(text) != text);
+                QCOMPARE(TextMatch::foldChange(text), changeOf(text));
             QString byUnits(text.size(), QChar());
             if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
                 QCOMPARE(byUnits, TextMatch::fold(text));
@@ -269,8 +280,7 @@ private Q_SLOTS:
             if (QChar::isSurrogate(unit))
                 continue;
             const QString text = QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("b");
-            QVERIFY2(TextMatch::foldChanges(text) == (TextMatch::fold(text) != text),
-                     qPrintable(QString::number(unit, 16)));
+            QVERIFY2(TextMatch::foldChange(text) == changeOf(text), qPrintable(QString::number(unit, 16)));
             QString byUnits(text.size(), QChar());
             if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
                 QVERIFY2(byUnits == TextMatch::fold(text), qPrintable(QString::number(unit, 16)));

@@ -298,7 +298,10 @@ TextMatch::FoldedText ColumnStore::folded(int row, int column) const
     if (!c.foldedKnown[size_t(row)]) {
         c.foldedKnown[size_t(row)] = true;
         const QStringView original = text(row, column);
-        if (TextMatch::foldChanges(original)) {
+        switch (TextMatch::foldChange(original)) {
+        case TextMatch::FoldChange::None: break;
+        case TextMatch::FoldChange::NonJoinersOnly: c.nonJoinersOnly[size_t(row)] = true; break;
+        case TextMatch::FoldChange::Other: {
             char16_t *to = c.foldedArena->reserve(original.size());
             qsizetype size = original.size();
             if (!TextMatch::foldUnits(original, to)) {
@@ -307,11 +310,9 @@ TextMatch::FoldedText ColumnStore::folded(int row, int column) const
                 to = c.foldedArena->reserve(size);
                 std::memcpy(to, foldedText.utf16(), size_t(size) * sizeof(char16_t));
             }
-            // Otherwise the room reserved is left to the next text.
-            if (TextMatch::differsByNonJoinersOnly(original, QStringView(to, size)))
-                c.nonJoinersOnly[size_t(row)] = true;
-            else
-                c.folded[size_t(row)] = c.foldedArena->keep(size);
+            c.folded[size_t(row)] = c.foldedArena->keep(size);
+            break;
+        }
         }
     }
     const quint32 handle = c.folded[size_t(row)];

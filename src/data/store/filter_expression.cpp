@@ -60,16 +60,6 @@ LikePattern::LikePattern(QStringView pattern)
     m_runs.append(run);
 }
 
-bool differsByNonJoinersOnly(QStringView text, QStringView folded)
-{
-    if (text.size() != folded.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] != folded[i] && !(text[i] == kNonJoiner && folded[i] == QLatin1Char(' ')))
-            return false;
-    return true;
-}
-
 namespace {
 // Folded texts compare unit for unit.
 struct SameUnits

@@ -21,8 +21,6 @@ struct FoldedText
     QStringView text;
     bool nonJoinersAsBlanks = false;
 };
-// Whether `text` differs from `folded` (its fold, unit for unit) only by non-joiners for blanks.
-bool differsByNonJoinersOnly(QStringView text, QStringView folded);
 } // namespace TextMatch
 
 // What a filter reads of the rows it tests: typed cells by row and column. The dataset answers from

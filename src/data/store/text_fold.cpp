@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <vector>
 
 namespace vajh::TextMatch {
@@ -47,10 +46,18 @@ const UnitFolds &unitFolds()
 }
 } // namespace
 
-bool foldChanges(QStringView text)
+FoldChange foldChange(QStringView text)
 {
     const UnitFolds &folds = unitFolds();
-    return std::any_of(text.begin(), text.end(), [&folds](QChar ch) { return folds.kind(ch) != UnitFolds::Same; });
+    bool nonJoiners = false;
+    for (const QChar ch : text) {
+        if (folds.kind(ch) == UnitFolds::Same)
+            continue;
+        if (ch.unicode() != 0x200C) // the zero-width non-joiner, which folds to a blank
+            return FoldChange::Other;
+        nonJoiners = true;
+    }
+    return nonJoiners ? FoldChange::NonJoinersOnly : FoldChange::None;
 }
 
 bool foldUnits(QStringView text, char16_t *to)
