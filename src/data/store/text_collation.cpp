@@ -172,6 +172,22 @@ const WeightTable &weights()
     return table;
 }
 
+// Whether `first` begins a contraction with what follows it from `from` on. A contraction may
+// reach over marks without a weight (discontiguous matching), so the first unit after them
+// decides; Unknown when the text ends before such a unit.
+enum class Contraction { No, Yes, Unknown };
+Q_ALWAYS_INLINE Contraction contractionAfter(const WeightTable &table, char16_t first, QStringView text, qsizetype from)
+{
+    for (qsizetype at = from; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (table.isContraction(first, unit))
+            return Contraction::Yes;
+        if (table.at(unit) != WeightTable::kIgnorable)
+            return Contraction::No;
+    }
+    return Contraction::Unknown;
+}
+
 // Walks a text's primary weights, skipping ignorable characters.
 class WeightWalk
 {
@@ -197,19 +213,9 @@ public:
     }
 
 private:
-    // A contraction may reach over marks without a weight (discontiguous matching), so the first
-    // unit after them decides.
     Q_ALWAYS_INLINE bool continuesContraction(char16_t first) const
     {
-        const WeightTable &table = m_table;
-        for (qsizetype at = m_at; at < m_text.size(); ++at) {
-            const char16_t unit = m_text[at].unicode();
-            if (table.isContraction(first, unit))
-                return true;
-            if (table.at(unit) != WeightTable::kIgnorable)
-                return false;
-        }
-        return false;
+        return contractionAfter(m_table, first, m_text, m_at) == Contraction::Yes;
     }
 
     const WeightTable &m_table; // looked up once a walk: the walk is the sort's inner loop
@@ -254,14 +260,10 @@ qsizetype sharedWeights(QStringView text, qsizetype shared)
         const quint16 weight = table.walkAt(unit);
         if (weight == WeightTable::kComplex)
             break;
-        if (weight == WeightTable::kStartsContraction) {
-            // Whether it begins one depends on the next unit with a weight: that must lie within.
-            qsizetype next = at + 1;
-            while (next < shared && table.at(text[next].unicode()) == WeightTable::kIgnorable)
-                ++next;
-            if (next >= shared || table.isContraction(unit, text[next].unicode()))
-                break;
-        }
+        // Whether it begins a contraction must be told within the shared units, and be no.
+        if (weight == WeightTable::kStartsContraction
+            && contractionAfter(table, unit, text.first(shared), at + 1) != Contraction::No)
+            break;
         cut = at + 1;
     }
     return cut;
