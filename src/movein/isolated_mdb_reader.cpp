@@ -28,6 +28,8 @@ constexpr qint64 kOutputPerFileByte = 16;
 constexpr qint64 kLeastOutput = 64 * kMiB;
 // How often the limits are checked and the caller hears from the wait.
 constexpr std::chrono::milliseconds kTurn{100};
+// What the reading process's own processor limit allows beyond the caller's clock.
+constexpr std::chrono::seconds kProcessorGrace{5};
 
 QString shown(const QString &file)
 {
@@ -80,11 +82,12 @@ QByteArray readInChild(const QString &file, const IsolatedMdbReader::Limits &lim
                                 "چیزی منتقل نشد.")
                      .arg(shown(file)));
     });
-    QObject::connect(&child, &QProcess::readyReadStandardError, &waiting, [&] {
+    const auto keepLastComplaints = [&] {
         complaints += child.readAllStandardError();
         if (complaints.size() > 2 * kKeptComplaints)
             complaints = complaints.right(kKeptComplaints);
-    });
+    };
+    QObject::connect(&child, &QProcess::readyReadStandardError, &waiting, keepLastComplaints);
     QTimer turns;
     turns.setInterval(kTurn);
     QObject::connect(&turns, &QTimer::timeout, &waiting, [&] {
@@ -106,7 +109,7 @@ QByteArray readInChild(const QString &file, const IsolatedMdbReader::Limits &lim
     if (!stopped.isEmpty())
         throw DataError(stopped);
     output += child.readAllStandardOutput();
-    complaints += child.readAllStandardError();
+    keepLastComplaints();
     if (child.exitStatus() != QProcess::NormalExit)
         throw DataError(QStringLiteral("خواننده فایل %1 از کار افتاد (فایل آسیب دیده است، یا خواندنش بیش از %2 مگابایت "
                                        "حافظه می‌خواست). چیزی منتقل نشد.")
@@ -171,7 +174,10 @@ QStringList IsolatedMdbReader::limitArguments(const Limits &limits)
 
 void IsolatedMdbReader::limitThisProcess(const Limits &limits)
 {
-    ProcessLimits::limitThisProcess(limits.memoryBytes, limits.time);
+    // The caller's clock stops a reading that runs too long and says so; it looks every tenth of a
+    // second, so a processor limit of the same length would often end the reading first, and the
+    // clerk would read that it crashed. The guard is for a caller that is gone.
+    ProcessLimits::limitThisProcess(limits.memoryBytes, limits.time + kProcessorGrace);
 }
 
 } // namespace vajh

@@ -41,8 +41,8 @@ public:
     qint64 rowCount(const QString &table) override;
     void readRows(const QString &table, const std::function<void(const LegacyRow &)> &take) override;
 
-    // In the reading process: holds it to `limits` (the time as processor time, a second guard
-    // besides the caller's clock).
+    // In the reading process: holds it to `limits` (the time as processor time, a few seconds
+    // beyond the caller's clock: a second guard, for a caller that is gone).
     static void limitThisProcess(const Limits &limits);
 
     // The reading process's arguments for those limits, after "read-mdb FILE".
