@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -80,20 +81,20 @@ void filterFirstKeystroke(benchmark::State &state)
     timeKeystroke(state, QString(), QStringLiteral("onvan_tarh like '*ش*'"));
 }
 
-// The first keystroke on a freshly read snapshot, as after opening the register: the folded copy
-// of the titles is made as the filter reads them.
+// The first keystroke on a freshly read snapshot, as after opening the register: what folding
+// changes in each title was told as it was read, so there is no folded copy to make first.
 void filterFreshSnapshot(benchmark::State &state)
 {
     useStore(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        vajh::Dataset projects;
-        openRegister(projects);
+        auto projects = std::make_unique<vajh::Dataset>();
+        openRegister(*projects);
         state.ResumeTiming();
-        projects.setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
-        benchmark::DoNotOptimize(projects.recordCount());
+        projects->setFilter(QStringLiteral("onvan_tarh like '*ش*'"));
+        benchmark::DoNotOptimize(projects->recordCount());
         state.PauseTiming();
-        projects.close(); // closing is not the keystroke's
+        projects.reset(); // closing and freeing the snapshot are not the keystroke's
         state.ResumeTiming();
     }
 }

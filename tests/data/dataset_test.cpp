@@ -683,8 +683,10 @@ private Q_SLOTS:
         QCOMPARE(column(projects, "cod_tarh"), QStringList{"9"});
     }
 
-    // `like` over the snapshot finds what it finds in each text alone, whether the text is read as
-    // it is (no change by folding, or only non-joiners for blanks) or from the folded copy.
+    // `like` over the snapshot finds what it finds in each text alone, however the text is read: as
+    // it is (no change by folding), with non-joiners for blanks, unit by unit folded (capitals,
+    // Arabic forms, Persian digits), or from the folded copy (a character folding to several,
+    // characters beyond the basic plane).
     void likeOverTheSnapshotAgreesWithEachText()
     {
         const QString nj = QString(QChar(0x200C));
@@ -696,6 +698,9 @@ private Q_SLOTS:
                                 QString::fromUtf8("پل") + nj + nj + QString::fromUtf8("دوم"),
                                 QString::fromUtf8("Road") + nj + QString::fromUtf8("راه"),
                                 QString::fromUtf8("لوله"),
+                                QString::fromUtf8("ROAD ۱۲ راه"),
+                                QString::fromUtf8("Straße ﬁ"),
+                                QString::fromUtf8("پل 😀 يک"),
                                 QString()};
         const QStringList patterns{QString::fromUtf8("*لوله کشی*"),
                                    QString::fromUtf8("*لوله") + nj + QString::fromUtf8("کشی*"),
@@ -711,10 +716,16 @@ private Q_SLOTS:
                                    QString::fromUtf8("* *"),
                                    QString::fromUtf8("*") + nj + QString::fromUtf8("*"),
                                    QString::fromUtf8("لوله"),
+                                   QString::fromUtf8("*road 12*"),
+                                   QString::fromUtf8("*۱۲ راه"),
+                                   QString::fromUtf8("*strasse*"),
+                                   QString::fromUtf8("*SS*"),
+                                   QString::fromUtf8("*fi"),
+                                   QString::fromUtf8("*😀 یک"),
                                    QString::fromUtf8("*")};
         TestStore store;
         for (qsizetype i = 0; i < texts.size(); ++i)
-            store.insert("list_tarh", {{"cod_tarh", QString::number(i)},
+            store.insert("list_tarh", {{"cod_tarh", QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))},
                                        {"onvan_tarh", texts.at(i).isNull() ? QVariant() : QVariant(texts.at(i))}});
         Dataset projects;
         projects.setTable("list_tarh");
@@ -763,6 +774,16 @@ private Q_SLOTS:
         projects.cancel(); // the old text comes back, and the filter still finds it
         projects.setFilter(filter);
         QCOMPARE(projects.recordCount(), 2);
+
+        // An edit to Arabic forms is found by the Persian letters, and no longer by its old text.
+        projects.first();
+        projects.edit();
+        projects.setValue("onvan_tarh", QString::fromUtf8("پلي جديد"));
+        projects.post();
+        projects.setFilter(QString::fromUtf8("onvan_tarh like '*پلی جدید*'"));
+        QCOMPARE(column(projects, "onvan_tarh"), QStringList{QString::fromUtf8("پلي جديد")});
+        projects.setFilter(QString::fromUtf8("onvan_tarh like '*جاده*'"));
+        QCOMPARE(projects.recordCount(), 0);
     }
 
     void sortOrders_data()

@@ -237,25 +237,42 @@ private Q_SLOTS:
         }
     }
 
-    // The folded copy keeps only texts folding changes by more than a blank for each non-joiner:
-    // telling them without folding must never miss one, and agrees with folding exactly on the basic plane, whatever the text mixes (case that folds to two letters, dotted I, Persian and
-    // Arabic digits and letters, the non-joiner, characters beyond the basic plane); a text folded
-    // unit by unit is the text fold() gives.
-    // What folding changes in a text, told by folding it.
-    static TextMatch::FoldChange changeOf(const QString &text)
+    // What folding changes in a text, told without folding, must agree with fold() whatever the
+    // text mixes (case that folds to two letters, dotted I, Persian and Arabic digits and letters,
+    // the non-joiner, characters beyond the basic plane): a text said to need nothing, or only
+    // blanks for non-joiners, is exactly that, and one said to fold unit for unit folds so.
+    static QString foldedUnitByUnit(const QString &text)
+    {
+        QString folded = text;
+        for (QChar &ch : folded)
+            ch = QChar(TextMatch::unitFoldTable()[ch.unicode()]);
+        return folded;
+    }
+
+    static void checkFoldChange(const QString &text)
     {
         const QString folded = TextMatch::fold(text);
-        if (folded == text)
-            return TextMatch::FoldChange::None;
         QString blanks = text;
         blanks.replace(QChar(0x200C), QLatin1Char(' '));
-        return folded == blanks ? TextMatch::FoldChange::NonJoinersOnly : TextMatch::FoldChange::Other;
+        const bool beyondBasicPlane = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+        const bool eachUnitToOne = std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+            return !ch.isSurrogate() && TextMatch::fold(QStringView(&ch, 1)).size() == 1;
+        });
+        TextMatch::FoldChange expected = TextMatch::FoldChange::Whole;
+        if (folded == text && !beyondBasicPlane)
+            expected = TextMatch::FoldChange::None;
+        else if (folded == blanks && !beyondBasicPlane)
+            expected = TextMatch::FoldChange::NonJoinersOnly;
+        else if (eachUnitToOne)
+            expected = TextMatch::FoldChange::UnitByUnit;
+        QVERIFY2(TextMatch::foldChange(text) == expected, qPrintable(text));
+        if (expected == TextMatch::FoldChange::UnitByUnit)
+            QCOMPARE(foldedUnitByUnit(text), folded);
     }
 
     void foldChangesAgreesWithFolding()
     {
-        const QString pieces =
-            QString::fromUtf8("سلام پل یکي ك ک ۱۲٣4 ‌ - aZß İ ﬁ Σς ǅ 😀 𐐀 ٔ ");
+        const QString pieces = QString::fromUtf8("سلام پل یکي ك ک ۱۲٣4 \u200c - aZß İ ﬁ Σς ǅ 😀 𐐀 ٔ ");
         QRandomGenerator random(1403);
         for (int i = 0; i < 20000; ++i) {
             QString text;
@@ -265,25 +282,16 @@ private Q_SLOTS:
                 text += pieces.at(at).isSurrogate() ? pieces.mid(at - (pieces.at(at).isLowSurrogate() ? 1 : 0), 2)
                                                     : pieces.mid(at, 1);
             }
-            // Beyond the basic plane a text is always folded, changed or not.
-            const bool beyondBasicPlane =
-                std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
-            if (beyondBasicPlane)
-                QCOMPARE(TextMatch::foldChange(text), TextMatch::FoldChange::Other);
-            else
-                QCOMPARE(TextMatch::foldChange(text), changeOf(text));
-            QString byUnits(text.size(), QChar());
-            if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
-                QCOMPARE(byUnits, TextMatch::fold(text));
+            checkFoldChange(text);
+            if (QTest::currentTestFailed())
+                return;
         }
         for (char32_t unit = 0; unit < 0x10000; ++unit) {
             if (QChar::isSurrogate(unit))
                 continue;
-            const QString text = QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("b");
-            QVERIFY2(TextMatch::foldChange(text) == changeOf(text), qPrintable(QString::number(unit, 16)));
-            QString byUnits(text.size(), QChar());
-            if (TextMatch::foldUnits(text, reinterpret_cast<char16_t *>(byUnits.data())))
-                QVERIFY2(byUnits == TextMatch::fold(text), qPrintable(QString::number(unit, 16)));
+            checkFoldChange(QStringLiteral("a") + QChar(char16_t(unit)) + QStringLiteral("b"));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

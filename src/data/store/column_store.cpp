@@ -21,16 +21,21 @@ namespace vajh {
 
 // Texts live in blocks that never move, so a view of one stays valid while the store lives. A
 // handle holds the block (upper 12 bits) and the offset in it (lower 20 bits); each text is
-// preceded by its length in two UTF-16 units. Blocks grow from 1K to 1M units, so a one-row table
-// costs little and a large one few allocations; a text longer than a block gets a block of its own.
+// preceded by two UTF-16 units: its length in 30 bits and a two-bit mark kept with it (what folding
+// changes in it, told once when the text is kept, so a shared text is told once too). Blocks grow
+// from 1K to 1M units, so a one-row table costs little and a large one few allocations; a text
+// longer than a block gets a block of its own.
 class ColumnStore::Arena
 {
 public:
     static constexpr quint32 kNull = 0xFFFFFFFFu;
+    static constexpr qsizetype kMaxText = (qsizetype(1) << 30) - 1; // the store's own limit is below
 
     // Room for a text of up to `size` units; the text is written there, then kept or dropped.
     char16_t *reserve(qsizetype size)
     {
+        if (size > kMaxText)
+            throw DataError(QStringLiteral("A text of the dataset is longer than it can keep in memory"));
         const qsizetype need = size + kHeader;
         if (m_blocks.empty() || m_used + need > m_sizes.back()) {
             if (m_blocks.size() >= kMaxBlocks)
@@ -44,11 +49,12 @@ public:
         return m_blocks.back().get() + m_used + kHeader;
     }
 
-    quint32 keep(qsizetype size)
+    quint32 keep(qsizetype size, quint8 mark = 0)
     {
+        Q_ASSERT(size <= kMaxText && mark < 4);
         char16_t *at = m_blocks.back().get() + m_used;
         at[0] = char16_t(size & 0xFFFF);
-        at[1] = char16_t(quint64(size) >> 16);
+        at[1] = char16_t((quint64(size) >> 16) | (quint64(mark) << 14));
         const quint32 handle = quint32((m_blocks.size() - 1) << kOffsetBits) | quint32(m_used);
         m_used += size + kHeader;
         if (m_sizes.back() > kOffsetLimit)
@@ -58,12 +64,19 @@ public:
 
     QStringView view(quint32 handle) const
     {
-        const char16_t *at = m_blocks[handle >> kOffsetBits].get() + (handle & (kOffsetLimit - 1));
-        const qsizetype size = qsizetype(at[0]) | (qsizetype(at[1]) << 16);
+        const char16_t *at = start(handle);
+        const qsizetype size = qsizetype(at[0]) | (qsizetype(at[1] & 0x3FFF) << 16);
         return QStringView(at + kHeader, size);
     }
 
+    quint8 mark(quint32 handle) const { return quint8(start(handle)[1] >> 14); }
+
 private:
+    const char16_t *start(quint32 handle) const
+    {
+        return m_blocks[handle >> kOffsetBits].get() + (handle & (kOffsetLimit - 1));
+    }
+
     // Blocks come from the aligned form of operator new: the same aligned_alloc on Linux, and
     // on Windows the C library's aligned allocation, which must be freed by its own call.
     struct Free
@@ -185,14 +198,10 @@ struct ColumnStore::Column
     QHash<QByteArray, quint32> sharedUtf8; // the same texts as the store gave them, found before decoding
     int sharedTries = 0;
 
-    // The folded copy for `like`, made row by row as filters ask: a handle for each text folding
-    // changes, kNull for the others (and for nulls); foldedKnown tells the rows looked at, and
-    // nonJoinersOnly the texts folding changes only by a blank for each non-joiner, which are
-    // matched as they are rather than copied.
+    // The folded copy for `like` of the texts folding changes into more units, made row by row as
+    // filters ask: a handle for each row copied so far, kNull for the rest.
     std::unique_ptr<Arena> foldedArena;
     std::vector<quint32> folded;
-    std::vector<bool> foldedKnown;
-    std::vector<bool> nonJoinersOnly;
 
     bool isText() const { return type == FieldType::Text; }
 };
@@ -282,43 +291,41 @@ QVector<QVariant> ColumnStore::rowValues(int row) const
     return values;
 }
 
-// The folded copy holds only the texts folding changes; the others (most titles: Persian letters
-// have no case) are read from the column itself. A row is looked at when a filter first asks for
-// it, while the filter has its text at hand, so the first `like` of a snapshot reads each text
-// once instead of twice.
+// Most texts are read as they stand, as what they fold to: what folding changes in each was told
+// when it was kept, while it was at hand. Only texts that fold into more units (rare: a ligature,
+// a German sharp s, anything beyond the basic plane) get a folded copy, made as a filter first
+// asks for it.
+using Reading = TextMatch::FoldedText::Reading;
+
 TextMatch::FoldedText ColumnStore::folded(int row, int column) const
 {
-    auto &c = const_cast<Column &>(m_columns[size_t(column)]);
-    if (c.foldedKnown.empty()) {
+    const Column &c = m_columns[size_t(column)];
+    const quint32 handle = c.texts[size_t(row)];
+    if (handle == Arena::kNull)
+        return {};
+    switch (TextMatch::FoldChange(m_arena->mark(handle))) {
+    case TextMatch::FoldChange::None: return {m_arena->view(handle), Reading::Folded};
+    case TextMatch::FoldChange::NonJoinersOnly: return {m_arena->view(handle), Reading::NonJoinersAsBlanks};
+    case TextMatch::FoldChange::UnitByUnit: return {m_arena->view(handle), Reading::FoldEachUnit};
+    case TextMatch::FoldChange::Whole: break;
+    }
+    return {foldedCopy(const_cast<Column &>(c), row), Reading::Folded};
+}
+
+QStringView ColumnStore::foldedCopy(Column &c, int row) const
+{
+    if (c.folded.empty()) {
         c.foldedArena = std::make_unique<Arena>();
         c.folded.assign(size_t(m_rowCount), Arena::kNull);
-        c.foldedKnown.assign(size_t(m_rowCount), false);
-        c.nonJoinersOnly.assign(size_t(m_rowCount), false);
     }
-    if (!c.foldedKnown[size_t(row)]) {
-        c.foldedKnown[size_t(row)] = true;
-        const QStringView original = text(row, column);
-        switch (TextMatch::foldChange(original)) {
-        case TextMatch::FoldChange::None: break;
-        case TextMatch::FoldChange::NonJoinersOnly: c.nonJoinersOnly[size_t(row)] = true; break;
-        case TextMatch::FoldChange::Other: {
-            char16_t *to = c.foldedArena->reserve(original.size());
-            qsizetype size = original.size();
-            if (!TextMatch::foldUnits(original, to)) {
-                const QString foldedText = TextMatch::fold(original);
-                size = foldedText.size();
-                to = c.foldedArena->reserve(size);
-                std::memcpy(to, foldedText.utf16(), size_t(size) * sizeof(char16_t));
-            }
-            c.folded[size_t(row)] = c.foldedArena->keep(size);
-            break;
-        }
-        }
+    quint32 &copy = c.folded[size_t(row)];
+    if (copy == Arena::kNull) {
+        const QString foldedText = TextMatch::fold(m_arena->view(c.texts[size_t(row)]));
+        char16_t *to = c.foldedArena->reserve(foldedText.size());
+        std::memcpy(to, foldedText.utf16(), size_t(foldedText.size()) * sizeof(char16_t));
+        copy = c.foldedArena->keep(foldedText.size());
     }
-    const quint32 handle = c.folded[size_t(row)];
-    if (handle != Arena::kNull)
-        return {c.foldedArena->view(handle)};
-    return {text(row, column), bool(c.nonJoinersOnly[size_t(row)])};
+    return c.foldedArena->view(copy);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,11 +343,14 @@ quint32 ColumnStore::storeText(Column &column, QStringView text, bool share)
 // equal one, uses that and leaves the room to the next text.
 quint32 ColumnStore::keepWritten(Column &column, const char16_t *written, qsizetype size, bool share)
 {
+    const QStringView text(written, size);
+    if (share && column.shared) {
+        if (const auto found = column.shared->constFind(text); found != column.shared->cend())
+            return found.value();
+    }
+    const quint32 handle = m_arena->keep(size, quint8(TextMatch::foldChange(text)));
     if (!share || !column.shared)
-        return m_arena->keep(size);
-    if (const auto found = column.shared->constFind(QStringView(written, size)); found != column.shared->cend())
-        return found.value();
-    const quint32 handle = m_arena->keep(size);
+        return handle;
     column.shared->insert(m_arena->view(handle), handle);
     if (++column.sharedTries >= kShareTrial && column.shared->size() > kShareLimit) {
         column.shared.reset();
@@ -455,10 +465,6 @@ void ColumnStore::changed(Column &column)
     column.foldedArena.reset();
     column.folded.clear();
     column.folded.shrink_to_fit();
-    column.foldedKnown.clear();
-    column.foldedKnown.shrink_to_fit();
-    column.nonJoinersOnly.clear();
-    column.nonJoinersOnly.shrink_to_fit();
 }
 
 } // namespace vajh

@@ -27,7 +27,8 @@ struct Cell
 
 // The rows of a snapshot kept column by column: numbers as 64-bit integers, texts in a shared
 // arena of UTF-16 blocks that never move, where a text repeated down a column (a source title on
-// every project) is kept once. A folded copy of a text column, which `like` compares, is made on
+// every project) is kept once. Each kept text carries what folding changes in it, so `like` reads
+// nearly every text as it stands; a folded copy of the few that fold into more units is made on
 // first use and dropped when the column changes.
 class ColumnStore : public FilterRows
 {
@@ -67,6 +68,7 @@ private:
 
     quint32 storeText(Column &column, QStringView text, bool share);
     quint32 keepWritten(Column &column, const char16_t *written, qsizetype size, bool share);
+    QStringView foldedCopy(Column &column, int row) const;
     void changed(Column &column);
 
     std::vector<Column> m_columns;

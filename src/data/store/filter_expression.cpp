@@ -3,6 +3,7 @@
 #include "data/services/data_error.h"
 #include "data/services/number_format.h"
 #include "data/store/text_collation.h"
+#include "data/store/text_fold.h"
 
 #include <QList>
 
@@ -91,6 +92,31 @@ struct NonJoinersAsBlanks
     }
 };
 
+// The text itself, each unit taken as what it folds to (TextMatch::unitFoldTable).
+class EachUnitFolded
+{
+public:
+    bool operator()(QStringView text, QStringView run) const
+    {
+        if (text.size() != run.size())
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (m_folds[text[i].unicode()] != run[i].unicode())
+                return false;
+        return true;
+    }
+    qsizetype find(QStringView text, QChar first, qsizetype from) const
+    {
+        for (; from < text.size(); ++from)
+            if (m_folds[text[from].unicode()] == first.unicode())
+                return from;
+        return -1;
+    }
+
+private:
+    const char16_t *m_folds = unitFoldTable();
+};
+
 // Where `run` first stands in `text` from `from` on, or -1: its first character is looked for with
 // the library's vector search, and the rest compared where it is found.
 template <typename Same>
@@ -118,7 +144,12 @@ bool LikePattern::matchesFolded(QStringView folded) const
 
 bool LikePattern::matches(const FoldedText &text) const
 {
-    return text.nonJoinersAsBlanks ? matchesWith(text.text, NonJoinersAsBlanks()) : matchesWith(text.text, SameUnits());
+    switch (text.reading) {
+    case FoldedText::Reading::Folded: break;
+    case FoldedText::Reading::NonJoinersAsBlanks: return matchesWith(text.text, NonJoinersAsBlanks());
+    case FoldedText::Reading::FoldEachUnit: return matchesWith(text.text, EachUnitFolded());
+    }
+    return matchesWith(text.text, SameUnits());
 }
 
 // With wildcards the text must start with the first run and end with the last; the runs between

@@ -13,13 +13,14 @@
 namespace vajh {
 
 namespace TextMatch {
-// A text as `like` compares it: its folded form, or the text itself when the only change folding
-// makes is a blank for each zero-width non-joiner (Persian words are full of them), which the
-// match then takes as blanks. Such texts need no folded copy.
+// A text as `like` compares it: its folded form, or the text itself read as folded, so that most
+// texts of a column need no folded copy: a text whose only change by folding is a blank for each
+// zero-width non-joiner (Persian words are full of them), or one that folds unit for unit.
 struct FoldedText
 {
+    enum class Reading : quint8 { Folded, NonJoinersAsBlanks, FoldEachUnit };
     QStringView text;
-    bool nonJoinersAsBlanks = false;
+    Reading reading = Reading::Folded;
 };
 } // namespace TextMatch
 

@@ -10,12 +10,14 @@ namespace vajh::TextMatch {
 
 namespace {
 // What folding does to each unit of the basic plane, read once from fold() itself: folding works
-// character by character, so a text folds unit by unit. A unit either stays, becomes one other
-// unit, or needs the whole fold (a surrogate half; a character folding to several).
+// character by character, so a text folds unit by unit. A unit stays, becomes a blank (the
+// zero-width non-joiner), becomes one other unit, or needs the whole fold (a surrogate half; a
+// character folding to several). The kinds are bits that grow with what they ask, so a text's
+// kind is the bitwise or of its units' kinds, taken without a branch per unit.
 class UnitFolds
 {
 public:
-    enum Kind : quint8 { Same, OneUnit, Whole };
+    enum Kind : quint8 { Same = 0, NonJoiner = 1, OneUnit = 2, Whole = 4 };
 
     UnitFolds() : m_kinds(0x10000, Whole), m_units(0x10000, 0)
     {
@@ -25,14 +27,14 @@ public:
             const QChar ch{char16_t(unit)};
             const QString folded = fold(QStringView(&ch, 1));
             if (folded.size() == 1) {
-                m_kinds[unit] = folded.front() == ch ? Same : OneUnit;
+                m_kinds[unit] = folded.front() == ch ? Same : unit == 0x200C ? NonJoiner : OneUnit;
                 m_units[unit] = folded.front().unicode();
             }
         }
     }
 
-    Kind kind(QChar ch) const { return Kind(m_kinds[ch.unicode()]); }
-    char16_t unit(QChar ch) const { return m_units[ch.unicode()]; }
+    const quint8 *kinds() const { return m_kinds.data(); }
+    const char16_t *units() const { return m_units.data(); }
 
 private:
     std::vector<quint8> m_kinds;
@@ -48,27 +50,24 @@ const UnitFolds &unitFolds()
 
 FoldChange foldChange(QStringView text)
 {
-    const UnitFolds &folds = unitFolds();
-    bool nonJoiners = false;
-    for (const QChar ch : text) {
-        if (folds.kind(ch) == UnitFolds::Same)
-            continue;
-        if (ch.unicode() != 0x200C) // the zero-width non-joiner, which folds to a blank
-            return FoldChange::Other;
-        nonJoiners = true;
-    }
-    return nonJoiners ? FoldChange::NonJoinersOnly : FoldChange::None;
+    const quint8 *kinds = unitFolds().kinds();
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    unsigned kind = UnitFolds::Same;
+    for (; end - unit >= 4; unit += 4) // four loads in flight
+        kind |= kinds[unit[0]] | kinds[unit[1]] | kinds[unit[2]] | kinds[unit[3]];
+    for (; unit != end; ++unit)
+        kind |= kinds[*unit];
+    if (kind & UnitFolds::Whole)
+        return FoldChange::Whole;
+    if (kind & UnitFolds::OneUnit)
+        return FoldChange::UnitByUnit;
+    return kind & UnitFolds::NonJoiner ? FoldChange::NonJoinersOnly : FoldChange::None;
 }
 
-bool foldUnits(QStringView text, char16_t *to)
+const char16_t *unitFoldTable()
 {
-    const UnitFolds &folds = unitFolds();
-    for (const QChar ch : text) {
-        if (folds.kind(ch) == UnitFolds::Whole)
-            return false;
-        *to++ = folds.unit(ch);
-    }
-    return true;
+    return unitFolds().units();
 }
 
 } // namespace vajh::TextMatch

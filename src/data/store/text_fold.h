@@ -4,16 +4,18 @@
 
 namespace vajh::TextMatch {
 
-// Folding (TextMatch::fold) told and done fast for the folded copy of a whole column: most texts
-// fold to themselves, and the others mostly unit for unit.
+// Folding (TextMatch::fold) told fast for the texts of a whole column, so `like` can compare most
+// of them as they stand: most texts fold to themselves, and nearly all the others unit for unit.
 
 // What fold(text) changes, told without folding in one pass: nothing; only each zero-width
-// non-joiner, to a blank (Persian words are full of them); or more. Exact on the basic plane;
-// `Other` for any text with characters beyond it.
-enum class FoldChange { None, NonJoinersOnly, Other };
+// non-joiner, to a blank (Persian words are full of them); units each to one other unit (capitals,
+// Arabic yeh and kaf, Persian digits); or more (a character folding to several, anything beyond
+// the basic plane), which only fold() itself can do. Kept in two bits beside stored texts.
+enum class FoldChange : quint8 { None, NonJoinersOnly, UnitByUnit, Whole };
 FoldChange foldChange(QStringView text);
-// Writes fold(text) to `to` (room for text.size() units) where it folds unit for unit, without an
-// allocation; false (and `to` of no use) where only fold() can tell.
-bool foldUnits(QStringView text, char16_t *to);
+
+// fold() of each unit of the basic plane, by its value: what every unit of a text whose change is
+// at most UnitByUnit folds to there.
+const char16_t *unitFoldTable();
 
 } // namespace vajh::TextMatch
