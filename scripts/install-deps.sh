@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
           libgl-dev libssl-dev libicu-dev poppler-utils fonts-noto-core fonts-farsiweb
-          libsqlite3-dev mdbtools-dev libxlsxwriter-dev python3 qt6-translations-l10n
+          libsqlite3-dev libpq-dev mdbtools-dev libxlsxwriter-dev python3 qt6-translations-l10n
           unzip help2man lintian clang-format)
 # unzip: the tests read workbooks back; help2man: the manual pages; lintian: the package check;
 # clang-format: the format check of changed lines (scripts/check-format.sh).

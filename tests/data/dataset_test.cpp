@@ -360,6 +360,27 @@ private Q_SLOTS:
         QVERIFY(!projects.isOpen());
     }
 
+    // A read that fails halfway (a value its column cannot hold, while the server already reads
+    // the next batch of rows) ends whatever it began on the connection: the next write is taken
+    // and kept.
+    void aFailedReadLeavesTheStoreWritable()
+    {
+        TestStore store;
+        store.scalar("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10001) "
+                     "INSERT INTO list_tarh (cod_tarh) SELECT 'x' FROM n");
+        Dataset amounts;
+        amounts.setQuery("SELECT cod_tarh AS jazb FROM list_tarh", "list_tarh");
+        QVERIFY_THROWS_EXCEPTION(DataError, amounts.open());
+        Dataset projects;
+        projects.setTable("list_tarh");
+        projects.open();
+        projects.append();
+        projects.setValue("cod_tarh", "2");
+        projects.post();
+        projects.close();
+        QCOMPARE(store.count("list_tarh"), 10002);
+    }
+
     // Names read from the store go into statements quoted, their own quotes doubled.
     void craftedColumnNameStaysOneName()
     {

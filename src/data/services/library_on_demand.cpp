@@ -76,4 +76,10 @@ const LibraryOnDemand &libxlsxwriter()
     return library;
 }
 
+const LibraryOnDemand &libpq()
+{
+    static const LibraryOnDemand library = onThisSystem({"libpq.so.5", "libpq5", "libpq.dll"});
+    return library;
+}
+
 } // namespace vajh

@@ -44,6 +44,8 @@ const LibraryOnDemand &libcrypto();
 const LibraryOnDemand &libmdb();
 // libxlsxwriter, which writes Excel workbooks (it brings libcrypto with it).
 const LibraryOnDemand &libxlsxwriter();
+// PostgreSQL's client library, which Qt's driver has already opened for a server store.
+const LibraryOnDemand &libpq();
 
 } // namespace vajh
 
@@ -57,3 +59,4 @@ const LibraryOnDemand &libxlsxwriter();
 #define VAJH_LIBCRYPTO(name) VAJH_ON_DEMAND(libcrypto, name)
 #define VAJH_LIBMDB(name) VAJH_ON_DEMAND(libmdb, name)
 #define VAJH_LIBXLSXWRITER(name) VAJH_ON_DEMAND(libxlsxwriter, name)
+#define VAJH_LIBPQ(name) VAJH_ON_DEMAND(libpq, name)

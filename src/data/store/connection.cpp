@@ -4,14 +4,16 @@
 #include "data/services/data_error.h"
 #include "data/services/settings.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -182,6 +184,20 @@ bool Connection::isOpen()
 {
     return QSqlDatabase::contains(QLatin1String(kConnectionName))
         && QSqlDatabase::database(QLatin1String(kConnectionName), false).isOpen();
+}
+
+void *Connection::engineHandle(std::initializer_list<const char *> typeNames)
+{
+    const QVariant handle = database().driver()->handle();
+    const bool known = handle.isValid() && std::any_of(typeNames.begin(), typeNames.end(), [&handle](const char *name) {
+                           return qstrcmp(handle.typeName(), name) == 0;
+                       });
+    if (!known)
+        throw DataError(QStringLiteral("The store's connection gives no handle of its engine"));
+    void *engine = *static_cast<void *const *>(handle.constData());
+    if (!engine)
+        throw DataError(QStringLiteral("The store is not open"));
+    return engine;
 }
 
 QSqlDatabase Connection::database()

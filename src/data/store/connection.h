@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 namespace vajh {
 
 // The one shared connection to the store. It opens on first use (the first opening of a dataset)
@@ -34,6 +36,9 @@ public:
     // locked or unreadable.
     static QSqlDatabase database();
     static bool isOpen();
+    // The engine's own handle behind the open connection, for reading rows with the engine's calls
+    // (its driver names the handle's type one of `typeNames`). Throws DataError when there is none.
+    static void *engineHandle(std::initializer_list<const char *> typeNames);
 
     // Closes the connection so the next use opens the (possibly other) store afresh. Only tests and
     // the command-line tool switch stores within one process.

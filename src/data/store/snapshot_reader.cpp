@@ -3,15 +3,9 @@
 #include "data/services/amount.h"
 #include "data/services/data_error.h"
 #include "data/store/connection.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "data/store/server_snapshot.h"
 
 #include <sqlite3.h>
-
-#include <optional>
 
 namespace vajh::SnapshotReader {
 namespace {
@@ -20,13 +14,7 @@ namespace {
 // each value in its stored type and texts as UTF-8, without a QVariant per cell.
 sqlite3 *storeHandle()
 {
-    const QVariant handle = Connection::database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DataError(QStringLiteral("The store's connection gives no SQLite handle"));
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!db)
-        throw DataError(QStringLiteral("The store is not open"));
-    return db;
+    return static_cast<sqlite3 *>(Connection::engineHandle({"sqlite3*"}));
 }
 
 class Statement
@@ -117,110 +105,12 @@ FieldList statementFields(sqlite3_stmt *statement, const FieldList &tableFields)
     return fields;
 }
 
-// The reader for stores other than the embedded one: rows through QSqlQuery, exact decimals as text
-// so an amount of eighteen digits never passes through a double.
-void readValue(const QVariant &value, int column, const Field &field, ColumnStore &store)
-{
-    if (value.isNull()) {
-        store.addNull(column);
-        return;
-    }
-    if (field.type == FieldType::Text) {
-        store.addText(column, value.toString());
-        return;
-    }
-    const QString text = value.toString();
-    if (field.type == FieldType::Amount) {
-        const std::optional<qlonglong> amount = parseAmount(text);
-        if (!amount)
-            throw DataError(invalidAmountMessage(text, field));
-        store.addNumber(column, *amount);
-        return;
-    }
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok);
-    if (!ok || (field.type == FieldType::Integer && (number < INT_MIN || number > INT_MAX)))
-        throw DataError(invalidIntegerMessage(text, field));
-    store.addNumber(column, number);
-}
-
-FieldList recordFields(const QSqlRecord &record, const FieldList &tableFields)
-{
-    FieldList fields;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i).section(QLatin1Char('.'), -1);
-        Field field{name, FieldType::Text, 0};
-        for (const Field &f : tableFields)
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                field = f; // the table's own spelling: the server hands names back folded
-        fields.append(field);
-    }
-    return fields;
-}
-
-// On the server the rows come in batches of a cursor: the driver reads a forward-only query one
-// row per round trip, and a whole result at once would hold every row twice. The cursor is held
-// past the statement (outside a transaction) and closed however the reading ends.
-class ServerCursor
-{
-public:
-    static constexpr int kBatch = 10000;
-
-    explicit ServerCursor(const QString &sql) : m_name(QStringLiteral("vajh_snapshot_%1").arg(++s_serial))
-    {
-        QSqlQuery declare(Connection::database());
-        if (!declare.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR %2").arg(m_name, sql)))
-            throw DataError(declare.lastError().text());
-    }
-    ~ServerCursor() { QSqlQuery(Connection::database()).exec(QStringLiteral("CLOSE ") + m_name); }
-    ServerCursor(const ServerCursor &) = delete;
-    ServerCursor &operator=(const ServerCursor &) = delete;
-
-    // The next rows, in one result the driver holds whole.
-    QSqlQuery fetch() const
-    {
-        QSqlQuery batch(Connection::database());
-        batch.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!batch.exec(QStringLiteral("FETCH %1 FROM %2").arg(kBatch).arg(m_name)))
-            throw DataError(batch.lastError().text());
-        return batch;
-    }
-
-private:
-    static inline int s_serial = 0;
-    QString m_name;
-};
-
-ColumnStore readThroughQuery(const QString &sql, FieldList &fields, const FieldList &tableFields)
-{
-    const ServerCursor cursor(sql);
-    std::optional<ColumnStore> store;
-    for (bool more = true; more;) {
-        QSqlQuery batch = cursor.fetch();
-        if (!store) {
-            if (fields.isEmpty())
-                fields = recordFields(batch.record(), tableFields);
-            store.emplace(fields);
-        }
-        const int columns = int(fields.size());
-        int rows = 0;
-        while (batch.next()) {
-            for (int column = 0; column < columns; ++column)
-                readValue(batch.value(column), column, fields.at(column), *store);
-            store->finishRow();
-            ++rows;
-        }
-        more = rows == ServerCursor::kBatch;
-    }
-    return std::move(*store);
-}
-
 } // namespace
 
 ColumnStore read(const QString &sql, FieldList &fields, const FieldList &tableFields)
 {
     if (Connection::config().isServer())
-        return readThroughQuery(sql, fields, tableFields);
+        return readFromServer(sql, fields, tableFields);
     Statement statement(storeHandle(), sql);
     if (fields.isEmpty())
         fields = statementFields(statement.get(), tableFields);

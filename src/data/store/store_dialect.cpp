@@ -107,15 +107,6 @@ QString amountColumn(const QString &name)
         .arg(quotedName(name), QString::number(kAmountDigits), largest);
 }
 
-QString selectedText(const QString &quotedColumn)
-{
-    if (!onServer())
-        return quotedColumn;
-    // The server's driver reads texts with a decoder that drops a leading U+FEFF: one more is put
-    // in front of a text that begins with it, for the decoder to drop.
-    return QStringLiteral("CASE WHEN left(%1, 1) = chr(65279) THEN chr(65279) || %1 ELSE %1 END AS %1").arg(quotedColumn);
-}
-
 QVariant bound(const QVariant &value)
 {
     if (onServer() || value.typeId() != QMetaType::QString)

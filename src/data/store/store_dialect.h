@@ -48,10 +48,6 @@ QString integerColumn(const QString &name);
 QString textColumn(const QString &name, int size);
 QString amountColumn(const QString &name);
 
-// A text column as a SELECT lists it, named as it is: read back letter for letter, a leading
-// U+FEFF included.
-QString selectedText(const QString &quotedColumn);
-
 // A value as it is bound to a statement, so the store keeps a text letter for letter (a leading
 // U+FEFF or U+FFFE included). Every value bound to a statement goes through it.
 QVariant bound(const QVariant &value);

@@ -379,8 +379,7 @@ QString selectList(const FieldList &fields)
 {
     QStringList columns;
     for (const Field &field : fields)
-        columns.append(field.type == FieldType::Text ? StoreDialect::selectedText(quotedName(field.name))
-                                                     : quotedName(field.name));
+        columns.append(quotedName(field.name));
     return columns.join(QLatin1Char(','));
 }
 

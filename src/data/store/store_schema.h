@@ -59,8 +59,7 @@ FieldList columnsOf(const QString &table);
 bool isPlainName(const QString &name);
 // A name as it stands in a statement, in the store's dialect (see StoreDialect::quotedName).
 QString quotedName(const QString &name);
-// The columns a SELECT reads, separated by commas: each text read back letter for letter (see
-// StoreDialect::selectedText).
+// The columns a snapshot's SELECT reads, separated by commas.
 QString selectList(const FieldList &fields);
 
 } // namespace StoreSchema
