@@ -89,7 +89,7 @@ for dir in src/*/; do
   while IFS= read -r hit; do
     echo "$hit: a third-party header in a header file"
     status=1
-  done < <(grep -rnE '^\s*#\s*include <(openssl|unicode|sqlite3|mdbtools|xlsxwriter)' "$dir" --include='*.h' || true)
+  done < <(grep -rnE '^\s*#\s*include <(openssl|unicode|sqlite3|libpq-fe|mdbtools|xlsxwriter)' "$dir" --include='*.h' || true)
 done
 
 # Nothing below the windows may use the widgets library.
