@@ -25,8 +25,8 @@ struct FoldedText
 } // namespace TextMatch
 
 // What a filter reads of the rows it tests: typed cells by row and column. The dataset answers from
-// its snapshot (with a folded copy of each text column, made once); a plain row of values answers
-// by itself.
+// its snapshot (most texts read as they stand, see TextMatch::FoldedText); a plain row of values
+// answers by itself.
 class FilterRows
 {
 public:

@@ -11,6 +11,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vajh::SnapshotReader {
 namespace {
@@ -28,15 +29,24 @@ struct ClearResult
 };
 using Result = std::unique_ptr<PGresult, ClearResult>;
 
-// Runs `sql`; a result other than `wanted` fails with the server's words.
-Result run(PGconn *connection, const QString &sql, ExecStatusType wanted)
+DataError connectionError(PGconn *connection)
 {
-    Result result(VAJH_LIBPQ(PQexec)(connection, sql.toUtf8().constData()));
+    return DataError(QString::fromUtf8(VAJH_LIBPQ(PQerrorMessage)(connection)).trimmed());
+}
+
+// `result` when it is `wanted`; otherwise fails with the server's words.
+Result checked(Result result, PGconn *connection, ExecStatusType wanted)
+{
     if (!result)
-        throw DataError(QString::fromUtf8(VAJH_LIBPQ(PQerrorMessage)(connection)).trimmed());
+        throw connectionError(connection);
     if (VAJH_LIBPQ(PQresultStatus)(result.get()) != wanted)
         throw DataError(QString::fromUtf8(VAJH_LIBPQ(PQresultErrorMessage)(result.get())).trimmed());
     return result;
+}
+
+Result run(PGconn *connection, const QString &sql, ExecStatusType wanted)
+{
+    return checked(Result(VAJH_LIBPQ(PQexec)(connection, sql.toUtf8().constData())), connection, wanted);
 }
 
 // The rows come in batches of a cursor, so the program never holds a whole result beside the
@@ -70,7 +80,7 @@ public:
     {
         const QByteArray sql = QStringLiteral("FETCH %1 FROM %2").arg(kBatch).arg(m_name).toUtf8();
         if (!VAJH_LIBPQ(PQsendQuery)(m_connection, sql.constData()))
-            throw DataError(QString::fromUtf8(VAJH_LIBPQ(PQerrorMessage)(m_connection)).trimmed());
+            throw connectionError(m_connection);
         m_pending = true;
     }
 
@@ -87,11 +97,7 @@ public:
     {
         Result result(VAJH_LIBPQ(PQgetResult)(m_connection));
         finishRequest();
-        if (!result)
-            throw DataError(QString::fromUtf8(VAJH_LIBPQ(PQerrorMessage)(m_connection)).trimmed());
-        if (VAJH_LIBPQ(PQresultStatus)(result.get()) != PGRES_TUPLES_OK)
-            throw DataError(QString::fromUtf8(VAJH_LIBPQ(PQresultErrorMessage)(result.get())).trimmed());
-        return result;
+        return checked(std::move(result), m_connection, PGRES_TUPLES_OK);
     }
 
 private:
