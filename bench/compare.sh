@@ -163,6 +163,8 @@ wanted letter && measure_pair letter letter_ours -- letter_peer
 start_folder=$stores/start
 if wanted start; then
   if [ ! -f "$start_folder/kelbor.db" ]; then mkdir -p "$start_folder" && (cd "$start_folder" && "$tool" init >/dev/null); fi
+  # The start window checks the internet; here it asks a closed local port, never a public address.
+  grep -qs '^\[internet\]' "$start_folder/vajh.ini" || printf '[internet]\naddresses=127.0.0.1:9\n' >> "$start_folder/vajh.ini"
 fi
 exposed() { # program... -> seconds to its first window
   EXPOSE_T0=$(now) QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$build/bench/plugins QT_QPA_GENERIC_PLUGINS=exposeexit \
